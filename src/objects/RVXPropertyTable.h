@@ -1,0 +1,159 @@
+#pragma once
+
+#include "objects/RVXCurrency.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <type_traits>
+
+class TRVXSaveableObject;
+
+// The value kinds of persisted properties; double, date-time and currency behave alike in files.
+enum TRVXPropertyKind { pkText, pkInteger, pkBoolean, pkEnumeration, pkDouble, pkDateTime, pkCurrency };
+
+// One persisted property. Values travel as QVariant: QString, int, bool, int (enumeration
+// ordinal), double (double and date-time) or qint64 ten-thousandths (currency).
+struct TRVXPropertyInfo
+{
+    QString Name;
+    TRVXPropertyKind Kind = pkText;
+    QStringList EnumIdentifiers;
+    std::function<QVariant(const TRVXSaveableObject&)> Read;
+    std::function<void(TRVXSaveableObject&, const QVariant&)> Write;
+};
+
+// The ordered table of a class's persisted properties: its base's entries, then its own.
+class TRVXPropertyTable
+{
+public:
+    int Count() const { return static_cast<int>(fItems.size()); }
+    const TRVXPropertyInfo& Item(int iIndex) const { return fItems.at(iIndex); }
+    auto begin() const { return fItems.cbegin(); }
+    auto end() const { return fItems.cend(); }
+
+    // Position of the property named iName (compared without regard to case), or -1.
+    int IndexOf(const QString& iName) const;
+    const TRVXPropertyInfo* Find(const QString& iName) const;
+
+    // Appends the entry; an entry redeclaring an inherited name keeps the inherited position.
+    void Declare(TRVXPropertyInfo iInfo);
+
+private:
+    QList<TRVXPropertyInfo> fItems;
+    QHash<QString, int> fIndexByName; // upper-case name -> position
+};
+
+namespace rvx::detail {
+
+template <class T>
+QVariant ToPropertyVariant(const T& iValue)
+{
+    if constexpr (std::is_enum_v<T>)
+        return QVariant(static_cast<int>(iValue));
+    else if constexpr (std::is_same_v<T, TRVXCurrency>)
+        return QVariant(iValue.Raw());
+    else
+        return QVariant::fromValue(iValue);
+}
+
+template <class T>
+T FromPropertyVariant(const QVariant& iValue)
+{
+    if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(iValue.toInt());
+    else if constexpr (std::is_same_v<T, TRVXCurrency>)
+        return TRVXCurrency::FromRaw(iValue.toLongLong());
+    else
+        return iValue.value<T>();
+}
+
+template <class>
+struct SetterArgument;
+template <class C, class R, class A>
+struct SetterArgument<R (C::*)(A)>
+{
+    using type = std::remove_cvref_t<A>;
+};
+
+} // namespace rvx::detail
+
+// Builds the table of class C from its base's table. Getters and setters may be member
+// functions (setters run with their side effects) or plain data members.
+template <class C>
+class TRVXPropertyTableBuilder
+{
+public:
+    explicit TRVXPropertyTableBuilder(const TRVXPropertyTable& iInherited) : fTable(iInherited) {}
+
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Text(const QString& iName, G iGet, S iSet)
+    {
+        return Add(iName, pkText, {}, iGet, iSet);
+    }
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Integer(const QString& iName, G iGet, S iSet)
+    {
+        return Add(iName, pkInteger, {}, iGet, iSet);
+    }
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Boolean(const QString& iName, G iGet, S iSet)
+    {
+        return Add(iName, pkBoolean, {}, iGet, iSet);
+    }
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Double(const QString& iName, G iGet, S iSet)
+    {
+        return Add(iName, pkDouble, {}, iGet, iSet);
+    }
+    template <class G, class S>
+    TRVXPropertyTableBuilder& DateTime(const QString& iName, G iGet, S iSet)
+    {
+        return Add(iName, pkDateTime, {}, iGet, iSet);
+    }
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Currency(const QString& iName, G iGet, S iSet)
+    {
+        return Add(iName, pkCurrency, {}, iGet, iSet);
+    }
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Enumeration(const QString& iName, const QStringList& iIdentifiers, G iGet, S iSet)
+    {
+        return Add(iName, pkEnumeration, iIdentifiers, iGet, iSet);
+    }
+
+    TRVXPropertyTable Build() { return std::move(fTable); }
+
+private:
+    template <class G, class S>
+    TRVXPropertyTableBuilder& Add(const QString& iName, TRVXPropertyKind iKind, const QStringList& iIdentifiers,
+                                  G iGet, S iSet)
+    {
+        TRVXPropertyInfo info;
+        info.Name = iName;
+        info.Kind = iKind;
+        info.EnumIdentifiers = iIdentifiers;
+        info.Read = [iGet](const TRVXSaveableObject& iObject) {
+            const auto& object = static_cast<const C&>(iObject);
+            return rvx::detail::ToPropertyVariant(std::invoke(iGet, object));
+        };
+        info.Write = [iSet](TRVXSaveableObject& iObject, const QVariant& iValue) {
+            auto& object = static_cast<C&>(iObject);
+            if constexpr (std::is_member_function_pointer_v<S>) {
+                using Arg = typename rvx::detail::SetterArgument<S>::type;
+                std::invoke(iSet, object, rvx::detail::FromPropertyVariant<Arg>(iValue));
+            } else {
+                using Field = std::remove_cvref_t<decltype(object.*iSet)>;
+                object.*iSet = rvx::detail::FromPropertyVariant<Field>(iValue);
+            }
+        };
+        fTable.Declare(std::move(info));
+        return *this;
+    }
+
+    TRVXPropertyTable fTable;
+};
