@@ -23,10 +23,10 @@ const QStringList& AccReviewClauseIdentifiers()
 
 const QStringList& AccAdjustmentTypeIdentifiers()
 {
-    static const QStringList ids{"atGroundFloor",     "atAncillary",         "atOverall",
+    static const QStringList ids{"atGroundFloor",     "atAncillary",           "atOverall",
                                  "atParticularZone",  "atParticularAncillary", "atOtherIncome",
-                                 "atParticularOther", "atBasicIncome",       "atParticularBasic",
-                                 "atOverallAndGFAdj", "atUserSpecifiedText", "atGFUserSpecifiedText"};
+                                 "atParticularOther", "atBasicIncome",         "atParticularBasic",
+                                 "atOverallAndGFAdj", "atUserSpecifiedText",   "atGFUserSpecifiedText"};
     return ids;
 }
 

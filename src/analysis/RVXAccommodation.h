@@ -14,13 +14,31 @@
 class TRVXAccommodationList;
 
 // The analysis model; ordinals are fixed and files store the identifiers.
-enum TRVXAccommodationType { accZoned, accGeneric, accA3, accOffices, accIndustrial };
+enum TRVXAccommodationType
+{
+    accZoned,
+    accGeneric,
+    accA3,
+    accOffices,
+    accIndustrial
+};
 // Basis on which areas were measured (descriptive only).
-enum TRVXAccFloorType { aftNetInt, aftGrossInt, aftGrossExt };
+enum TRVXAccFloorType
+{
+    aftNetInt,
+    aftGrossInt,
+    aftGrossExt
+};
 // Review clause basis (descriptive only).
-enum TRVXAccReviewClause { arcShell, arcFitted, arcUnknown };
+enum TRVXAccReviewClause
+{
+    arcShell,
+    arcFitted,
+    arcUnknown
+};
 // What an adjustment applies to.
-enum TRVXAccAdjustmentType {
+enum TRVXAccAdjustmentType
+{
     atGroundFloor,
     atAncillary,
     atOverall,
@@ -35,7 +53,11 @@ enum TRVXAccAdjustmentType {
     atGFUserSpecifiedText
 };
 // Whether an adjustment is a percentage of a base rent or a fixed amount.
-enum TRVXAccAdjustmentModel { amPercentage, amAmount };
+enum TRVXAccAdjustmentModel
+{
+    amPercentage,
+    amAmount
+};
 
 const QStringList& AccommodationTypeIdentifiers();
 const QStringList& AccFloorTypeIdentifiers();
@@ -258,8 +280,7 @@ private:
     int fAdjustmentIndex = 0;
 };
 
-template <class T>
-using TRVXRowList = QList<TRVXNamedItem<T>>;
+template <class T> using TRVXRowList = QList<TRVXNamedItem<T>>;
 
 // One rental analysis: seven row lists, the Zone A rate, descriptive data, incentives and totals.
 class TRVXAccommodationList : public TRVXObject

@@ -9,14 +9,12 @@
 
 namespace {
 
-template <class T>
-T* ItemAt(const TRVXRowList<T>& iList, int iIndex)
+template <class T> T* ItemAt(const TRVXRowList<T>& iList, int iIndex)
 {
     return (iIndex >= 0 && iIndex < iList.size()) ? iList.at(iIndex).Object : nullptr;
 }
 
-template <class T>
-int IndexOfRow(const TRVXRowList<T>& iList, const T* iRow)
+template <class T> int IndexOfRow(const TRVXRowList<T>& iList, const T* iRow)
 {
     for (int i = 0; i < iList.size(); ++i) {
         if (iList.at(i).Object == iRow)
@@ -25,8 +23,7 @@ int IndexOfRow(const TRVXRowList<T>& iList, const T* iRow)
     return -1;
 }
 
-template <class T>
-void DeleteAt(TRVXRowList<T>& ioList, int iIndex)
+template <class T> void DeleteAt(TRVXRowList<T>& ioList, int iIndex)
 {
     T* row = ItemAt(ioList, iIndex);
     if (!row)
@@ -35,16 +32,14 @@ void DeleteAt(TRVXRowList<T>& ioList, int iIndex)
     delete row;
 }
 
-template <class T>
-void ClearRows(TRVXRowList<T>& ioList)
+template <class T> void ClearRows(TRVXRowList<T>& ioList)
 {
     const TRVXRowList<T> rows = std::exchange(ioList, {});
     for (const auto& entry : rows)
         delete entry.Object;
 }
 
-template <class T>
-void MoveRow(TRVXRowList<T>& ioList, const T* iSource, const T* iDest)
+template <class T> void MoveRow(TRVXRowList<T>& ioList, const T* iSource, const T* iDest)
 {
     const int from = IndexOfRow(ioList, iSource);
     const int to = IndexOfRow(ioList, iDest);
@@ -52,8 +47,7 @@ void MoveRow(TRVXRowList<T>& ioList, const T* iSource, const T* iDest)
         ioList.move(from, to);
 }
 
-template <class T>
-T* FindByExternalReference(const TRVXRowList<T>& iList, const QString& iID)
+template <class T> T* FindByExternalReference(const TRVXRowList<T>& iList, const QString& iID)
 {
     for (const auto& entry : iList) {
         if (entry.Object->ExternalReference() == iID)
@@ -62,15 +56,13 @@ T* FindByExternalReference(const TRVXRowList<T>& iList, const QString& iID)
     return nullptr;
 }
 
-template <class T>
-void AppendEntries(TRVXNamedObjectList& ioList, const TRVXRowList<T>& iRows)
+template <class T> void AppendEntries(TRVXNamedObjectList& ioList, const TRVXRowList<T>& iRows)
 {
     for (const auto& entry : iRows)
         ioList.append({entry.Name, entry.Object});
 }
 
-template <class T>
-void RenumberRows(const TRVXRowList<T>& iRows)
+template <class T> void RenumberRows(const TRVXRowList<T>& iRows)
 {
     for (int i = 0; i < iRows.size(); ++i)
         iRows.at(i).Object->SetAccommodationIndex(i);
@@ -82,16 +74,14 @@ void RenumberAdjustments(const TRVXRowList<TRVXAccAdjustment>& iAdjustments)
         iAdjustments.at(i).Object->SetAdjustmentIndex(i);
 }
 
-template <class T>
-void ResetExternalReferences(const TRVXRowList<T>& iRows)
+template <class T> void ResetExternalReferences(const TRVXRowList<T>& iRows)
 {
     for (const auto& entry : iRows)
         entry.Object->SetExternalReference(QString());
 }
 
 // Stores Value in ioField when it differs; tells whether it did.
-template <class T>
-bool StoreChanged(T& ioField, const T& Value)
+template <class T> bool StoreChanged(T& ioField, const T& Value)
 {
     if (ioField == Value)
         return false;
@@ -128,8 +118,7 @@ const TRVXPropertyTable& TRVXAccommodationList::StaticPropertyTable()
             .Double("RentFreePeriodInMonths", &C::RentFreePeriodInMonths, &C::SetRentFreePeriodInMonths)
             .Double("FitOutPeriodInMonths", &C::FitOutPeriodInMonths, &C::SetFitOutPeriodInMonths)
             .Boolean("FitOutPeriodExplicit", &C::FitOutPeriodExplicit, &C::SetFitOutPeriodExplicit)
-            .Double("CapitalContributionCurrency", &C::CapitalContributionCurrency,
-                    &C::SetCapitalContributionCurrency)
+            .Double("CapitalContributionCurrency", &C::CapitalContributionCurrency, &C::SetCapitalContributionCurrency)
             .Double("FitOutAllowanceCurrency", &C::FitOutAllowanceCurrency, &C::SetFitOutAllowanceCurrency)
             .Currency("TargetRentForDeductions", &C::TargetRentForDeductions, &C::SetTargetRentForDeductions)
             .Double("ZoneARate", &C::ZoneARate, &C::SetZoneARate)
@@ -232,9 +221,8 @@ void TRVXAccommodationList::AttachRow(TRVXAccommodation* iRow)
 void TRVXAccommodationList::AttachAdjustment(TRVXAccAdjustment* iAdj, bool iGroundFloor)
 {
     if (iGroundFloor) {
-        iAdj->SetOnGetLinkedRentEvent([this](const QString& iID, TRVXAccAdjustmentType iType) {
-            return GetGroundFloorLinkedRent(iID, iType);
-        });
+        iAdj->SetOnGetLinkedRentEvent(
+            [this](const QString& iID, TRVXAccAdjustmentType iType) { return GetGroundFloorLinkedRent(iID, iType); });
     } else {
         iAdj->SetOnGetLinkedRentEvent(
             [this](const QString& iID, TRVXAccAdjustmentType iType) { return GetOtherLinkedRent(iID, iType); });
@@ -391,8 +379,7 @@ void TRVXAccommodationList::ClearAncillaryAccomodations()
     ClearRows(fAncillaryAccom);
 }
 
-void TRVXAccommodationList::MoveAncillaryAccom(TRVXAncillaryAccommodation* iSource,
-                                               TRVXAncillaryAccommodation* iDest)
+void TRVXAccommodationList::MoveAncillaryAccom(TRVXAncillaryAccommodation* iSource, TRVXAncillaryAccommodation* iDest)
 {
     MoveRow(fAncillaryAccom, iSource, iDest);
 }

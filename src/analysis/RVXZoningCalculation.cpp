@@ -7,13 +7,33 @@
 
 namespace {
 
-template <class T, class F>
-double SumOver(const TRVXRowList<T>& iRows, F iValue)
+template <class T, class F> double SumOver(const TRVXRowList<T>& iRows, F iValue)
 {
     double sum = 0;
     for (const auto& entry : iRows)
         sum += iValue(*entry.Object);
     return sum;
+}
+
+// Per-row measures summed by the totals.
+double IncludedArea(const TRVXAccommodation& iRow)
+{
+    return iRow.ExcludeAreaFromTotal() ? 0 : iRow.Area();
+}
+
+double RowArea(const TRVXAccommodation& iRow)
+{
+    return iRow.Area();
+}
+
+double RowRent(const TRVXAccommodation& iRow)
+{
+    return iRow.TotalERV();
+}
+
+double AdjustmentValue(const TRVXAccAdjustment& iAdj)
+{
+    return iAdj.GetValue();
 }
 
 bool IsPercentage(const TRVXAccAdjustment& iAdj)
@@ -33,7 +53,7 @@ bool UsesBasicRows(TRVXAccommodationType iType)
 
 double TRVXAccommodationList::GetGFArea() const
 {
-    return SumOver(fGFAccom, [](const TRVXZonedAccommodation& z) { return z.ExcludeAreaFromTotal() ? 0 : z.Area(); });
+    return SumOver(fGFAccom, IncludedArea);
 }
 
 double TRVXAccommodationList::GetGFWeightedArea() const
@@ -66,29 +86,27 @@ double TRVXAccommodationList::GetGFERV() const
 
 double TRVXAccommodationList::GetAncillaryArea() const
 {
-    return SumOver(fAncillaryAccom,
-                   [](const TRVXAncillaryAccommodation& r) { return r.ExcludeAreaFromTotal() ? 0 : r.Area(); });
+    return SumOver(fAncillaryAccom, IncludedArea);
 }
 
 double TRVXAccommodationList::GetTotalUnweightedAncillaryArea() const
 {
-    return SumOver(fAncillaryAccom, [](const TRVXAncillaryAccommodation& r) { return r.Area(); });
+    return SumOver(fAncillaryAccom, RowArea);
 }
 
 double TRVXAccommodationList::GetAncillaryERV() const
 {
-    return SumOver(fAncillaryAccom, [](const TRVXAncillaryAccommodation& r) { return r.TotalERV(); });
+    return SumOver(fAncillaryAccom, RowRent);
 }
 
 double TRVXAccommodationList::GetBasicAccommodationTotalArea() const
 {
-    return SumOver(fBasicAccom,
-                   [](const TRVXBasicAccommodation& r) { return r.ExcludeAreaFromTotal() ? 0 : r.Area(); });
+    return SumOver(fBasicAccom, IncludedArea);
 }
 
 double TRVXAccommodationList::GetBasicAccommodationTotalERV() const
 {
-    return SumOver(fBasicAccom, [](const TRVXBasicAccommodation& r) { return r.TotalERV(); });
+    return SumOver(fBasicAccom, RowRent);
 }
 
 double TRVXAccommodationList::GetOtherIncomeTotal() const
@@ -114,12 +132,12 @@ double TRVXAccommodationList::GetTotalERV() const
 
 double TRVXAccommodationList::GetGFAdjustmentsTotal() const
 {
-    return SumOver(fGFAdj, [](const TRVXAccAdjustment& a) { return a.GetValue(); });
+    return SumOver(fGFAdj, AdjustmentValue);
 }
 
 double TRVXAccommodationList::GetAncillaryAdjustmentsTotal() const
 {
-    return SumOver(fAncillaryAdj, [](const TRVXAccAdjustment& a) { return a.GetValue(); });
+    return SumOver(fAncillaryAdj, AdjustmentValue);
 }
 
 double TRVXAccommodationList::GetTotalAdjustments() const

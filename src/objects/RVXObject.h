@@ -10,7 +10,13 @@ class TRVXObject;
 using TRVXChildList = QList<TRVXNamedItem<TRVXObject>>;
 
 // Data-error flags of ValidateSelf (used by the investment valuation classes).
-enum TRVXObjectDataError { odeOK, odeLeaseEndStart, odeLeaseStart, odeLeaseEnd };
+enum TRVXObjectDataError
+{
+    odeOK,
+    odeLeaseEndStart,
+    odeLeaseStart,
+    odeLeaseEnd
+};
 using TRVXObjectDataErrors = std::set<TRVXObjectDataError>;
 
 // A saveable object that is also a tree node: it keeps an ordered list of children (owned unless

@@ -14,7 +14,16 @@
 class TRVXSaveableObject;
 
 // The value kinds of persisted properties; double, date-time and currency behave alike in files.
-enum TRVXPropertyKind { pkText, pkInteger, pkBoolean, pkEnumeration, pkDouble, pkDateTime, pkCurrency };
+enum TRVXPropertyKind
+{
+    pkText,
+    pkInteger,
+    pkBoolean,
+    pkEnumeration,
+    pkDouble,
+    pkDateTime,
+    pkCurrency
+};
 
 // One persisted property. Values travel as QVariant: QString, int, bool, int (enumeration
 // ordinal), double (double and date-time) or qint64 ten-thousandths (currency).
@@ -50,8 +59,7 @@ private:
 
 namespace rvx::detail {
 
-template <class T>
-QVariant ToPropertyVariant(const T& iValue)
+template <class T> QVariant ToPropertyVariant(const T& iValue)
 {
     if constexpr (std::is_enum_v<T>)
         return QVariant(static_cast<int>(iValue));
@@ -61,8 +69,7 @@ QVariant ToPropertyVariant(const T& iValue)
         return QVariant::fromValue(iValue);
 }
 
-template <class T>
-T FromPropertyVariant(const QVariant& iValue)
+template <class T> T FromPropertyVariant(const QVariant& iValue)
 {
     if constexpr (std::is_enum_v<T>)
         return static_cast<T>(iValue.toInt());
@@ -72,10 +79,8 @@ T FromPropertyVariant(const QVariant& iValue)
         return iValue.value<T>();
 }
 
-template <class>
-struct SetterArgument;
-template <class C, class R, class A>
-struct SetterArgument<R (C::*)(A)>
+template <class> struct SetterArgument;
+template <class C, class R, class A> struct SetterArgument<R (C::*)(A)>
 {
     using type = std::remove_cvref_t<A>;
 };
@@ -84,39 +89,32 @@ struct SetterArgument<R (C::*)(A)>
 
 // Builds the table of class C from its base's table. Getters and setters may be member
 // functions (setters run with their side effects) or plain data members.
-template <class C>
-class TRVXPropertyTableBuilder
+template <class C> class TRVXPropertyTableBuilder
 {
 public:
     explicit TRVXPropertyTableBuilder(const TRVXPropertyTable& iInherited) : fTable(iInherited) {}
 
-    template <class G, class S>
-    TRVXPropertyTableBuilder& Text(const QString& iName, G iGet, S iSet)
+    template <class G, class S> TRVXPropertyTableBuilder& Text(const QString& iName, G iGet, S iSet)
     {
         return Add(iName, pkText, {}, iGet, iSet);
     }
-    template <class G, class S>
-    TRVXPropertyTableBuilder& Integer(const QString& iName, G iGet, S iSet)
+    template <class G, class S> TRVXPropertyTableBuilder& Integer(const QString& iName, G iGet, S iSet)
     {
         return Add(iName, pkInteger, {}, iGet, iSet);
     }
-    template <class G, class S>
-    TRVXPropertyTableBuilder& Boolean(const QString& iName, G iGet, S iSet)
+    template <class G, class S> TRVXPropertyTableBuilder& Boolean(const QString& iName, G iGet, S iSet)
     {
         return Add(iName, pkBoolean, {}, iGet, iSet);
     }
-    template <class G, class S>
-    TRVXPropertyTableBuilder& Double(const QString& iName, G iGet, S iSet)
+    template <class G, class S> TRVXPropertyTableBuilder& Double(const QString& iName, G iGet, S iSet)
     {
         return Add(iName, pkDouble, {}, iGet, iSet);
     }
-    template <class G, class S>
-    TRVXPropertyTableBuilder& DateTime(const QString& iName, G iGet, S iSet)
+    template <class G, class S> TRVXPropertyTableBuilder& DateTime(const QString& iName, G iGet, S iSet)
     {
         return Add(iName, pkDateTime, {}, iGet, iSet);
     }
-    template <class G, class S>
-    TRVXPropertyTableBuilder& Currency(const QString& iName, G iGet, S iSet)
+    template <class G, class S> TRVXPropertyTableBuilder& Currency(const QString& iName, G iGet, S iSet)
     {
         return Add(iName, pkCurrency, {}, iGet, iSet);
     }
@@ -130,8 +128,8 @@ public:
 
 private:
     template <class G, class S>
-    TRVXPropertyTableBuilder& Add(const QString& iName, TRVXPropertyKind iKind, const QStringList& iIdentifiers,
-                                  G iGet, S iSet)
+    TRVXPropertyTableBuilder& Add(const QString& iName, TRVXPropertyKind iKind, const QStringList& iIdentifiers, G iGet,
+                                  S iSet)
     {
         TRVXPropertyInfo info;
         info.Name = iName;

@@ -33,13 +33,13 @@ TRVXSaveableObject::~TRVXSaveableObject() = default;
 
 const TRVXPropertyTable& TRVXSaveableObject::StaticPropertyTable()
 {
-    static const TRVXPropertyTable table = TRVXPropertyTableBuilder<TRVXSaveableObject>(TRVXPropertyTable())
-                                               .Text("Name", &TRVXSaveableObject::Name, &TRVXSaveableObject::SetName)
-                                               .Integer("Tag", &TRVXSaveableObject::Tag, &TRVXSaveableObject::SetTag)
-                                               .Text("RVXID", &TRVXSaveableObject::RVXID, &TRVXSaveableObject::SetRVXID)
-                                               .Text("ParentID", &TRVXSaveableObject::ParentID,
-                                                     &TRVXSaveableObject::SetParentID)
-                                               .Build();
+    static const TRVXPropertyTable table =
+        TRVXPropertyTableBuilder<TRVXSaveableObject>(TRVXPropertyTable())
+            .Text("Name", &TRVXSaveableObject::Name, &TRVXSaveableObject::SetName)
+            .Integer("Tag", &TRVXSaveableObject::Tag, &TRVXSaveableObject::SetTag)
+            .Text("RVXID", &TRVXSaveableObject::RVXID, &TRVXSaveableObject::SetRVXID)
+            .Text("ParentID", &TRVXSaveableObject::ParentID, &TRVXSaveableObject::SetParentID)
+            .Build();
     return table;
 }
 

@@ -9,8 +9,7 @@
 class TRVXSaveableObject;
 
 // An entry of the model's ordered (text, object) lists.
-template <class T>
-struct TRVXNamedItem
+template <class T> struct TRVXNamedItem
 {
     QString Name;
     T* Object = nullptr;
@@ -37,10 +36,19 @@ private:
 // saveable class; the class defines StaticPropertyTable() in its .cpp file.
 #define RVX_SAVEABLE_CLASS(ClassIdentifier)                                                                            \
 public:                                                                                                                \
-    QString ClassName() const override { return QStringLiteral(#ClassIdentifier); }                                   \
-    const TRVXPropertyTable& PropertyTable() const override { return StaticPropertyTable(); }                          \
+    QString ClassName() const override                                                                                 \
+    {                                                                                                                  \
+        return QStringLiteral(#ClassIdentifier);                                                                       \
+    }                                                                                                                  \
+    const TRVXPropertyTable& PropertyTable() const override                                                            \
+    {                                                                                                                  \
+        return StaticPropertyTable();                                                                                  \
+    }                                                                                                                  \
     static const TRVXPropertyTable& StaticPropertyTable();                                                             \
-    qint64 InstanceSize() const override { return sizeof(ClassIdentifier); }                                          \
+    qint64 InstanceSize() const override                                                                               \
+    {                                                                                                                  \
+        return sizeof(ClassIdentifier);                                                                                \
+    }                                                                                                                  \
                                                                                                                        \
 private:
 

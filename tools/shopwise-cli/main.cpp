@@ -38,8 +38,8 @@ void PrintLine(const QString& iLabel, double iValue, int iDecimals = 2)
 void PrintTotals(const TRVXAccommodationList& iAnalysis)
 {
     out() << iAnalysis.Description() << "\n";
-    out() << "  Model                              "
-          << AccommodationTypeIdentifiers().at(iAnalysis.AccommodationType()) << "\n";
+    out() << "  Model                              " << AccommodationTypeIdentifiers().at(iAnalysis.AccommodationType())
+          << "\n";
     PrintLine("Zone A rate", iAnalysis.ZoneARate(), 4);
     PrintLine("Zone A rate without incentives", iAnalysis.ZoneARateNoIncentives(), 4);
     PrintLine("Ground floor area", iAnalysis.GetGFArea());
