@@ -1,6 +1,6 @@
 #include "objects/RVXObject.h"
 
-#include "objects/RVXConfirmation.h"
+#include "objects/RVXModelQuestions.h"
 
 const TRVXPropertyTable& TRVXObject::StaticPropertyTable()
 {

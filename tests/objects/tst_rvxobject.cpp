@@ -1,7 +1,7 @@
 // The saveable object base and the tree node: identifiers, children, ownership, removal.
 
 #include "objects/RVXClock.h"
-#include "objects/RVXConfirmation.h"
+#include "objects/RVXModelQuestions.h"
 #include "objects/RVXObject.h"
 
 #include <QRegularExpression>
