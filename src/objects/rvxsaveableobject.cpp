@@ -5,21 +5,46 @@
 
 #include <cmath>
 
+namespace {
+thread_local TRVXObjectIndex* watchedIndex = nullptr;
+} // namespace
+
 void TRVXObjectIndex::Add(const QString& iID, TRVXSaveableObject* iObject)
 {
+    const int position = static_cast<int>(fItems.size());
     fItems.append({iID, iObject});
+    fAlive.append(true);
+    fPositionOf.insert(iObject, position);
     if (iID.isEmpty())
         return;
     const QString key = iID.toUpper();
     if (!fByID.contains(key))
-        fByID.insert(key, iObject);
+        fByID.insert(key, position);
 }
 
 TRVXSaveableObject* TRVXObjectIndex::Find(const QString& iID) const
 {
     if (iID.isEmpty())
         return nullptr;
-    return fByID.value(iID.toUpper(), nullptr);
+    const int position = fByID.value(iID.toUpper(), -1);
+    return (position >= 0 && fAlive.at(position)) ? fItems.at(position).Object : nullptr;
+}
+
+void TRVXObjectIndex::MarkDestroyed(const TRVXSaveableObject* iObject)
+{
+    const int position = fPositionOf.value(iObject, -1);
+    if (position >= 0)
+        fAlive[position] = false;
+}
+
+TRVXIndexDestructionWatch::TRVXIndexDestructionWatch(TRVXObjectIndex& iIndex) : fPrevious(watchedIndex)
+{
+    watchedIndex = &iIndex;
+}
+
+TRVXIndexDestructionWatch::~TRVXIndexDestructionWatch()
+{
+    watchedIndex = fPrevious;
 }
 
 TRVXSaveableObject::TRVXSaveableObject(const TRVXSaveableObject* iParent)
@@ -29,7 +54,11 @@ TRVXSaveableObject::TRVXSaveableObject(const TRVXSaveableObject* iParent)
         FParentID = iParent->RVXID();
 }
 
-TRVXSaveableObject::~TRVXSaveableObject() = default;
+TRVXSaveableObject::~TRVXSaveableObject()
+{
+    if (watchedIndex)
+        watchedIndex->MarkDestroyed(this);
+}
 
 const TRVXPropertyTable& TRVXSaveableObject::StaticPropertyTable()
 {

@@ -18,18 +18,37 @@ template <class T> struct TRVXNamedItem
 using TRVXNamedObjectList = QList<TRVXNamedItem<TRVXSaveableObject>>;
 
 // The objects the file reader made, in section order, looked up by identifier without regard to
-// case; the first object registered under an identifier wins.
+// case; the first object registered under an identifier wins. Objects freed while the reader links
+// (see TRVXIndexDestructionWatch) are marked and never handed out again.
 class TRVXObjectIndex
 {
 public:
     void Add(const QString& iID, TRVXSaveableObject* iObject);
-    TRVXSaveableObject* Find(const QString& iID) const; // null for an empty or unknown identifier
+    TRVXSaveableObject* Find(const QString& iID) const; // null for an empty, unknown or freed one
     int Count() const { return static_cast<int>(fItems.size()); }
     const TRVXNamedItem<TRVXSaveableObject>& Item(int iIndex) const { return fItems.at(iIndex); }
+    bool IsAlive(int iIndex) const { return fAlive.at(iIndex); }
+    void MarkDestroyed(const TRVXSaveableObject* iObject);
 
 private:
     TRVXNamedObjectList fItems;
-    QHash<QString, TRVXSaveableObject*> fByID;
+    QList<bool> fAlive;
+    QHash<QString, int> fByID;
+    QHash<const TRVXSaveableObject*, int> fPositionOf;
+};
+
+// While it lives, every saveable object freed is marked in the index, so that objects the link-up
+// itself frees (a dropped dummy budget analysis, a replaced budget-rent transaction) are not used.
+class TRVXIndexDestructionWatch
+{
+public:
+    explicit TRVXIndexDestructionWatch(TRVXObjectIndex& iIndex);
+    ~TRVXIndexDestructionWatch();
+    TRVXIndexDestructionWatch(const TRVXIndexDestructionWatch&) = delete;
+    TRVXIndexDestructionWatch& operator=(const TRVXIndexDestructionWatch&) = delete;
+
+private:
+    TRVXObjectIndex* fPrevious;
 };
 
 // Declares the run-time class name, the persisted-property table and the instance size of a

@@ -1,68 +1,130 @@
-// shopwise-cli: prints the calculation of an analysis on the terminal.
+// shopwise-cli: reads an analysis or transaction file and prints its calculation, as a table for a
+// terminal or as one JSON object for scripts.
 
-#include "analysis/RVXAccommodation.h"
+#include "CalcReport.h"
+
+#include "analysis/RVXAccTransaction.h"
+#include "analysis/RVXAnalysisRegistry.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObjectLoader.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringList>
-#include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
-QTextStream& out()
+const char* const kUsage =
+    "Usage:\n"
+    "  shopwise-cli calc FILE [--json]\n"
+    "  shopwise-cli solve FILE --target RENT [--set-rate] [--json]\n"
+    "  shopwise-cli --help | --version\n"
+    "\n"
+    "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
+    "       the first analysis of the first transaction, else of the budget-rent transaction).\n"
+    "solve  solves the Zone A rate from the total rent RENT, prints the same report after it and\n"
+    "       the solved rates; with --set-rate the analysis takes the solved rate first.\n"
+    "--json prints exactly one JSON object instead of a table.\n";
+
+void PrintError(const QString& iMessage)
 {
-    static QTextStream stream(stdout);
-    return stream;
+    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
 }
 
-// A zoned high-street shop: three zones, a basement, six months rent free on a rent of 40,000.
-void BuildSampleAnalysis(TRVXAccommodationList& ioAnalysis)
+// The analysis a file stands for, or null.
+TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
 {
-    ioAnalysis.SetAccommodationType(accZoned);
-    ioAnalysis.SetDescription(QStringLiteral("Sample shop, 12 High Street"));
-    const double zoneAreas[] = {400, 400, 300};
-    for (double area : zoneAreas)
-        ioAnalysis.AddGFAccommodation()->SetArea(area);
-    ioAnalysis.AddAncillaryAccommodation()->SetArea(500);
-    ioAnalysis.SetRentFreePeriodInMonths(6);
-    ioAnalysis.SetERVSay(40000);
-    ioAnalysis.CalculateZoneARateFromTargetRent(ioAnalysis.ERVSay(), true);
+    if (auto* analysis = dynamic_cast<TRVXAccommodationList*>(iRoot))
+        return analysis;
+    auto* manager = dynamic_cast<TRVXAccTransactionManager*>(iRoot);
+    if (!manager)
+        return nullptr;
+    if (TRVXAccTransaction* first = manager->Transaction(0); first && first->Analysis(0))
+        return first->Analysis(0);
+    return manager->BudgetRent()->Analysis(0);
 }
 
-void PrintLine(const QString& iLabel, double iValue, int iDecimals = 2)
+struct TOptions
 {
-    out() << QStringLiteral("  %1 %2\n").arg(iLabel, -34).arg(iValue, 14, 'f', iDecimals);
+    QString Command;
+    QString File;
+    bool Json = false;
+    bool SetRate = false;
+    bool HasTarget = false;
+    double Target = 0;
+};
+
+bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oError)
+{
+    oOptions.Command = iArgs.value(0);
+    for (int i = 1; i < iArgs.size(); ++i) {
+        const QString& arg = iArgs.at(i);
+        if (arg == u"--json") {
+            oOptions.Json = true;
+        } else if (arg == u"--set-rate") {
+            oOptions.SetRate = true;
+        } else if (arg == u"--target") {
+            bool ok = false;
+            oOptions.Target = QLocale::c().toDouble(iArgs.value(++i), &ok);
+            if (!ok) {
+                oError = QStringLiteral("--target needs a number, such as --target 40000");
+                return false;
+            }
+            oOptions.HasTarget = true;
+        } else if (arg.startsWith(u"--")) {
+            oError = QStringLiteral("unknown option %1").arg(arg);
+            return false;
+        } else if (oOptions.File.isEmpty()) {
+            oOptions.File = arg;
+        } else {
+            oError = QStringLiteral("only one file can be given");
+            return false;
+        }
+    }
+    if (oOptions.File.isEmpty()) {
+        oError = QStringLiteral("%1 needs a file").arg(oOptions.Command);
+        return false;
+    }
+    if (oOptions.Command == u"solve" && !oOptions.HasTarget) {
+        oError = QStringLiteral("solve needs --target RENT");
+        return false;
+    }
+    return true;
 }
 
-void PrintTotals(const TRVXAccommodationList& iAnalysis)
+int Run(const TOptions& iOptions)
 {
-    out() << iAnalysis.Description() << "\n";
-    out() << "  Model                              " << AccommodationTypeIdentifiers().at(iAnalysis.AccommodationType())
-          << "\n";
-    PrintLine("Zone A rate", iAnalysis.ZoneARate(), 4);
-    PrintLine("Zone A rate without incentives", iAnalysis.ZoneARateNoIncentives(), 4);
-    PrintLine("Ground floor area", iAnalysis.GetGFArea());
-    PrintLine("ITZA", iAnalysis.GetTotalWeightedGroundFloorArea(false));
-    PrintLine("Ground floor rent", iAnalysis.GetGFERV());
-    PrintLine("Ancillary area", iAnalysis.GetAncillaryArea());
-    PrintLine("Ancillary rent", iAnalysis.GetAncillaryERV());
-    PrintLine("Other income", iAnalysis.GetOtherIncomeTotal());
-    PrintLine("Adjustments", iAnalysis.GetTotalAdjustments());
-    PrintLine("Net effective rent", iAnalysis.GetTotalERVAndAdjustments());
-    PrintLine("Incentives", iAnalysis.GetTotalOfDeductions(iAnalysis.TargetRentForDeductions().ToDouble()));
-    PrintLine("Total (headline) rent", iAnalysis.GetTotalERVDeductionsAndAdjustments());
-    out().flush();
-}
-
-void PrintUsage()
-{
-    out() << "Usage: shopwise-cli COMMAND\n\n"
-             "Commands:\n"
-             "  sample      print the totals of a built-in sample analysis\n"
-             "  --help      show this text\n"
-             "  --version   show the program version\n";
-    out().flush();
+    SetLoadMessageHandler([](const QString& iMessage) { PrintError(iMessage); });
+    std::unique_ptr<TRVXSaveableObject> root;
+    try {
+        root = TRVXObjectLoader::LoadObject(iOptions.File);
+    } catch (const TRVXError& e) {
+        PrintError(e.Message());
+        return 1;
+    }
+    if (!root)
+        return 1; // the reader has said why
+    TRVXAccommodationList* analysis = AnalysisOf(root.get());
+    if (!analysis) {
+        PrintError(QStringLiteral("%1 holds no analysis").arg(iOptions.File));
+        return 1;
+    }
+    std::optional<TShopwiseRec> solved;
+    if (iOptions.Command == u"solve") {
+        try {
+            solved = analysis->CalculateZoneARateFromTargetRent(iOptions.Target, iOptions.SetRate);
+        } catch (const TRVXError& e) {
+            PrintError(e.Message());
+            return 1;
+        }
+    }
+    const QString report = iOptions.Json ? CalcReportJson(*analysis, solved) : CalcReportTable(*analysis, solved);
+    std::fputs(report.toUtf8().constData(), stdout);
+    return 0;
 }
 
 } // namespace
@@ -70,22 +132,30 @@ void PrintUsage()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    RegisterAnalysisClasses();
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     if (command == u"--version") {
-        out() << "shopwise-cli " << SHOPWISE_VERSION << "\n";
+        std::printf("shopwise-cli %s\n", SHOPWISE_VERSION);
         return 0;
     }
     if (command == u"--help" || command == u"-h") {
-        PrintUsage();
+        std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command == u"sample" || command.isEmpty()) {
-        TRVXAccommodationList analysis;
-        BuildSampleAnalysis(analysis);
-        PrintTotals(analysis);
-        return 0;
+    if (command != u"calc" && command != u"solve") {
+        if (command.isEmpty())
+            PrintError(QStringLiteral("no command given"));
+        else
+            PrintError(QStringLiteral("unknown command '%1'").arg(command));
+        std::fputs(kUsage, stderr);
+        return 2;
     }
-    std::fprintf(stderr, "shopwise-cli: unknown command '%s' (try --help)\n", qPrintable(command));
-    return 2;
+    TOptions options;
+    QString error;
+    if (!ParseArguments(args, options, error)) {
+        PrintError(error);
+        return 2;
+    }
+    return Run(options);
 }

@@ -1,0 +1,111 @@
+#include "objects/RVXObjectSaver.h"
+
+#include "objects/RVXClassRegistry.h"
+#include "objects/RVXClock.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObject.h"
+#include "objects/RVXTextFile.h"
+#include "objects/RVXValueForms.h"
+
+#include <QLocale>
+
+namespace {
+
+QString FormatValue(const TRVXPropertyInfo& iInfo, const QVariant& iValue, QChar iDecimalPoint)
+{
+    switch (iInfo.Kind) {
+    case pkText:
+        return EncodeTextValue(iValue.toString());
+    case pkInteger:
+        return QString::number(iValue.toInt());
+    case pkBoolean:
+        return iValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case pkEnumeration: {
+        const int ordinal = iValue.toInt();
+        return (ordinal >= 0 && ordinal < iInfo.EnumIdentifiers.size()) ? iInfo.EnumIdentifiers.at(ordinal)
+                                                                           : QString::number(ordinal);
+    }
+    case pkDouble:
+    case pkDateTime:
+        return FloatToFileText(iValue.toDouble(), iDecimalPoint);
+    case pkCurrency:
+        return FloatToFileText(static_cast<double>(iValue.toLongLong()) / 10000.0, iDecimalPoint);
+    }
+    return QString();
+}
+
+// The date and time of saving in the user's short date and long time forms; midnight shows no time.
+QString FileCreatedText()
+{
+    const QLocale locale;
+    const QDateTime now = rvx::currentDateTime();
+    QString text = locale.toString(now.date(), QLocale::ShortFormat);
+    if (now.time() != QTime(0, 0))
+        text += u' ' + locale.toString(now.time(), QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+} // namespace
+
+void TRVXObjectSaver::SaveObject(TRVXSaveableObject* iObjectToSave, const QString& istrFileName)
+{
+    TRVXObjectSaver saver;
+    saver.SaveRVXObjects(iObjectToSave, istrFileName);
+}
+
+void TRVXObjectSaver::SaveObject(TRVXSaveableObject* iObjectToSave, QStringList& ostrlFile)
+{
+    TRVXObjectSaver saver;
+    saver.CreateStringListForObject(iObjectToSave, ostrlFile);
+}
+
+void TRVXObjectSaver::SaveRVXObjects(TRVXSaveableObject* iObjectToSave, const QString& istrFileName)
+{
+    QStringList lines;
+    CreateStringListForObject(iObjectToSave, lines);
+    lines.append(QString());
+    lines.append(QStringLiteral("FileCreated=") + FileCreatedText());
+    WriteTextFileAtomically(istrFileName, lines);
+}
+
+void TRVXObjectSaver::CreateStringListForObject(TRVXSaveableObject* iObjectToSave, QStringList& ostrlFile)
+{
+    fLines.clear();
+    fCurrentSection.clear();
+    fDecimalPoint = QLocale().decimalPoint().at(0);
+    WriteObject(iObjectToSave);
+    ostrlFile = std::exchange(fLines, {});
+}
+
+void TRVXObjectSaver::ObjectWritten(TRVXSaveableObject* /*obj*/) {}
+
+void TRVXObjectSaver::WriteObject(TRVXSaveableObject* iObject)
+{
+    const QString key = TRVXClassRegistry::Instance().KeyForObject(*iObject);
+    // An object of a class without a key could only be written under the previous section's name,
+    // which would merge it into that object on reading.
+    if (key.isEmpty())
+        throw TRVXError(QStringLiteral("Objects of class %1 cannot be saved").arg(iObject->ClassName()));
+    fCurrentSection = key + u':' + iObject->RVXID();
+    ObjectWritten(iObject);
+    fLines.append(QString());
+    fLines.append(u'[' + fCurrentSection + u']');
+    WriteProperties(*iObject);
+
+    TRVXNamedObjectList contained;
+    iObject->GetListOfContainedObjects(contained);
+    for (const auto& entry : contained) {
+        if (entry.Object)
+            WriteObject(entry.Object);
+    }
+    if (auto* node = dynamic_cast<TRVXObject*>(iObject)) {
+        for (int i = 0; i < node->NumberOfChildren(); ++i)
+            WriteObject(node->Child(i));
+    }
+}
+
+void TRVXObjectSaver::WriteProperties(const TRVXSaveableObject& iObject)
+{
+    for (const TRVXPropertyInfo& info : iObject.PropertyTable())
+        fLines.append(info.Name + u'=' + FormatValue(info, info.Read(iObject), fDecimalPoint));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "objects/rvxsaveableobject.h"
+
+#include <QStringList>
+
+// Writes an object tree as the text object-file format: one section per object, headed
+// "[" + class key + ":" + identifier + "]", with one "Name=value" line per persisted property.
+class TRVXObjectSaver
+{
+public:
+    TRVXObjectSaver() = default;
+    virtual ~TRVXObjectSaver() = default;
+
+    // Writes the whole file (with its closing "FileCreated=" line), replacing any file of that
+    // name atomically; throws TRVXError when the file cannot be written.
+    static void SaveObject(TRVXSaveableObject* iObjectToSave, const QString& istrFileName);
+    // The lines of the tree, without the "FileCreated=" line.
+    static void SaveObject(TRVXSaveableObject* iObjectToSave, QStringList& ostrlFile);
+
+    void SaveRVXObjects(TRVXSaveableObject* iObjectToSave, const QString& istrFileName);
+    virtual void CreateStringListForObject(TRVXSaveableObject* iObjectToSave, QStringList& ostrlFile);
+
+protected:
+    // Runs once for every object whose section header has been decided.
+    virtual void ObjectWritten(TRVXSaveableObject* obj);
+
+private:
+    void WriteObject(TRVXSaveableObject* iObject);
+    void WriteProperties(const TRVXSaveableObject& iObject);
+
+    QStringList fLines;
+    QString fCurrentSection;
+    QChar fDecimalPoint;
+};

@@ -1,0 +1,108 @@
+#include "objects/RVXTextFile.h"
+
+#include "objects/RVXError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Unicode of the Windows-1252 bytes 0x80 to 0x9F; the five unassigned bytes keep their own value.
+constexpr char16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsAscii(const QByteArray& iBytes)
+{
+    for (char c : iBytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString DecodeWindows1252(const QByteArray& iBytes)
+{
+    QString text(iBytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : iBytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = QChar((byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
+int Windows1252Byte(char16_t iChar)
+{
+    if (iChar < 0x80 || (iChar >= 0xA0 && iChar <= 0xFF))
+        return iChar;
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == iChar)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString DecodeTextFileBytes(const QByteArray& iBytes)
+{
+    if (iBytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(iBytes.constData() + 3, iBytes.size() - 3);
+    if (IsAscii(iBytes))
+        return QString::fromLatin1(iBytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(iBytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeWindows1252(iBytes);
+}
+
+bool EncodeWindows1252(QStringView iText, QByteArray& oBytes)
+{
+    oBytes.resize(iText.size());
+    char* out = oBytes.data();
+    for (QChar c : iText) {
+        const int byte = Windows1252Byte(c.unicode());
+        if (byte < 0)
+            return false;
+        *out++ = static_cast<char>(byte);
+    }
+    return true;
+}
+
+QByteArray EncodeTextFileLines(const QStringList& iLines)
+{
+    QString text;
+    qsizetype size = 0;
+    for (const QString& line : iLines)
+        size += line.size() + 2;
+    text.reserve(size);
+    for (const QString& line : iLines) {
+        text.append(line);
+        text.append(u"\r\n");
+    }
+    QByteArray bytes;
+    if (EncodeWindows1252(text, bytes))
+        return bytes;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString ReadTextFile(const QString& iFileName)
+{
+    QFile file(iFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TRVXError(QStringLiteral("Cannot read the file %1: %2").arg(iFileName, file.errorString()));
+    return DecodeTextFileBytes(file.readAll());
+}
+
+void WriteTextFileAtomically(const QString& iFileName, const QStringList& iLines)
+{
+    QSaveFile file(iFileName);
+    const QByteArray bytes = EncodeTextFileLines(iLines);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw TRVXError(QStringLiteral("Cannot save the file %1: %2").arg(iFileName, file.errorString()));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text files of the product (object files, plain-text lists): Windows-1252 with CR LF line ends.
+// A text that Windows-1252 cannot hold is written as UTF-8 with a byte-order mark instead of being
+// mangled; reading accepts Windows-1252 and UTF-8 with or without the mark.
+
+// Decodes the bytes of a text file: UTF-8 when marked or when valid UTF-8, else Windows-1252.
+QString DecodeTextFileBytes(const QByteArray& iBytes);
+// Encodes lines, each ended by CR LF.
+QByteArray EncodeTextFileLines(const QStringList& iLines);
+// Windows-1252 bytes of iText, or false when some character has no Windows-1252 form.
+bool EncodeWindows1252(QStringView iText, QByteArray& oBytes);
+
+// Reads a whole text file; throws TRVXError when it cannot be read.
+QString ReadTextFile(const QString& iFileName);
+// Replaces the file atomically: on failure the previous file stays and TRVXError is thrown.
+void WriteTextFileAtomically(const QString& iFileName, const QStringList& iLines);

@@ -1,0 +1,171 @@
+#include "objects/RVXValueForms.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+QString FloatToFileText(double iValue, QChar iDecimalPoint)
+{
+    if (std::isnan(iValue))
+        return QStringLiteral("NAN");
+    if (std::isinf(iValue))
+        return iValue < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (iValue == 0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits, rounded once, e.g. "-2.01235000000000e+01".
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", iValue);
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[16];
+    int count = 0;
+    digits[count++] = *p++;
+    ++p; // the point
+    while (*p != 'e')
+        digits[count++] = *p++;
+    const int exponent = std::atoi(p + 1);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    QString text;
+    text.reserve(24);
+    if (negative)
+        text.append(u'-');
+    if (exponent < -4 || exponent >= 15) {
+        text.append(QLatin1Char(digits[0]));
+        if (count > 1) {
+            text.append(iDecimalPoint);
+            text.append(QLatin1String(digits + 1, count - 1));
+        }
+        text.append(u'E');
+        text.append(QString::number(exponent));
+    } else if (exponent < 0) {
+        text.append(u'0');
+        text.append(iDecimalPoint);
+        text.append(QString(-exponent - 1, u'0'));
+        text.append(QLatin1String(digits, count));
+    } else {
+        const int whole = exponent + 1;
+        text.append(QLatin1String(digits, qMin(count, whole)));
+        if (count < whole)
+            text.append(QString(whole - count, u'0'));
+        if (count > whole) {
+            text.append(iDecimalPoint);
+            text.append(QLatin1String(digits + whole, count - whole));
+        }
+    }
+    return text;
+}
+
+bool FileTextToFloat(QStringView iText, double& oValue)
+{
+    // Only a plain decimal or exponent form: sign, digits, one separator, digits, exponent.
+    char buffer[64];
+    if (iText.isEmpty() || iText.size() >= qsizetype(sizeof buffer))
+        return false;
+    int length = 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (iText[0] == u'+' || iText[0] == u'-') {
+        negative = iText[0] == u'-';
+        ++i;
+    }
+    bool digitsSeen = false;
+    bool separatorSeen = false;
+    for (; i < iText.size(); ++i) {
+        const QChar c = iText[i];
+        if (c.isDigit() && c.unicode() < 0x80) {
+            buffer[length++] = static_cast<char>(c.unicode());
+            digitsSeen = true;
+        } else if ((c == u'.' || c == u',') && !separatorSeen) {
+            buffer[length++] = '.';
+            separatorSeen = true;
+        } else if (c == u'e' || c == u'E') {
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (!digitsSeen)
+        return false;
+    if (i < iText.size()) {
+        buffer[length++] = 'e';
+        ++i;
+        if (i < iText.size() && (iText[i] == u'+' || iText[i] == u'-'))
+            buffer[length++] = static_cast<char>(iText[i++].unicode());
+        const qsizetype exponentStart = i;
+        for (; i < iText.size(); ++i) {
+            if (!iText[i].isDigit() || iText[i].unicode() >= 0x80)
+                return false;
+            buffer[length++] = static_cast<char>(iText[i].unicode());
+        }
+        if (i == exponentStart)
+            return false;
+    }
+    double value = 0;
+    const auto result = std::from_chars(buffer, buffer + length, value);
+    if (result.ec != std::errc() || result.ptr != buffer + length || !std::isfinite(value))
+        return false;
+    oValue = negative ? -value : value;
+    return true;
+}
+
+bool FileTextToInteger(QStringView iText, int& oValue)
+{
+    bool ok = false;
+    const int value = iText.toInt(&ok, 10);
+    if (!ok)
+        return false;
+    oValue = value;
+    return true;
+}
+
+QString EncodeTextValue(const QString& iText)
+{
+    const bool hasBreak = iText.contains(u'\n') || iText.contains(u'\r');
+    if (!hasBreak && !iText.startsWith(kMultiLinePrefix))
+        return iText;
+    QString encoded;
+    encoded.reserve(iText.size() + kMultiLinePrefix.size() + 8);
+    encoded.append(kMultiLinePrefix);
+    for (QChar c : iText) {
+        if (c == u'\\')
+            encoded.append(u"\\\\");
+        else if (c == u'\n')
+            encoded.append(u"\\n");
+        else if (c == u'\r')
+            encoded.append(u"\\r");
+        else
+            encoded.append(c);
+    }
+    return encoded;
+}
+
+QString DecodeTextValue(QStringView iValue)
+{
+    if (!iValue.startsWith(kMultiLinePrefix))
+        return iValue.toString();
+    const QStringView body = iValue.mid(kMultiLinePrefix.size());
+    QString text;
+    text.reserve(body.size());
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c != u'\\' || i + 1 == body.size()) {
+            text.append(c);
+            continue;
+        }
+        const QChar next = body[++i];
+        if (next == u'n')
+            text.append(u'\n');
+        else if (next == u'r')
+            text.append(u'\r');
+        else if (next == u'\\')
+            text.append(u'\\');
+        else
+            text.append(c).append(next); // an unknown escape stays as written
+    }
+    return text;
+}

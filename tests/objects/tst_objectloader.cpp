@@ -1,0 +1,165 @@
+// The object file reader's text rules and class registry, with the classes this layer knows.
+
+#include "objects/RVXClassRegistry.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObjectLoader.h"
+#include "objects/RVXObjectSaver.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Collects the reader's messages while it lives.
+struct TMessages
+{
+    QStringList List;
+    TMessages()
+    {
+        SetLoadMessageHandler([this](const QString& iMessage) { List.append(iMessage); });
+    }
+    ~TMessages() { SetLoadMessageHandler({}); }
+};
+
+std::unique_ptr<TRVXSaveableObject> Read(const QString& iText)
+{
+    TRVXObjectLoader loader;
+    return loader.LoadRVXObjectFromText(iText);
+}
+
+} // namespace
+
+class TestObjectLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void registryHoldsTheFixedKeys()
+    {
+        const TRVXClassRegistry& registry = TRVXClassRegistry::Instance();
+        QCOMPARE(registry.Count(), 55);
+        QCOMPARE(registry.Entry(0).Key, QStringLiteral("TRVXEstate"));
+        QCOMPARE(registry.Entry(54).Key, QStringLiteral("TRVXFixedUpliftList"));
+        QCOMPARE(registry.IndexForKey(u"TRVXGlobalValuationSettings"), 26);
+        QCOMPARE(registry.IndexForKey(u"trvxestate"), 3);
+        QCOMPARE(registry.IndexForKey(u"Nonsense"), 3);
+    }
+
+    void unknownAndValuationKeysReadAsPlaceholders_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("writtenKey");
+        QTest::newRow("valuation class") << "TRVXEstate" << "TRVXEstate" << "TRVXEstate";
+        QTest::newRow("cost reads as advanced cost") << "TRVXCost" << "TRVXAdvancedCost" << "TRVXAdvancedCost";
+        QTest::newRow("unknown key") << "Mystery" << "TRVXPortfolioManager" << "TRVXPortfolioManager";
+        QTest::newRow("key in other case") << "trvxloan" << "TRVXPortfolioManager" << "TRVXPortfolioManager";
+    }
+    void unknownAndValuationKeysReadAsPlaceholders()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, className);
+        QFETCH(QString, writtenKey);
+        std::unique_ptr<TRVXSaveableObject> root = Read("[" + key + ":ID1]\nRVXID=ID1\nTag=5\n");
+        QVERIFY(root);
+        QCOMPARE(root->ClassName(), className);
+        QCOMPARE(root->RVXID(), QStringLiteral("ID1"));
+        QCOMPARE(root->Tag(), 5);
+        QStringList lines;
+        TRVXObjectSaver::SaveObject(root.get(), lines);
+        QCOMPARE(lines.value(1), "[" + writtenKey + ":ID1]");
+    }
+
+    void iniRulesOfTheReader()
+    {
+        TMessages messages;
+        const QString text = "stray=line before any section\n"
+                             "\t[ TRVXEstate:A1 ]  \n"
+                             "; a comment\n"
+                             "  RVXID = A1  \n"
+                             "Name=\n"
+                             "NoValuationWarnings\n"
+                             "Notes=  trimmed  \n"
+                             "[trvxestate:a1]\n"
+                             "Tag=7\n"
+                             "ValuationSettingsIndex=x=y\n";
+        std::unique_ptr<TRVXSaveableObject> root = Read(text);
+        auto* estate = dynamic_cast<TRVXObject*>(root.get());
+        QVERIFY(estate);
+        QCOMPARE(estate->RVXID(), QStringLiteral("A1"));
+        QCOMPARE(estate->Notes(), QStringLiteral("trimmed"));
+        QCOMPARE(estate->Tag(), 7); // the second header continued the first section
+        // A line without "=" is an entry named and valued by the whole line.
+        QCOMPARE(messages.List, (QStringList{"TRVXEstate; NoValuationWarnings; NoValuationWarnings",
+                                             "TRVXEstate; ValuationSettingsIndex; x=y"}));
+    }
+
+    void badValuesAreReportedAndTheReadGoesOn()
+    {
+        TMessages messages;
+        std::unique_ptr<TRVXSaveableObject> root = Read("[TRVXEstate:A1]\nRVXID=A1\nTag=seven\n"
+                                                        "DestroyChildrenOnFree=maybe\nValuationSettingsIndex=99999999999\n"
+                                                        "Notes=kept\n");
+        auto* estate = dynamic_cast<TRVXObject*>(root.get());
+        QVERIFY(estate);
+        QCOMPARE(estate->Notes(), QStringLiteral("kept"));
+        QCOMPARE(estate->Tag(), 0);
+        QVERIFY(estate->DestroyChildrenOnFree());
+        QCOMPARE(messages.List, (QStringList{"TRVXEstate; Tag; seven", "TRVXEstate; DestroyChildrenOnFree; maybe",
+                                             "TRVXEstate; ValuationSettingsIndex; 99999999999"}));
+    }
+
+    void localeSectionsMakeNoObject()
+    {
+        std::unique_ptr<TRVXSaveableObject> root =
+            Read("[Locale]\nRVXID=L\nDecimalSeparator=,\n[TRVXEstate:A1]\nRVXID=A1\n[Locale]\nTag=3\n");
+        QVERIFY(root);
+        QCOMPARE(root->RVXID(), QStringLiteral("A1"));
+        QCOMPARE(root->Tag(), 0);
+    }
+
+    void sectionWithoutIdentifierStopsTheRead()
+    {
+        try {
+            Read("[TRVXEstate:A1]\nRVXID=A1\n[TRVXEstate:A2]\nTag=1\n");
+            QFAIL("the read should have stopped");
+        } catch (const TRVXError& e) {
+            QCOMPARE(e.Message(), QStringLiteral("The section [TRVXEstate:A2] has no RVXID entry"));
+        }
+    }
+
+    void missingFileIsReportedAndGivesNothing()
+    {
+        TMessages messages;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("absent.rvxacc");
+        QVERIFY(!TRVXObjectLoader::LoadObject(path));
+        QCOMPARE(messages.List, QStringList{"File " + path + " does not exist"});
+    }
+
+    void textWithoutSectionsGivesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("entries only") << "RVXID=1\nName=x\n";
+        QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff[\x00]\x7f", 8);
+        QTest::newRow("only a locale") << "[Locale]\nRVXID=1\n";
+    }
+    void textWithoutSectionsGivesNothing()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!Read(text));
+    }
+
+    void placeholdersBelowTheRootAreDropped()
+    {
+        std::unique_ptr<TRVXSaveableObject> root =
+            Read("[TRVXPortfolio:P]\nRVXID=P\n[TRVXEstate:E]\nRVXID=E\nParentID=P\n");
+        auto* portfolio = dynamic_cast<TRVXObject*>(root.get());
+        QVERIFY(portfolio);
+        QCOMPARE(portfolio->NumberOfChildren(), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestObjectLoader)
+#include "tst_objectloader.moc"

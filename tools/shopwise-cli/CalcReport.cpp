@@ -1,0 +1,201 @@
+#include "CalcReport.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+QString JsonNumber(double iValue)
+{
+    if (!std::isfinite(iValue))
+        return QStringLiteral("null");
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", iValue);
+    return QString::fromLatin1(buffer);
+}
+
+QString JsonString(const QString& iText)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : iText) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+QString JsonBool(bool iValue)
+{
+    return iValue ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// One total of the report: its key and value.
+struct TTotal
+{
+    const char* Key;
+    double Value;
+};
+
+QList<TTotal> Totals(const TRVXAccommodationList& a)
+{
+    return {{"ZoneARate", a.ZoneARate()},
+            {"GFArea", a.GetGFArea()},
+            {"GFWeightedArea", a.GetGFWeightedArea()},
+            {"TotalWeightedGroundFloorArea", a.GetTotalWeightedGroundFloorArea(false)},
+            {"TotalGroundFloorArea", a.GetTotalWeightedGroundFloorArea(true)},
+            {"GFERV", a.GetGFERV()},
+            {"AncillaryArea", a.GetAncillaryArea()},
+            {"TotalUnweightedAncillaryArea", a.GetTotalUnweightedAncillaryArea()},
+            {"AncillaryERV", a.GetAncillaryERV()},
+            {"BasicAccommodationTotalArea", a.GetBasicAccommodationTotalArea()},
+            {"BasicAccommodationTotalERV", a.GetBasicAccommodationTotalERV()},
+            {"OtherIncomeTotal", a.GetOtherIncomeTotal()},
+            {"TotalArea", a.GetTotalArea()},
+            {"TotalERV", a.GetTotalERV()},
+            {"GFAdjustmentsTotal", a.GetGFAdjustmentsTotal()},
+            {"AncillaryAdjustmentsTotal", a.GetAncillaryAdjustmentsTotal()},
+            {"TotalAdjustments", a.GetTotalAdjustments()},
+            {"TotalERVAndAdjustments", a.GetTotalERVAndAdjustments()},
+            {"TotalOfDeductions", a.GetTotalOfDeductions(a.TargetRentForDeductions().ToDouble())},
+            {"TotalERVAndDeductions", a.GetTotalERVAndDeductions()},
+            {"TotalERVDeductionsAndAdjustments", a.GetTotalERVDeductionsAndAdjustments()}};
+}
+
+struct TRowLine
+{
+    QString List;
+    const TRVXAccommodation* Row;
+};
+
+QList<TRowLine> Rows(const TRVXAccommodationList& a)
+{
+    QList<TRowLine> rows;
+    for (int i = 0; i < a.NumberOfGFAccommodations(); ++i)
+        rows.append({QStringLiteral("Zones"), a.GFAccommodation(i)});
+    for (int i = 0; i < a.NumberOfAncillaryAccommodations(); ++i)
+        rows.append({QStringLiteral("Ancillary"), a.AncillaryAccommodation(i)});
+    for (int i = 0; i < a.NumberOfOtherIncomes(); ++i)
+        rows.append({QStringLiteral("OtherIncome"), a.OtherIncome(i)});
+    for (int i = 0; i < a.NumberOfBasicAccommodations(); ++i)
+        rows.append({QStringLiteral("Basic"), a.BasicAcommodation(i)});
+    return rows;
+}
+
+struct TAdjustmentLine
+{
+    QString List;
+    const TRVXAccAdjustment* Adjustment;
+};
+
+QList<TAdjustmentLine> Adjustments(const TRVXAccommodationList& a)
+{
+    QList<TAdjustmentLine> adjustments;
+    for (int i = 0; i < a.NumberOfGFAdjustments(); ++i)
+        adjustments.append({QStringLiteral("GF"), a.GFAdjustment(i)});
+    for (int i = 0; i < a.NumberOfAncillaryAdjustments(); ++i)
+        adjustments.append({QStringLiteral("Other"), a.AncillaryAdjustment(i)});
+    return adjustments;
+}
+
+QString Money(double iValue, int iDecimals = 2)
+{
+    return QString::number(iValue, 'f', iDecimals);
+}
+
+} // namespace
+
+QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShopwiseRec>& iSolved)
+{
+    QStringList members;
+    members << QStringLiteral("\"AccommodationType\": ") +
+                   JsonString(AccommodationTypeIdentifiers().value(a.AccommodationType()));
+    for (const TTotal& total : Totals(a))
+        members << JsonString(QString::fromLatin1(total.Key)) + QStringLiteral(": ") + JsonNumber(total.Value);
+    members << QStringLiteral("\"AreThereIncentives\": ") + JsonBool(a.AreThereIncentives());
+    members << QStringLiteral("\"TargetRentForDeductions\": ") + JsonNumber(a.TargetRentForDeductions().ToDouble());
+    members << QStringLiteral("\"ZoneARateNoIncentives\": ") + JsonNumber(a.ZoneARateNoIncentives());
+
+    QStringList rows;
+    for (const TRowLine& line : Rows(a))
+        rows << QStringLiteral("{\"List\": %1, \"AccUnitName\": %2, \"WeightedArea\": %3, \"TotalERV\": %4}")
+                    .arg(JsonString(line.List), JsonString(line.Row->AccUnitName()),
+                         JsonNumber(line.Row->WeightedArea()), JsonNumber(line.Row->TotalERV()));
+    members << QStringLiteral("\"Rows\": [") + rows.join(QStringLiteral(",\n    ")) + u']';
+
+    QStringList adjustments;
+    for (const TAdjustmentLine& line : Adjustments(a))
+        adjustments << QStringLiteral("{\"List\": %1, \"Description\": %2, \"Value\": %3}")
+                           .arg(JsonString(line.List), JsonString(line.Adjustment->Description()),
+                                JsonNumber(line.Adjustment->GetValue()));
+    members << QStringLiteral("\"Adjustments\": [") + adjustments.join(QStringLiteral(",\n    ")) + u']';
+
+    if (iSolved)
+        members << QStringLiteral("\"Solve\": {\"ZoneAWithDeductions\": %1, \"ZoneAWithoutDeductions\": %2, "
+                                  "\"AreDeductions\": %3}")
+                       .arg(JsonNumber(iSolved->ZoneAWithDeductions), JsonNumber(iSolved->ZoneAWithoutDeductions),
+                            JsonBool(iSolved->AreDeductions));
+    return QStringLiteral("{\n  ") + members.join(QStringLiteral(",\n  ")) + QStringLiteral("\n}\n");
+}
+
+QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TShopwiseRec>& iSolved)
+{
+    QString out;
+    const auto line = [&out](const QString& iLabel, const QString& iValue) {
+        out += QStringLiteral("  %1 %2\n").arg(iLabel, -36).arg(iValue, 16);
+    };
+    out += a.Description() + u'\n';
+    line(QStringLiteral("Model"), AccommodationTypeIdentifiers().value(a.AccommodationType()));
+    for (const TTotal& total : Totals(a)) {
+        const QString key = QString::fromLatin1(total.Key);
+        line(key, Money(total.Value, key.contains(u"Rate") ? 4 : 2));
+    }
+    line(QStringLiteral("AreThereIncentives"), a.AreThereIncentives() ? QStringLiteral("yes") : QStringLiteral("no"));
+    line(QStringLiteral("TargetRentForDeductions"), Money(a.TargetRentForDeductions().ToDouble(), 4));
+    line(QStringLiteral("ZoneARateNoIncentives"), Money(a.ZoneARateNoIncentives(), 4));
+
+    const QList<TRowLine> rows = Rows(a);
+    if (!rows.isEmpty()) {
+        out += QStringLiteral("\n  %1 %2 %3 %4\n")
+                   .arg(QStringLiteral("List"), -12)
+                   .arg(QStringLiteral("Row"), -24)
+                   .arg(QStringLiteral("Weighted area"), 14)
+                   .arg(QStringLiteral("Rent"), 14);
+        for (const TRowLine& row : rows)
+            out += QStringLiteral("  %1 %2 %3 %4\n")
+                       .arg(row.List, -12)
+                       .arg(row.Row->AccUnitName().left(24), -24)
+                       .arg(Money(row.Row->WeightedArea()), 14)
+                       .arg(Money(row.Row->TotalERV()), 14);
+    }
+    const QList<TAdjustmentLine> adjustments = Adjustments(a);
+    if (!adjustments.isEmpty()) {
+        out += QStringLiteral("\n  %1 %2 %3\n")
+                   .arg(QStringLiteral("List"), -12)
+                   .arg(QStringLiteral("Adjustment"), -39)
+                   .arg(QStringLiteral("Value"), 14);
+        for (const TAdjustmentLine& adj : adjustments)
+            out += QStringLiteral("  %1 %2 %3\n")
+                       .arg(adj.List, -12)
+                       .arg(adj.Adjustment->Description().left(39), -39)
+                       .arg(Money(adj.Adjustment->GetValue()), 14);
+    }
+    if (iSolved) {
+        out += u'\n';
+        line(QStringLiteral("Solved rate with incentives"), Money(iSolved->ZoneAWithDeductions, 4));
+        line(QStringLiteral("Solved rate without incentives"), Money(iSolved->ZoneAWithoutDeductions, 4));
+        line(QStringLiteral("Incentives taken off"), iSolved->AreDeductions ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    return out;
+}
