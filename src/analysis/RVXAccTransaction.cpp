@@ -7,8 +7,7 @@
 
 namespace {
 
-template <class T>
-bool StoreChanged(T& ioField, const T& Value)
+template <class T> bool StoreChanged(T& ioField, const T& Value)
 {
     if (ioField == Value)
         return false;
@@ -449,7 +448,7 @@ void TRVXAccTransactionManager::DeleteTransaction(const QString& iRVXID)
 }
 
 TRVXAccTransaction* TRVXAccTransactionManager::GetTransactionForID(const QString& iRVXID,
-                                                                  bool iUseExternalReference) const
+                                                                   bool iUseExternalReference) const
 {
     const auto matches = [&](const TRVXAccTransaction* iTrans) {
         return (iUseExternalReference ? iTrans->ExternalReference() : iTrans->RVXID()) == iRVXID;

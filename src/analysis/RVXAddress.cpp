@@ -21,9 +21,8 @@ const TRVXPropertyTable& TRVXAddress::StaticPropertyTable()
 void TRVXAddress::GetAsStrings(QStringList& AList) const
 {
     AList.clear();
-    for (const QString& element :
-         {fSecondaryAddressableObject, fPrimaryAddressableObject, fStreet, fLocality, fTown, fAdministrativeArea,
-          fPostalCounty, fPostCode, fCountry}) {
+    for (const QString& element : {fSecondaryAddressableObject, fPrimaryAddressableObject, fStreet, fLocality, fTown,
+                                   fAdministrativeArea, fPostalCounty, fPostCode, fCountry}) {
         if (!element.trimmed().isEmpty())
             AList.append(element);
     }

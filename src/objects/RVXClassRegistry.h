@@ -50,11 +50,11 @@ public:
     QString KeyForObject(const TRVXSaveableObject& iObject) const;
 
     // Binds class T to every entry naming iClassName.
-    template <class T>
-    void Register(const QString& iClassName)
+    template <class T> void Register(const QString& iClassName)
     {
-        Bind(iClassName, [] { return new T(nullptr); },
-             [](const TRVXSaveableObject& iObject) { return dynamic_cast<const T*>(&iObject) != nullptr; });
+        Bind(
+            iClassName, [] { return new T(nullptr); },
+            [](const TRVXSaveableObject& iObject) { return dynamic_cast<const T*>(&iObject) != nullptr; });
     }
 
 private:

@@ -50,8 +50,8 @@ public:
                 if (pos + length > line.size())
                     continue;
                 if (group.HashedAt == pos - 1 && pos > 0)
-                    group.Hash = (group.Hash - Folded(line[pos - 1]) * group.TopPower) * kBase +
-                                 Folded(line[pos + length - 1]);
+                    group.Hash =
+                        (group.Hash - Folded(line[pos - 1]) * group.TopPower) * kBase + Folded(line[pos + length - 1]);
                 else
                     group.Hash = HashOf(line.sliced(pos, length));
                 group.HashedAt = pos;

@@ -11,8 +11,7 @@ class TRVXObjectCopier : public TRVXObjectSaver
 public:
     static std::unique_ptr<TRVXSaveableObject> CopyObject(TRVXSaveableObject* iRVXObject);
 
-    template <class T>
-    static std::unique_ptr<T> CopyObjectAs(T* iRVXObject)
+    template <class T> static std::unique_ptr<T> CopyObjectAs(T* iRVXObject)
     {
         std::unique_ptr<TRVXSaveableObject> copy = CopyObject(iRVXObject);
         if (auto* typed = dynamic_cast<T*>(copy.get())) {

@@ -190,8 +190,7 @@ void TRVXObjectLoader::ParseIni(const QString& iText)
         if (equals < 0)
             fSections[current].Entries.append({line, line});
         else
-            fSections[current].Entries.append(
-                {TrimmedLine(line.first(equals)), TrimmedLine(line.sliced(equals + 1))});
+            fSections[current].Entries.append({TrimmedLine(line.first(equals)), TrimmedLine(line.sliced(equals + 1))});
     }
 }
 

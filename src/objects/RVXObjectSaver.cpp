@@ -23,7 +23,7 @@ QString FormatValue(const TRVXPropertyInfo& iInfo, const QVariant& iValue, QChar
     case pkEnumeration: {
         const int ordinal = iValue.toInt();
         return (ordinal >= 0 && ordinal < iInfo.EnumIdentifiers.size()) ? iInfo.EnumIdentifiers.at(ordinal)
-                                                                           : QString::number(ordinal);
+                                                                        : QString::number(ordinal);
     }
     case pkDouble:
     case pkDateTime:

@@ -10,10 +10,10 @@
 namespace {
 
 // Unicode of the Windows-1252 bytes 0x80 to 0x9F; the five unassigned bytes keep their own value.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsAscii(const QByteArray& iBytes)
 {
@@ -103,6 +103,8 @@ void WriteTextFileAtomically(const QString& iFileName, const QStringList& iLines
 {
     QSaveFile file(iFileName);
     const QByteArray bytes = EncodeTextFileLines(iLines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered, so that a short write (a full disk) shows here: through the buffer a partly
+    // written file could still be committed. An uncommitted QSaveFile leaves the old file alone.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
         throw TRVXError(QStringLiteral("Cannot save the file %1: %2").arg(iFileName, file.errorString()));
 }

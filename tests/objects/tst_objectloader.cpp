@@ -50,10 +50,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("writtenKey");
-        QTest::newRow("valuation class") << "TRVXEstate" << "TRVXEstate" << "TRVXEstate";
-        QTest::newRow("cost reads as advanced cost") << "TRVXCost" << "TRVXAdvancedCost" << "TRVXAdvancedCost";
-        QTest::newRow("unknown key") << "Mystery" << "TRVXPortfolioManager" << "TRVXPortfolioManager";
-        QTest::newRow("key in other case") << "trvxloan" << "TRVXPortfolioManager" << "TRVXPortfolioManager";
+        QTest::newRow("valuation class") << "TRVXEstate"
+                                         << "TRVXEstate"
+                                         << "TRVXEstate";
+        QTest::newRow("cost reads as advanced cost") << "TRVXCost"
+                                                     << "TRVXAdvancedCost"
+                                                     << "TRVXAdvancedCost";
+        QTest::newRow("unknown key") << "Mystery"
+                                     << "TRVXPortfolioManager"
+                                     << "TRVXPortfolioManager";
+        QTest::newRow("key in other case") << "trvxloan"
+                                           << "TRVXPortfolioManager"
+                                           << "TRVXPortfolioManager";
     }
     void unknownAndValuationKeysReadAsPlaceholders()
     {
@@ -97,9 +105,10 @@ private Q_SLOTS:
     void badValuesAreReportedAndTheReadGoesOn()
     {
         TMessages messages;
-        std::unique_ptr<TRVXSaveableObject> root = Read("[TRVXEstate:A1]\nRVXID=A1\nTag=seven\n"
-                                                        "DestroyChildrenOnFree=maybe\nValuationSettingsIndex=99999999999\n"
-                                                        "Notes=kept\n");
+        std::unique_ptr<TRVXSaveableObject> root =
+            Read("[TRVXEstate:A1]\nRVXID=A1\nTag=seven\n"
+                 "DestroyChildrenOnFree=maybe\nValuationSettingsIndex=99999999999\n"
+                 "Notes=kept\n");
         auto* estate = dynamic_cast<TRVXObject*>(root.get());
         QVERIFY(estate);
         QCOMPARE(estate->Notes(), QStringLiteral("kept"));

@@ -28,10 +28,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringList{"", "[A:1]", "Name="} << QByteArray("\r\n[A:1]\r\nName=\r\n");
-        QTest::newRow("pound") << QStringList{"Rent=\u00A3500"} << QByteArray("Rent=\xA3" "500\r\n");
+        QTest::newRow("pound") << QStringList{"Rent=\u00A3500"}
+                               << QByteArray("Rent=\xA3"
+                                             "500\r\n");
         QTest::newRow("euro and dashes") << QStringList{"\u20AC \u2013 \u201C"} << QByteArray("\x80 \x96 \x93\r\n");
         QTest::newRow("not in Windows-1252") << QStringList{"\u0141\u00F3d\u017A"}
-                                             << QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n");
+                                             << QByteArray("\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+                                                           "d\xC5\xBA\r\n");
         QTest::newRow("no lines") << QStringList{} << QByteArray();
     }
     void linesAreWrittenInWindows1252WithCrLf()

@@ -125,13 +125,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain") << "12 High Street" << "12 High Street";
-        QTest::newRow("a path stays as written") << "C:\\notes\\new.txt" << "C:\\notes\\new.txt";
-        QTest::newRow("line feed") << "First\nSecond" << "\\ml:First\\nSecond";
-        QTest::newRow("CR LF") << "First\r\nSecond" << "\\ml:First\\r\\nSecond";
-        QTest::newRow("backslash with break") << "a\\n\nb" << "\\ml:a\\\\n\\nb";
-        QTest::newRow("looks encoded") << "\\ml:text" << "\\ml:\\\\ml:text";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "12 High Street"
+                               << "12 High Street";
+        QTest::newRow("a path stays as written") << "C:\\notes\\new.txt"
+                                                 << "C:\\notes\\new.txt";
+        QTest::newRow("line feed") << "First\nSecond"
+                                   << "\\ml:First\\nSecond";
+        QTest::newRow("CR LF") << "First\r\nSecond"
+                               << "\\ml:First\\r\\nSecond";
+        QTest::newRow("backslash with break") << "a\\n\nb"
+                                              << "\\ml:a\\\\n\\nb";
+        QTest::newRow("looks encoded") << "\\ml:text"
+                                       << "\\ml:\\\\ml:text";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void textsWithLineBreaksStayOnOneLine()
     {
@@ -142,10 +149,7 @@ private Q_SLOTS:
         QCOMPARE(DecodeTextValue(written), text);
     }
 
-    void unknownEscapesAreKept()
-    {
-        QCOMPARE(DecodeTextValue(u"\\ml:tab\\there\\"), QStringLiteral("tab\\there\\"));
-    }
+    void unknownEscapesAreKept() { QCOMPARE(DecodeTextValue(u"\\ml:tab\\there\\"), QStringLiteral("tab\\there\\")); }
 };
 
 QTEST_APPLESS_MAIN(TestValueForms)

@@ -1,11 +1,13 @@
 // make-examples FOLDER: builds the example analyses with the model and saves them as the program
-// saves any analysis. The clock and the identifier letters are pinned, so the files come out the
-// same every time.
+// saves an analysis it has opened (reading re-attaches every row at the analysis's rate, so a file
+// read and saved again comes out the same). The clock and the identifier letters are pinned, so the
+// files come out the same every time.
 
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
 #include "objects/RVXClock.h"
 #include "objects/RVXError.h"
+#include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
 
 #include <QCoreApplication>
@@ -25,8 +27,8 @@ TRVXAccAdjustment* Adjust(TRVXAccAdjustment* ioAdj, const QString& iDescription,
     return ioAdj;
 }
 
-void Describe(TRVXAccommodationList& ioList, const QString& iDescription, const QString& iAddress,
-              const QString& iTown, const QDate& iDate)
+void Describe(TRVXAccommodationList& ioList, const QString& iDescription, const QString& iAddress, const QString& iTown,
+              const QDate& iDate)
 {
     ioList.SetDescription(iDescription);
     ioList.SetAddress(iAddress);
@@ -163,11 +165,14 @@ int main(int argc, char* argv[])
     for (const TExample& example : examples) {
         rvx::setClockForTesting([at = example.SavedAt] { return at; });
         rvx::seedRandomLettersForTesting(seed++);
-        TRVXAccommodationList analysis;
-        example.Build(analysis);
+        TRVXAccommodationList built;
+        example.Build(built);
         const QString path = QDir(folder).filePath(QString::fromLatin1(example.FileName));
         try {
-            TRVXObjectSaver::SaveObject(&analysis, path);
+            QStringList lines;
+            TRVXObjectSaver::SaveObject(&built, lines);
+            std::unique_ptr<TRVXSaveableObject> opened = TRVXObjectLoader::LoadObject(lines);
+            TRVXObjectSaver::SaveObject(opened.get(), path);
         } catch (const TRVXError& e) {
             std::fprintf(stderr, "make-examples: %s\n", qPrintable(e.Message()));
             return 1;

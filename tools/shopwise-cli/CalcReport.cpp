@@ -195,7 +195,8 @@ QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TSho
         out += u'\n';
         line(QStringLiteral("Solved rate with incentives"), Money(iSolved->ZoneAWithDeductions, 4));
         line(QStringLiteral("Solved rate without incentives"), Money(iSolved->ZoneAWithoutDeductions, 4));
-        line(QStringLiteral("Incentives taken off"), iSolved->AreDeductions ? QStringLiteral("yes") : QStringLiteral("no"));
+        line(QStringLiteral("Incentives taken off"),
+             iSolved->AreDeductions ? QStringLiteral("yes") : QStringLiteral("no"));
     }
     return out;
 }
