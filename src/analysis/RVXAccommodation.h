@@ -552,6 +552,7 @@ private:
     double GroundFloorPercentageAdjustmentAreas() const;
     double OtherAdjustmentSharesOfGroundFloorArea() const;
     double GroundFloorAdjustmentWeightedArea(const TRVXAccAdjustment* iAdj) const;
+    double GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const;
 
     TRVXRowList<TRVXZonedAccommodation> fGFAccom;
     TRVXRowList<TRVXAccAdjustment> fGFAdj;

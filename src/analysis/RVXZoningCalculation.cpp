@@ -132,7 +132,24 @@ double TRVXAccommodationList::GetTotalERV() const
 
 double TRVXAccommodationList::GetGFAdjustmentsTotal() const
 {
-    return SumOver(fGFAdj, AdjustmentValue);
+    // The same values as GetValue() with the ground-floor rent worked out once, not once per
+    // adjustment: overall adjustments ask for this total, so it must stay linear.
+    const double groundFloorRent = GetGFERV();
+    return SumOver(fGFAdj, [&](const TRVXAccAdjustment& iAdj) {
+        return GroundFloorAdjustmentValue(iAdj, groundFloorRent);
+    });
+}
+
+double TRVXAccommodationList::GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const
+{
+    if (!IsPercentage(iAdj))
+        return iAdj.AmountAdjustment();
+    double base = iGroundFloorRent;
+    if (!iAdj.ParticularAccID().isEmpty()) {
+        const TRVXZonedAccommodation* zone = GetGFAccomForID(iAdj.ParticularAccID());
+        base = zone ? zone->TotalERV() : 0;
+    }
+    return base * iAdj.PercentageAdjustment();
 }
 
 double TRVXAccommodationList::GetAncillaryAdjustmentsTotal() const

@@ -21,7 +21,18 @@ namespace rvx {
 
 QDateTime currentDateTime()
 {
-    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+    if (clockOverride())
+        return clockOverride()();
+    // The local offset is looked up once a minute: a local-time conversion on every call costs a
+    // time-zone check each time, and identifiers are made by the thousand when files are read.
+    static qint64 offsetValidUntil = 0;
+    static int offsetSeconds = 0;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    if (utc >= offsetValidUntil) {
+        offsetSeconds = QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc();
+        offsetValidUntil = utc + 60 * 1000 - utc % (60 * 1000);
+    }
+    return QDateTime::fromMSecsSinceEpoch(utc, Qt::OffsetFromUTC, offsetSeconds);
 }
 
 void setClockForTesting(std::function<QDateTime()> iClock)

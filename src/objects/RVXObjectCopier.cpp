@@ -86,7 +86,13 @@ private:
         qsizetype HashedAt = -1;
     };
 
-    static quint64 Folded(QChar iChar) { return iChar.toUpper().unicode(); }
+    static quint64 Folded(QChar iChar)
+    {
+        const char16_t c = iChar.unicode();
+        if (c < 0x80)
+            return (c >= u'a' && c <= u'z') ? c - 32 : c;
+        return iChar.toUpper().unicode();
+    }
 
     static quint64 HashOf(QStringView iText)
     {
@@ -110,12 +116,11 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectCopier::CopyObject(TRVXSaveableObj
 std::unique_ptr<TRVXSaveableObject> TRVXObjectCopier::CopyRVXObject(TRVXSaveableObject* iRVXObject)
 {
     FstrlRVXIDs.clear();
-    FstrlObject.clear();
     FObjectToCopy = iRVXObject;
-    CreateStringListForObject(iRVXObject, FstrlObject);
+    FObjectText = CreateTextForObject(iRVXObject);
     RenewIdentifiers();
     TRVXObjectLoader loader;
-    return loader.LoadRVXObjectFromStrings(FstrlObject);
+    return loader.LoadRVXObjectFromText(std::exchange(FObjectText, {}));
 }
 
 void TRVXObjectCopier::ObjectWritten(TRVXSaveableObject* obj)
@@ -128,6 +133,6 @@ void TRVXObjectCopier::RenewIdentifiers()
     TIdentifierReplacer replacer;
     for (const QString& id : std::as_const(FstrlRVXIDs))
         replacer.Add(id, TRVXSaveableObject::GetRVXID());
-    for (QString& line : FstrlObject)
-        line = replacer.Apply(line);
+    // Identifiers hold no line breaks, so the whole text is one pass.
+    FObjectText = replacer.Apply(FObjectText);
 }

@@ -31,5 +31,5 @@ private:
 
     TRVXSaveableObject* FObjectToCopy = nullptr;
     QStringList FstrlRVXIDs;
-    QStringList FstrlObject;
+    QString FObjectText; // the tree as text, identifiers renewed before it is read back
 };

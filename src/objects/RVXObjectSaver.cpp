@@ -61,20 +61,32 @@ void TRVXObjectSaver::SaveObject(TRVXSaveableObject* iObjectToSave, QStringList&
 
 void TRVXObjectSaver::SaveRVXObjects(TRVXSaveableObject* iObjectToSave, const QString& istrFileName)
 {
-    QStringList lines;
-    CreateStringListForObject(iObjectToSave, lines);
-    lines.append(QString());
-    lines.append(QStringLiteral("FileCreated=") + FileCreatedText());
-    WriteTextFileAtomically(istrFileName, lines);
+    QString text = CreateTextForObject(iObjectToSave);
+    text.append(u"\r\nFileCreated=");
+    text.append(FileCreatedText());
+    text.append(u"\r\n");
+    WriteFileAtomically(istrFileName, EncodeTextFileText(text));
 }
 
 void TRVXObjectSaver::CreateStringListForObject(TRVXSaveableObject* iObjectToSave, QStringList& ostrlFile)
 {
-    fLines.clear();
+    ostrlFile = CreateTextForObject(iObjectToSave).split(QStringLiteral("\r\n"));
+    ostrlFile.removeLast(); // after the last line break
+}
+
+QString TRVXObjectSaver::CreateTextForObject(TRVXSaveableObject* iObjectToSave)
+{
+    fText.clear();
     fCurrentSection.clear();
     fDecimalPoint = QLocale().decimalPoint().at(0);
     WriteObject(iObjectToSave);
-    ostrlFile = std::exchange(fLines, {});
+    return std::exchange(fText, {});
+}
+
+void TRVXObjectSaver::AppendLine(QStringView iLine)
+{
+    fText.append(iLine);
+    fText.append(u"\r\n");
 }
 
 void TRVXObjectSaver::ObjectWritten(TRVXSaveableObject* /*obj*/) {}
@@ -88,8 +100,10 @@ void TRVXObjectSaver::WriteObject(TRVXSaveableObject* iObject)
         throw TRVXError(QStringLiteral("Objects of class %1 cannot be saved").arg(iObject->ClassName()));
     fCurrentSection = key + u':' + iObject->RVXID();
     ObjectWritten(iObject);
-    fLines.append(QString());
-    fLines.append(u'[' + fCurrentSection + u']');
+    AppendLine(u"");
+    fText.append(u'[');
+    fText.append(fCurrentSection);
+    fText.append(u"]\r\n");
     WriteProperties(*iObject);
 
     TRVXNamedObjectList contained;
@@ -106,6 +120,10 @@ void TRVXObjectSaver::WriteObject(TRVXSaveableObject* iObject)
 
 void TRVXObjectSaver::WriteProperties(const TRVXSaveableObject& iObject)
 {
-    for (const TRVXPropertyInfo& info : iObject.PropertyTable())
-        fLines.append(info.Name + u'=' + FormatValue(info, info.Read(iObject), fDecimalPoint));
+    for (const TRVXPropertyInfo& info : iObject.PropertyTable()) {
+        fText.append(info.Name);
+        fText.append(u'=');
+        fText.append(FormatValue(info, info.Read(iObject), fDecimalPoint));
+        fText.append(u"\r\n");
+    }
 }

@@ -24,12 +24,15 @@ public:
 protected:
     // Runs once for every object whose section header has been decided.
     virtual void ObjectWritten(TRVXSaveableObject* obj);
+    // The tree as one text, every line ended by CR LF, without the "FileCreated=" line.
+    QString CreateTextForObject(TRVXSaveableObject* iObjectToSave);
 
 private:
     void WriteObject(TRVXSaveableObject* iObject);
     void WriteProperties(const TRVXSaveableObject& iObject);
+    void AppendLine(QStringView iLine);
 
-    QStringList fLines;
+    QString fText;
     QString fCurrentSection;
     QChar fDecimalPoint;
 };

@@ -85,10 +85,15 @@ QByteArray EncodeTextFileLines(const QStringList& iLines)
         text.append(line);
         text.append(u"\r\n");
     }
+    return EncodeTextFileText(text);
+}
+
+QByteArray EncodeTextFileText(const QString& iText)
+{
     QByteArray bytes;
-    if (EncodeWindows1252(text, bytes))
+    if (EncodeWindows1252(iText, bytes))
         return bytes;
-    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return QByteArray("\xEF\xBB\xBF") + iText.toUtf8();
 }
 
 QString ReadTextFile(const QString& iFileName)
@@ -101,8 +106,12 @@ QString ReadTextFile(const QString& iFileName)
 
 void WriteTextFileAtomically(const QString& iFileName, const QStringList& iLines)
 {
+    WriteFileAtomically(iFileName, EncodeTextFileLines(iLines));
+}
+
+void WriteFileAtomically(const QString& iFileName, const QByteArray& bytes)
+{
     QSaveFile file(iFileName);
-    const QByteArray bytes = EncodeTextFileLines(iLines);
     // Unbuffered, so that a short write (a full disk) shows here: through the buffer a partly
     // written file could still be committed. An uncommitted QSaveFile leaves the old file alone.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())

@@ -12,10 +12,13 @@
 QString DecodeTextFileBytes(const QByteArray& iBytes);
 // Encodes lines, each ended by CR LF.
 QByteArray EncodeTextFileLines(const QStringList& iLines);
+// Encodes a text whose lines already end with CR LF.
+QByteArray EncodeTextFileText(const QString& iText);
 // Windows-1252 bytes of iText, or false when some character has no Windows-1252 form.
 bool EncodeWindows1252(QStringView iText, QByteArray& oBytes);
 
 // Reads a whole text file; throws TRVXError when it cannot be read.
 QString ReadTextFile(const QString& iFileName);
-// Replaces the file atomically: on failure the previous file stays and TRVXError is thrown.
+// Replace the file atomically: on failure the previous file stays and TRVXError is thrown.
 void WriteTextFileAtomically(const QString& iFileName, const QStringList& iLines);
+void WriteFileAtomically(const QString& iFileName, const QByteArray& iBytes);

@@ -3,6 +3,8 @@
 #include "objects/RVXClock.h"
 #include "objects/RVXDateTime.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace {
@@ -103,10 +105,25 @@ void TRVXSaveableObject::LinkChild(TRVXSaveableObject* /*iChild*/) {}
 
 QString MakeTimeStampedID(int LetterCount)
 {
-    const double stamp = std::round(DateTimeToDayCount(rvx::currentDateTime()) * 1000000.0);
-    QString id = QString::number(static_cast<qint64>(stamp));
-    id.reserve(id.size() + qMax(LetterCount, 0));
-    for (int i = 0; i < LetterCount; ++i)
-        id.append(QChar(u'A' + rvx::randomLetterIndex()));
+    const qint64 stamp = static_cast<qint64>(std::round(DateTimeToDayCount(rvx::currentDateTime()) * 1000000.0));
+    // Identifiers made within one tick of the stamp (86.4 ms) differ only in their letters; two
+    // equal ones would merge their objects' sections in a file, so this process never repeats one.
+    static qint64 lastStamp = -1;
+    static QSet<QString> issuedThisTick;
+    if (stamp != lastStamp) {
+        lastStamp = stamp;
+        issuedThisTick.clear();
+    }
+    const QString digits = QString::number(stamp);
+    const int letters = qMax(LetterCount, 0);
+    const double combinations = std::pow(26.0, letters);
+    QString id;
+    do {
+        id = digits;
+        id.reserve(digits.size() + letters);
+        for (int i = 0; i < letters; ++i)
+            id.append(QChar(u'A' + rvx::randomLetterIndex()));
+    } while (issuedThisTick.size() < combinations && issuedThisTick.contains(id));
+    issuedThisTick.insert(id);
     return id;
 }
