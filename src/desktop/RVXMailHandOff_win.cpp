@@ -14,6 +14,34 @@
 
 namespace {
 
+// The wide-character Simple MAPI records (Windows 8 and later), declared here because not every
+// toolchain's mapi.h has them; the layout is the system's.
+struct WideMapiFileDesc
+{
+    ULONG ulReserved;
+    ULONG flFlags;
+    ULONG nPosition;
+    PWSTR lpszPathName;
+    PWSTR lpszFileName;
+    PVOID lpFileType;
+};
+
+struct WideMapiMessage
+{
+    ULONG ulReserved;
+    PWSTR lpszSubject;
+    PWSTR lpszNoteText;
+    PWSTR lpszMessageType;
+    PWSTR lpszDateReceived;
+    PWSTR lpszConversationID;
+    FLAGS flFlags;
+    PVOID lpOriginator;
+    ULONG nRecipCount;
+    PVOID lpRecips;
+    ULONG nFileCount;
+    WideMapiFileDesc* lpFiles;
+};
+
 // Simple MAPI: the user's mail program opens the message for the user to address and send.
 class TRVXSimpleMapi : public TRVXMailHandOff
 {
@@ -34,16 +62,16 @@ public:
         HMODULE library = LoadLibraryW(L"MAPI32.DLL");
         if (!library)
             throw TRVXError(QStringLiteral("No e-mail program is set up on this computer."));
-        using SendMailW = ULONG(WINAPI*)(LHANDLE, ULONG_PTR, lpMapiMessageW, FLAGS, ULONG);
-        auto sendMail = reinterpret_cast<SendMailW>(GetProcAddress(library, "MAPISendMailW"));
+        using SendMailW = ULONG(WINAPI*)(LHANDLE, ULONG_PTR, WideMapiMessage*, FLAGS, ULONG);
+        auto sendMail = reinterpret_cast<SendMailW>(reinterpret_cast<void*>(GetProcAddress(library, "MAPISendMailW")));
         if (!sendMail) {
             FreeLibrary(library);
             throw TRVXError(QStringLiteral("The e-mail program does not accept messages from other programs."));
         }
 
-        std::vector<MapiFileDescW> files(paths.size());
+        std::vector<WideMapiFileDesc> files(paths.size());
         for (size_t i = 0; i < paths.size(); ++i) {
-            files[i] = MapiFileDescW{};
+            files[i] = WideMapiFileDesc{};
             files[i].nPosition = static_cast<ULONG>(-1);
             files[i].lpszPathName = paths[i].data();
             files[i].lpszFileName = names[i].data();
@@ -53,7 +81,7 @@ public:
                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                 .replace(u'\n', QStringLiteral("\r\n"))
                                 .toStdWString();
-        MapiMessageW message{};
+        WideMapiMessage message{};
         message.lpszSubject = subject.data();
         message.lpszNoteText = body.data();
         message.nFileCount = static_cast<ULONG>(files.size());
