@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// Per-user folders, launching files, version information and the user's name: the desktop routines the
+// screens share. None of them keeps state.
+
+// Version information of a program file, in the order the program's version resource lists it. An entry
+// the program does not carry stays empty.
+struct TEXEVersionData
+{
+    QString CompanyName;
+    QString FileDescription;
+    QString FileVersion;
+    QString InternalName;
+    QString LegalCopyright;
+    QString LegalTrademarks;
+    QString OriginalFileName;
+    QString ProductName;
+    QString ProductVersion;
+    QString Comments;
+    QString PrivateBuild;
+    QString SpecialBuild;
+};
+
+// Folder kinds of GetDocumentsFolder.
+enum : int
+{
+    dfProduct = 0,
+    dfTemp = 1,
+    dfSettings = 2,
+    dfTemplates = 3,
+    dfDesktop = 4,
+    dfExport = 5,
+};
+
+// The product's folder under the user's documents (kind 4: the user's desktop), ending in "/". An empty
+// product name gives "General"; any other name is put under "RVX/" unless it starts with it. When the
+// folder cannot be created, the program's own folder is returned instead. Never throws.
+QString GetDocumentsFolder(int FolderKind, const QString& ProductName, bool CreateIfMissing);
+
+// Opens a document, folder or web address in its default program, or starts a program with the given
+// parameters in the given working folder. Throws TRVXError "Cannot launch " when that fails.
+void LaunchFile(const QString& FileName, const QString& Parameters = {}, const QString& Directory = {});
+
+// Version information of a program file. This project's programs carry the version of the build; any
+// other file has none and throws TRVXError. An empty name means the running program.
+TEXEVersionData GetExeVersionInfo(const QString& FileName);
+
+// The logon name of the current user; empty when the system reports none. Throws TRVXError when the
+// system cannot tell.
+QString GetWindowsUserName();

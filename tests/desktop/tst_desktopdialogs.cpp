@@ -1,0 +1,292 @@
+// The flash message, the prompt dialogs and the Qt dialogs service, driven under the offscreen platform.
+
+#include "desktop/Flashmes.h"
+#include "desktop/GetDateMultiLine.h"
+#include "desktop/Getdate.h"
+#include "desktop/RVXQtDialogs.h"
+#include "desktop/fmGetPassword.h"
+#include "objects/RVXModelQuestions.h"
+#include "support/RVXModalDriver.h"
+
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+template <class T> T* Find(QWidget* iDialog, const char* iName)
+{
+    T* widget = iDialog->findChild<T*>(QLatin1String(iName));
+    if (!widget)
+        qWarning("no %s named %s", T::staticMetaObject.className(), iName);
+    return widget;
+}
+
+void Click(QWidget* iDialog, const char* iButton)
+{
+    if (auto* button = Find<QPushButton>(iDialog, iButton))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types a text into the focused editor after replacing what was selected.
+void TypeOver(QWidget* iEditor, const QString& iText)
+{
+    QTest::keyClicks(iEditor, iText);
+}
+
+} // namespace
+
+class TestDesktopDialogs : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void flashMessageClosesItselfAfterItsTime()
+    {
+        TRVXFlashMessage flash;
+        QCOMPARE(flash.Message(), "Your settings have been successfully saved.");
+        flash.SetMessage("Incorrect password");
+        flash.SetInterval(1000);
+        QElapsedTimer shown;
+        shown.start();
+        flash.show();
+
+        QCOMPARE(flash.size(), QSize(224, 65));
+        QVERIFY(flash.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(flash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        auto* label = Find<QLabel>(&flash, "lblMessage");
+        QVERIFY(label && label->wordWrap());
+        QVERIFY(label->alignment().testFlag(Qt::AlignHCenter));
+        QCOMPARE(label->text(), "Incorrect password");
+
+        QTRY_VERIFY_WITH_TIMEOUT(!flash.isVisible(), 5000);
+        QVERIFY2(shown.elapsed() >= 900, "closed before its second was up");
+        QCOMPARE(flash.result(), int(QDialog::Accepted));
+    }
+
+    void showFlashMessageWaitsForTheMessageToClose()
+    {
+        QString seen;
+        TRVXModalDriver look([&seen](QWidget* iDialog) {
+            if (auto* label = Find<QLabel>(iDialog, "lblMessage"))
+                seen = label->text();
+        });
+        QElapsedTimer call;
+        call.start();
+        QVERIFY(ShowFlashMessage("Checking for update...", 0.3));
+        QVERIFY(call.elapsed() >= 250);
+        QVERIFY(!look.TimedOut());
+        QCOMPARE(seen, "Checking for update...");
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void askForText_data()
+    {
+        QTest::addColumn<bool>("multiLine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one line OK keeps the initial text trimmed") << false << ""
+                                                                    << "btnOK"
+                                                                    << "Unit 4";
+        QTest::newRow("one line typing replaces the selection") << false << "  Shop 7  "
+                                                                << "btnOK"
+                                                                << "Shop 7";
+        QTest::newRow("one line cancel gives empty") << false << "Shop 7"
+                                                     << "btnCancel"
+                                                     << "";
+        QTest::newRow("one line close box gives empty") << false << ""
+                                                        << "close"
+                                                        << "";
+        QTest::newRow("several lines OK joins by CR LF") << true << ""
+                                                         << "btnOK"
+                                                         << "Unit 4\r\nHigh St";
+        QTest::newRow("several lines cancel gives empty") << true << ""
+                                                          << "btnCancel"
+                                                          << "";
+    }
+    void askForText()
+    {
+        QFETCH(bool, multiLine);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        QString title = "unset";
+        QString prompt;
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            title = iDialog->windowTitle();
+            prompt = Find<QLabel>(iDialog, "lblPrompt")->text();
+            if (!typed.isEmpty())
+                TypeOver(QApplication::focusWidget(), typed);
+            if (button == "close")
+                iDialog->close();
+            else
+                Click(iDialog, qPrintable(button));
+        });
+        const QString initial = multiLine ? "Unit 4\r\nHigh St  " : "  Unit 4 ";
+        QCOMPARE(AskForText(initial, "Enter the new footer text", multiLine), expected);
+        QVERIFY(drive.Acted() && !drive.TimedOut());
+        QCOMPARE(title, QString());
+        QCOMPARE(prompt, "Enter the new footer text");
+    }
+
+    void askForTextSelectsTheInitialText()
+    {
+        bool allSelected = false;
+        bool focused = false;
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            auto* edit = Find<QLineEdit>(iDialog, "edText");
+            allSelected = edit->selectedText() == edit->text();
+            focused = QApplication::focusWidget() == edit;
+            Click(iDialog, "btnOK");
+        });
+        QCOMPARE(AskForText("Unit 4", "Name", false), "Unit 4");
+        QVERIFY(allSelected);
+        QVERIFY(focused);
+    }
+
+    void multiLineEditorShowsTheLines()
+    {
+        TGetDateMultiLineForm form;
+        form.SetText("one\r\ntwo\rthree\nfour");
+        auto* memo = Find<QPlainTextEdit>(&form, "memText");
+        QCOMPARE(memo->blockCount(), 4);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(form.Text(), "one\r\ntwo\r\nthree\r\nfour");
+    }
+
+    void promptButtons()
+    {
+        TGetDateForm form;
+        auto* ok = Find<QPushButton>(&form, "btnOK");
+        auto* cancel = Find<QPushButton>(&form, "btnCancel");
+        QVERIFY(ok && cancel);
+        QCOMPARE(ok->text(), "OK");
+        QVERIFY(ok->isDefault());
+        QCOMPARE(cancel->text(), "Cancel");
+    }
+
+    void passwordEditorMasksEveryCharacter()
+    {
+        TGetPasswordForm form;
+        form.SetPassword("Secret 1 ");
+        auto* edit = Find<QLineEdit>(&form, "edPassword");
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(edit->displayText(), "*********");
+    }
+
+    void askForPassword_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("OK keeps blanks") << " pass word "
+                                         << "btnOK"
+                                         << " pass word ";
+        QTest::newRow("cancel gives empty") << "pass"
+                                            << "btnCancel"
+                                            << "";
+        QTest::newRow("escape gives empty") << "pass"
+                                            << "escape"
+                                            << "";
+    }
+    void askForPassword()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            TypeOver(QApplication::focusWidget(), typed);
+            if (button == "escape")
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                Click(iDialog, qPrintable(button));
+        });
+        QCOMPARE(AskForPassword("initial", "Enter password"), expected);
+        QVERIFY(!drive.TimedOut());
+    }
+
+    void promptsTakeTheMainWindowsLook()
+    {
+        QMainWindow mainWindow;
+        QPalette palette = mainWindow.palette();
+        palette.setColor(QPalette::Window, QColor(200, 220, 240));
+        mainWindow.setPalette(palette);
+        QFont font("DejaVu Serif", 13);
+        mainWindow.setFont(font);
+        mainWindow.show();
+
+        QColor textColour, passwordColour;
+        QString family;
+        qreal size = 0;
+        TRVXModalDriver text([&](QWidget* iDialog) {
+            textColour = iDialog->palette().color(QPalette::Window);
+            family = iDialog->font().family();
+            size = iDialog->font().pointSizeF();
+            Click(iDialog, "btnOK");
+        });
+        AskForText("x", "Name", false);
+        TRVXModalDriver password([&](QWidget* iDialog) {
+            passwordColour = iDialog->palette().color(QPalette::Window);
+            Click(iDialog, "btnOK");
+        });
+        AskForPassword("x", "Password");
+        QCOMPARE(textColour, QColor(200, 220, 240));
+        QCOMPARE(family, font.family());
+        QCOMPARE(size, 13.0);
+        QCOMPARE(passwordColour, QColor(200, 220, 240));
+    }
+
+    void qtServiceAsksThroughMessageBoxes_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << int(TRVXAnswer::Yes);
+        QTest::newRow("no") << int(QMessageBox::No) << int(TRVXAnswer::No);
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << int(TRVXAnswer::Cancel);
+    }
+    void qtServiceAsksThroughMessageBoxes()
+    {
+        QFETCH(int, button);
+        QFETCH(int, expected);
+        TRVXQtDialogs dialogs;
+        QString text;
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            auto* box = qobject_cast<QMessageBox*>(iDialog);
+            text = box->text();
+            QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
+        });
+        QCOMPARE(int(dialogs.ConfirmYesNoCancel("Save changes?")), expected);
+        QCOMPARE(text, "Save changes?");
+    }
+
+    void installedServiceAnswersTheModel()
+    {
+        InstallDesktopDialogs();
+        TRVXModalDriver confirm([](QWidget* iDialog) {
+            auto* box = qobject_cast<QMessageBox*>(iDialog);
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        QVERIFY(ConfirmYesNo("Remove Zone A from the analysis?"));
+
+        TRVXModalDriver prompt([](QWidget* iDialog) {
+            TypeOver(QApplication::focusWidget(), "Unit 9");
+            Click(iDialog, "btnOK");
+        });
+        QCOMPARE(PromptForText("Description", "New analysis"), "Unit 9");
+        SetDialogs(nullptr);
+        SetConfirmationHandler({});
+        SetTextPromptHandler({});
+    }
+};
+
+QTEST_MAIN(TestDesktopDialogs)
+#include "tst_desktopdialogs.moc"
