@@ -135,9 +135,8 @@ double TRVXAccommodationList::GetGFAdjustmentsTotal() const
     // The same values as GetValue() with the ground-floor rent worked out once, not once per
     // adjustment: overall adjustments ask for this total, so it must stay linear.
     const double groundFloorRent = GetGFERV();
-    return SumOver(fGFAdj, [&](const TRVXAccAdjustment& iAdj) {
-        return GroundFloorAdjustmentValue(iAdj, groundFloorRent);
-    });
+    return SumOver(fGFAdj,
+                   [&](const TRVXAccAdjustment& iAdj) { return GroundFloorAdjustmentValue(iAdj, groundFloorRent); });
 }
 
 double TRVXAccommodationList::GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const

@@ -2,6 +2,8 @@
 
 #include "objects/rvxsaveableobject.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Problems the reader meets: a missing file and each entry it cannot apply ("class; key; value").
 // The screens show them; the command line prints them. With no handler they go to qWarning.
@@ -60,23 +63,49 @@ protected:
 private:
     struct TEntry
     {
-        QStringView Key;
-        QStringView Value;
+        QByteArrayView Key;
+        QByteArrayView Value;
+    };
+    // Where an entry's key and value stand in the bytes of the file.
+    struct TEntryPlace
+    {
+        quint32 KeyBegin;
+        quint32 KeyLength;
+        quint32 ValueBegin;
+        quint32 ValueLength;
+    };
+    // The entries between two headers; a section whose name comes again has more than one run.
+    struct TRun
+    {
+        qsizetype Begin = 0; // positions in fEntries
+        qsizetype End = 0;
+        int Next = -1;
     };
     struct TSection
     {
-        QStringView Name;
-        QList<TEntry> Entries;
+        QString Name;
+        int FirstRun = -1;
+        int LastRun = -1;
     };
 
-    void ParseIni(const QString& iText);
+    // Calls iVisit(entry) for every entry of the section, in file order.
+    template <class F> void ForEachEntry(int iSection, F iVisit) const;
+
+    void ParseIni(QByteArray iBytes, bool iUtf8);
+    QString Decode(QByteArrayView iBytes) const;
     std::unique_ptr<TRVXSaveableObject> ReadParsedText();
     void LinkObjects();
     void DiscardUnreferencedObjects(bool iKeepRoot);
-    void ApplyEntry(TRVXSaveableObject& ioObject, QStringView iSectionName, const TEntry& iEntry, int& ioNextProperty);
+    void ApplyEntry(TRVXSaveableObject& ioObject, const QString& iSectionName, const TEntry& iEntry,
+                    int& ioNextProperty);
+    bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, QVariant& oValue) const;
 
-    QString fText; // the text being read; sections and entries are views into it
+    std::vector<TEntry> fSectionEntries; // the entries of the section being read, reused section after section
+    QByteArray fBytes;                   // the file being read; sections and entries point into it
+    std::vector<TEntryPlace> fEntries;   // every entry of the file, in file order
+    bool fUtf8 = false;                  // else Windows-1252
     QList<TSection> fSections;
+    QList<TRun> fRuns;
     QHash<QString, int> fSectionByName;
     TRVXObjectIndex fObjects;
     bool FHideProgress = false;

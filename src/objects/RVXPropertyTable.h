@@ -2,7 +2,7 @@
 
 #include "objects/RVXCurrency.h"
 
-#include <QHash>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +30,7 @@ enum TRVXPropertyKind
 struct TRVXPropertyInfo
 {
     QString Name;
+    QByteArray NameBytes; // the name in Latin-1, for matching file entries without converting them
     TRVXPropertyKind Kind = pkText;
     QStringList EnumIdentifiers;
     std::function<QVariant(const TRVXSaveableObject&)> Read;
@@ -46,15 +47,16 @@ public:
     auto end() const { return fItems.cend(); }
 
     // Position of the property named iName (compared without regard to case), or -1.
-    int IndexOf(const QString& iName) const;
-    const TRVXPropertyInfo* Find(const QString& iName) const;
+    int IndexOf(QStringView iName) const;
+    int IndexOf(const QString& iName) const { return IndexOf(QStringView(iName)); }
+    const TRVXPropertyInfo* Find(QStringView iName) const;
+    const TRVXPropertyInfo* Find(const QString& iName) const { return Find(QStringView(iName)); }
 
     // Appends the entry; an entry redeclaring an inherited name keeps the inherited position.
     void Declare(TRVXPropertyInfo iInfo);
 
 private:
     QList<TRVXPropertyInfo> fItems;
-    QHash<QString, int> fIndexByName; // upper-case name -> position
 };
 
 namespace rvx::detail {
