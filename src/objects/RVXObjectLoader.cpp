@@ -80,17 +80,26 @@ template <class F> void ForEachLine(QByteArrayView iBytes, F iVisit)
     }
 }
 
-// The upper-case form of a section name, quickly for the usual ASCII name.
-QString UpperCaseKey(const QString& iName)
+// A hash of a name that ignores the case of ASCII letters.
+size_t CaseBlindHash(QByteArrayView iName)
 {
-    QString key(iName.size(), Qt::Uninitialized);
-    QChar* out = key.data();
-    for (QChar c : iName) {
-        if (c.unicode() >= 0x80)
-            return iName.toUpper();
-        *out++ = (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c;
+    size_t hash = 1469598103934665603ull;
+    for (char c : iName) {
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
+        hash *= 1099511628211ull;
     }
-    return key;
+    return hash;
+}
+
+bool SameBytesIgnoringCase(QByteArrayView iLeft, QByteArrayView iRight)
+{
+    if (iLeft.size() != iRight.size())
+        return false;
+    for (qsizetype i = 0; i < iLeft.size(); ++i) {
+        if (AsciiLower(iLeft[i]) != AsciiLower(iRight[i]))
+            return false;
+    }
+    return true;
 }
 
 bool IsHeader(QByteArrayView iLine)
@@ -138,8 +147,8 @@ void TRVXObjectLoader::ResetLoader()
     fUtf8 = false;
     fSections.clear();
     fRuns.clear();
-    fEntries.clear();
-    fSectionByName.clear();
+    fSectionsByNameHash.clear();
+    fSectionEntries.clear();
     fObjects = TRVXObjectIndex();
 }
 
@@ -208,65 +217,62 @@ QString TRVXObjectLoader::Decode(QByteArrayView iBytes) const
 
 void TRVXObjectLoader::ParseIni(QByteArray iBytes, bool iUtf8)
 {
-    if (iBytes.size() > qsizetype(std::numeric_limits<quint32>::max()))
-        throw TRVXError(QStringLiteral("The file is too large to be read"));
     fBytes = std::move(iBytes);
     fUtf8 = iUtf8;
     const char* base = fBytes.constData();
     int currentRun = -1;
-    ForEachLine(fBytes, [&](QByteArrayView iLine, qsizetype) {
-        if (iLine.isEmpty() || iLine.front() == ';')
-            return;
-        if (IsHeader(iLine)) {
-            if (currentRun >= 0)
-                fRuns[currentRun].End = static_cast<qsizetype>(fEntries.size());
-            const QString name = Decode(TrimmedLine(iLine.sliced(1, iLine.size() - 2)));
-            const QString key = UpperCaseKey(name);
-            int section = fSectionByName.value(key, -1);
-            if (section < 0) {
-                section = static_cast<int>(fSections.size());
-                fSections.append({name, -1, -1});
-                fSectionByName.insert(key, section);
-            }
-            // A name met again continues its first section.
-            currentRun = static_cast<int>(fRuns.size());
-            const auto first = static_cast<qsizetype>(fEntries.size());
-            fRuns.append({first, first, -1});
-            TSection& target = fSections[section];
-            if (target.LastRun >= 0)
-                fRuns[target.LastRun].Next = currentRun;
-            else
-                target.FirstRun = currentRun;
-            target.LastRun = currentRun;
-            return;
+    ForEachLine(fBytes, [&](QByteArrayView iLine, qsizetype iLineStart) {
+        if (!IsHeader(iLine))
+            return; // only headers matter here; entries are read section by section
+        if (currentRun >= 0)
+            fRuns[currentRun].End = iLineStart;
+        const QByteArrayView name = TrimmedLine(iLine.sliced(1, iLine.size() - 2));
+        int section = SectionNamed(name);
+        if (section < 0) {
+            section = static_cast<int>(fSections.size());
+            fSections.append({name, -1, -1});
+            fSectionsByNameHash.emplace(CaseBlindHash(name), section);
         }
-        if (currentRun < 0)
-            return; // lines before the first section
-        const auto place = [base](QByteArrayView iPart) {
-            return std::pair<quint32, quint32>(static_cast<quint32>(iPart.data() - base),
-                                               static_cast<quint32>(iPart.size()));
-        };
-        const char* equals = static_cast<const char*>(std::memchr(iLine.data(), '=', iLine.size()));
-        const QByteArrayView key = equals ? TrimmedLine(QByteArrayView(iLine.data(), equals - iLine.data())) : iLine;
-        const QByteArrayView value =
-            equals ? TrimmedLine(QByteArrayView(equals + 1, iLine.data() + iLine.size() - equals - 1)) : iLine;
-        const auto [keyBegin, keyLength] = place(key);
-        const auto [valueBegin, valueLength] = place(value);
-        fEntries.push_back({keyBegin, keyLength, valueBegin, valueLength});
+        // A name met again continues its first section.
+        currentRun = static_cast<int>(fRuns.size());
+        fRuns.append({(iLine.data() - base) + iLine.size(), fBytes.size(), -1});
+        TSection& target = fSections[section];
+        if (target.LastRun >= 0)
+            fRuns[target.LastRun].Next = currentRun;
+        else
+            target.FirstRun = currentRun;
+        target.LastRun = currentRun;
     });
-    if (currentRun >= 0)
-        fRuns[currentRun].End = static_cast<qsizetype>(fEntries.size());
 }
 
-template <class F> void TRVXObjectLoader::ForEachEntry(int iSection, F iVisit) const
+int TRVXObjectLoader::SectionNamed(QByteArrayView iName) const
 {
-    const char* base = fBytes.constData();
+    const auto [first, last] = fSectionsByNameHash.equal_range(CaseBlindHash(iName));
+    for (auto it = first; it != last; ++it) {
+        if (SameBytesIgnoringCase(fSections.at(it->second).Name, iName))
+            return it->second;
+    }
+    return -1;
+}
+
+void TRVXObjectLoader::GatherEntries(int iSection)
+{
+    fSectionEntries.clear();
     for (int run = fSections.at(iSection).FirstRun; run >= 0; run = fRuns.at(run).Next) {
-        for (qsizetype i = fRuns.at(run).Begin; i < fRuns.at(run).End; ++i) {
-            const TEntryPlace& place = fEntries[i];
-            iVisit(TEntry{QByteArrayView(base + place.KeyBegin, place.KeyLength),
-                          QByteArrayView(base + place.ValueBegin, place.ValueLength)});
-        }
+        const QByteArrayView bytes =
+            QByteArrayView(fBytes).sliced(fRuns.at(run).Begin, fRuns.at(run).End - fRuns.at(run).Begin);
+        ForEachLine(bytes, [this](QByteArrayView iLine, qsizetype) {
+            if (iLine.isEmpty() || iLine.front() == ';')
+                return;
+            const char* equals = static_cast<const char*>(std::memchr(iLine.data(), '=', iLine.size()));
+            if (!equals) {
+                fSectionEntries.push_back({iLine, iLine});
+                return;
+            }
+            const QByteArrayView key(iLine.data(), equals - iLine.data());
+            const QByteArrayView value(equals + 1, iLine.data() + iLine.size() - equals - 1);
+            fSectionEntries.push_back({TrimmedLine(key), TrimmedLine(value)});
+        });
     }
 }
 
@@ -320,61 +326,61 @@ void TRVXObjectLoader::LinkObjects()
 
 void TRVXObjectLoader::LoadSection(int iSection)
 {
-    fSectionEntries.clear();
-    ForEachEntry(iSection, [this](const TEntry& iEntry) { fSectionEntries.push_back(iEntry); });
+    GatherEntries(iSection);
     TRVXSaveableObject* object = CreateObjectForSection(iSection);
     if (!object)
         return;
     int nextProperty = 0;
-    const QString& name = fSections.at(iSection).Name;
+    const QByteArrayView name = fSections.at(iSection).Name;
     for (const TEntry& entry : fSectionEntries)
         ApplyEntry(*object, name, entry, nextProperty);
 }
 
 TRVXSaveableObject* TRVXObjectLoader::CreateObjectForSection(int iSection)
 {
-    const QString& name = fSections.at(iSection).Name;
-    if (name == u"Locale")
+    const QByteArrayView name = fSections.at(iSection).Name;
+    if (name == "Locale")
         return nullptr;
-    const qsizetype colon = name.indexOf(u':');
-    const QStringView key = colon < 0 ? QStringView(name) : QStringView(name).first(colon);
+    const qsizetype colon = name.indexOf(':');
+    const QByteArrayView key = colon < 0 ? name : name.first(colon);
 
     // The section's entries are in fSectionEntries (LoadSection gathers them first).
     const auto id = std::find_if(fSectionEntries.cbegin(), fSectionEntries.cend(),
                                  [](const TEntry& iEntry) { return SameName(iEntry.Key, u"RVXID"); });
     if (id == fSectionEntries.cend())
-        throw TRVXError(QStringLiteral("The section [%1] has no RVXID entry").arg(name));
+        throw TRVXError(QStringLiteral("The section [%1] has no RVXID entry").arg(Decode(name)));
 
-    TRVXSaveableObject* object = TRVXClassRegistry::Instance().CreateForKey(key);
+    TRVXSaveableObject* object = TRVXClassRegistry::Instance().CreateForKey(Decode(key));
     fObjects.Add(Decode(id->Value), object);
     return object;
 }
 
-bool TRVXObjectLoader::ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, QVariant& oValue) const
+bool TRVXObjectLoader::ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue,
+                                    TRVXPropertyValue& oValue) const
 {
     switch (iInfo.Kind) {
     case pkText:
-        oValue = DecodeTextValue(QString(Decode(iValue)));
+        oValue.Text = DecodeTextValue(Decode(iValue));
         return true;
     case pkInteger: {
         int number = 0;
         if (!FileTextToInteger(iValue, number))
             return false;
-        oValue = number;
+        oValue.Number = number;
         return true;
     }
     case pkBoolean:
         if (SameName(iValue, u"True"))
-            oValue = true;
+            oValue.Number = 1;
         else if (SameName(iValue, u"False"))
-            oValue = false;
+            oValue.Number = 0;
         else
             return false;
         return true;
     case pkEnumeration:
         for (int i = 0; i < iInfo.EnumIdentifiers.size(); ++i) {
             if (SameName(iValue, iInfo.EnumIdentifiers.at(i))) {
-                oValue = i;
+                oValue.Number = i;
                 return true;
             }
         }
@@ -386,24 +392,24 @@ bool TRVXObjectLoader::ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayVie
         if (!FileTextToFloat(iValue, number))
             return false;
         if (iInfo.Kind == pkCurrency)
-            oValue = TRVXCurrency::FromDouble(number).Raw();
+            oValue.Number = TRVXCurrency::FromDouble(number).Raw();
         else
-            oValue = number;
+            oValue.Float = number;
         return true;
     }
     }
     return false;
 }
 
-void TRVXObjectLoader::ApplyEntry(TRVXSaveableObject& ioObject, const QString& iSectionName, const TEntry& iEntry,
+void TRVXObjectLoader::ApplyEntry(TRVXSaveableObject& ioObject, QByteArrayView iSectionName, const TEntry& iEntry,
                                   int& ioNextProperty)
 {
     const TRVXPropertyTable& table = ioObject.PropertyTable();
     int position = -1;
     const bool unitName = SameName(iEntry.Key, u"UnitName");
-    if (unitName && iSectionName.contains(u"Accommodation:")) {
+    if (unitName && iSectionName.contains("Accommodation:")) {
         position = table.IndexOf(QStringView(u"AccUnitName"));
-    } else if (unitName && iSectionName.contains(u"Tenancy:")) {
+    } else if (unitName && iSectionName.contains("Tenancy:")) {
         position = table.IndexOf(QStringView(u"UnitAddressName"));
     } else if (ioNextProperty < table.Count() && (iEntry.Key == QByteArrayView(table.Item(ioNextProperty).NameBytes) ||
                                                   SameName(iEntry.Key, table.Item(ioNextProperty).Name))) {
@@ -418,12 +424,12 @@ void TRVXObjectLoader::ApplyEntry(TRVXSaveableObject& ioObject, const QString& i
         return; // an empty value is not applied; other names are no property ("FileCreated" among them)
 
     const TRVXPropertyInfo& info = table.Item(position);
-    QVariant value;
+    TRVXPropertyValue value;
     bool applied = false;
     try {
         applied = ConvertValue(info, iEntry.Value, value);
         if (applied)
-            info.Write(ioObject, value);
+            info.Store(ioObject, std::move(value));
     } catch (const std::exception&) {
         applied = false;
     }

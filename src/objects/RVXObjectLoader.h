@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Problems the reader meets: a missing file and each entry it cannot apply ("class; key; value").
@@ -66,47 +67,37 @@ private:
         QByteArrayView Key;
         QByteArrayView Value;
     };
-    // Where an entry's key and value stand in the bytes of the file.
-    struct TEntryPlace
-    {
-        quint32 KeyBegin;
-        quint32 KeyLength;
-        quint32 ValueBegin;
-        quint32 ValueLength;
-    };
-    // The entries between two headers; a section whose name comes again has more than one run.
+    // The bytes of a section's lines between two headers; a section whose name comes again has more.
     struct TRun
     {
-        qsizetype Begin = 0; // positions in fEntries
+        qsizetype Begin = 0;
         qsizetype End = 0;
         int Next = -1;
     };
     struct TSection
     {
-        QString Name;
+        QByteArrayView Name;
         int FirstRun = -1;
         int LastRun = -1;
     };
 
-    // Calls iVisit(entry) for every entry of the section, in file order.
-    template <class F> void ForEachEntry(int iSection, F iVisit) const;
-
     void ParseIni(QByteArray iBytes, bool iUtf8);
+    int SectionNamed(QByteArrayView iName) const; // -1 when the text has no section of that name yet
+    void GatherEntries(int iSection);             // the section's entries into fSectionEntries
     QString Decode(QByteArrayView iBytes) const;
     std::unique_ptr<TRVXSaveableObject> ReadParsedText();
     void LinkObjects();
     void DiscardUnreferencedObjects(bool iKeepRoot);
-    void ApplyEntry(TRVXSaveableObject& ioObject, const QString& iSectionName, const TEntry& iEntry,
+    void ApplyEntry(TRVXSaveableObject& ioObject, QByteArrayView iSectionName, const TEntry& iEntry,
                     int& ioNextProperty);
-    bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, QVariant& oValue) const;
+    bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue) const;
 
-    std::vector<TEntry> fSectionEntries; // the entries of the section being read, reused section after section
-    QByteArray fBytes;                   // the file being read; sections and entries point into it
-    std::vector<TEntryPlace> fEntries;   // every entry of the file, in file order
-    bool fUtf8 = false;                  // else Windows-1252
+    QByteArray fBytes;  // the file being read; sections and entries point into it
+    bool fUtf8 = false; // else Windows-1252
     QList<TSection> fSections;
     QList<TRun> fRuns;
-    QHash<QString, int> fSectionByName;
+    std::unordered_multimap<size_t, int> fSectionsByNameHash; // names compare without regard to case
+    std::vector<TEntry> fSectionEntries; // the entries of the section being read, reused section after section
     TRVXObjectIndex fObjects;
     bool FHideProgress = false;
 };

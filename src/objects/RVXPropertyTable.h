@@ -25,8 +25,18 @@ enum TRVXPropertyKind
     pkCurrency
 };
 
+// A value on its way from a file into a property: text, a whole number (integer, Boolean as 0 or 1,
+// enumeration ordinal, currency in ten-thousandths) or a floating-point number (double, date-time).
+struct TRVXPropertyValue
+{
+    QString Text;
+    qint64 Number = 0;
+    double Float = 0;
+};
+
 // One persisted property. Values travel as QVariant: QString, int, bool, int (enumeration
-// ordinal), double (double and date-time) or qint64 ten-thousandths (currency).
+// ordinal), double (double and date-time) or qint64 ten-thousandths (currency). The file reader
+// stores through Store, which takes the value without a QVariant in between.
 struct TRVXPropertyInfo
 {
     QString Name;
@@ -35,6 +45,7 @@ struct TRVXPropertyInfo
     QStringList EnumIdentifiers;
     std::function<QVariant(const TRVXSaveableObject&)> Read;
     std::function<void(TRVXSaveableObject&, const QVariant&)> Write;
+    std::function<void(TRVXSaveableObject&, TRVXPropertyValue&&)> Store;
 };
 
 // The ordered table of a class's persisted properties: its base's entries, then its own.
@@ -79,6 +90,22 @@ template <class T> T FromPropertyVariant(const QVariant& iValue)
         return TRVXCurrency::FromRaw(iValue.toLongLong());
     else
         return iValue.value<T>();
+}
+
+template <class T> T FromPropertyValue(TRVXPropertyValue&& iValue)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return std::move(iValue.Text);
+    else if constexpr (std::is_same_v<T, bool>)
+        return iValue.Number != 0;
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(iValue.Number);
+    else if constexpr (std::is_same_v<T, TRVXCurrency>)
+        return TRVXCurrency::FromRaw(iValue.Number);
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(iValue.Number);
+    else
+        return static_cast<T>(iValue.Float);
 }
 
 template <class> struct SetterArgument;
@@ -149,6 +176,16 @@ private:
             } else {
                 using Field = std::remove_cvref_t<decltype(object.*iSet)>;
                 object.*iSet = rvx::detail::FromPropertyVariant<Field>(iValue);
+            }
+        };
+        info.Store = [iSet](TRVXSaveableObject& iObject, TRVXPropertyValue&& iValue) {
+            auto& object = static_cast<C&>(iObject);
+            if constexpr (std::is_member_function_pointer_v<S>) {
+                using Arg = typename rvx::detail::SetterArgument<S>::type;
+                std::invoke(iSet, object, rvx::detail::FromPropertyValue<Arg>(std::move(iValue)));
+            } else {
+                using Field = std::remove_cvref_t<decltype(object.*iSet)>;
+                object.*iSet = rvx::detail::FromPropertyValue<Field>(std::move(iValue));
             }
         };
         fTable.Declare(std::move(info));
