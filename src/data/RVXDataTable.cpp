@@ -98,6 +98,14 @@ QString CutToWidth(const QString& iText, int iWidth)
     return iText.left(keep);
 }
 
+// The text of a text column's value without a copy (empty for a null value).
+QStringView TextView(const QVariant& iValue)
+{
+    if (iValue.metaType().id() == QMetaType::QString)
+        return *static_cast<const QString*>(iValue.constData());
+    return {};
+}
+
 bool FlagTrue(const QString& iText)
 {
     if (iText.isEmpty())
@@ -145,6 +153,7 @@ TRVXDataTable::TRVXDataTable(const QString& iName, const QList<TRVXColumnDef>& i
         if (fColumnByName.contains(key))
             Fail(QStringLiteral("declares column %1 twice").arg(column.Name));
         fColumnByName.insert(key, i);
+        fColumnByExactName.insert(column.Name, i);
     }
 }
 
@@ -160,6 +169,10 @@ bool TRVXDataTable::HasColumn(const QString& iColumn) const
 
 int TRVXDataTable::ColumnIndex(const QString& iColumn) const
 {
+    // Names come mostly as declared; only another spelling pays for the lower-casing.
+    const auto exact = fColumnByExactName.constFind(iColumn);
+    if (exact != fColumnByExactName.cend())
+        return exact.value();
     const auto found = fColumnByName.constFind(iColumn.toLower());
     if (found == fColumnByName.cend())
         Fail(QStringLiteral("has no column named \"%1\"").arg(iColumn));
@@ -345,7 +358,7 @@ bool TRVXDataTable::Locate(const QString& iColumn, const QVariant& iValue)
     const double wantedNumber = text ? 0 : NumberOf(iValue);
     for (int i = 0; i < fRows.size(); ++i) {
         const QVariant& value = fRows.at(i).Values.at(column);
-        const bool match = text ? value.toString().compare(wantedText, Qt::CaseInsensitive) == 0
+        const bool match = text ? TextView(value).compare(wantedText, Qt::CaseInsensitive) == 0
                                 : NumberOf(value) == wantedNumber && value.isNull() == iValue.isNull();
         if (match && Visible(i)) {
             fCurrent = i;

@@ -25,7 +25,8 @@ enum TRVXColumnType
     ctFlag
 };
 
-// One declared column.
+// One declared column. Text keeps every character it is given (reports show what the user typed);
+// a width counts characters.
 struct TRVXColumnDef
 {
     QString Name;
@@ -211,6 +212,7 @@ private:
     QString fName;
     QList<TRVXColumnDef> fColumns;
     QHash<QString, int> fColumnByName; // lower-case name
+    QHash<QString, int> fColumnByExactName;
     QString fKeyColumn;
     QString fProviderName;
     TRVXDataProvider* fProvider = nullptr;
