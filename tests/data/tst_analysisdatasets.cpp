@@ -33,6 +33,14 @@ public:
     void ApplyChange(const TRVXDataTable&, const TRVXPendingChange&) override {}
 };
 
+// The six tables whose rows belong to an analysis row.
+QList<TRVXDataTable*> ChildTables(TdmdSWC& ioModule)
+{
+    return {&ioModule.cdZones,          &ioModule.cdAncillary,
+            &ioModule.cdGFDisabilities, &ioModule.cdOtherDisabilities,
+            &ioModule.cdSpecifications, &ioModule.cdMiscIncome};
+}
+
 void OpenAllAnalysisTables(TdmdSWC& ioModule)
 {
     for (TRVXDataTable* table : ioModule.AllTables())
@@ -303,8 +311,7 @@ private Q_SLOTS:
         const QString analysisCode = module.cdAccMaster.AsText("AccommodationCode");
         QCOMPARE(analysisCode.size(), 15);
         QVERIFY(analysisCode != transactionCode);
-        for (TRVXDataTable* child : {&module.cdZones, &module.cdAncillary, &module.cdGFDisabilities,
-                                     &module.cdOtherDisabilities, &module.cdSpecifications, &module.cdMiscIncome}) {
+        for (TRVXDataTable* child : ChildTables(module)) {
             child->Append();
             QCOMPARE(child->AsText("AccommodationCode"), analysisCode);
             QCOMPARE(child->AsText(child->KeyColumn()).size(), 15);
@@ -533,8 +540,7 @@ private Q_SLOTS:
         TdmdSWC module;
         module.CreateEmptyAnalysisDatasets();
         module.cdAccMaster.Append();
-        for (TRVXDataTable* child : {&module.cdZones, &module.cdAncillary, &module.cdGFDisabilities,
-                                     &module.cdOtherDisabilities, &module.cdSpecifications, &module.cdMiscIncome}) {
+        for (TRVXDataTable* child : ChildTables(module)) {
             child->Append();
             child->Post();
             child->Append();
@@ -543,8 +549,7 @@ private Q_SLOTS:
         }
         module.cdAccMaster.Post();
         module.EmptyAnalysisDatasets();
-        for (TRVXDataTable* child : {&module.cdZones, &module.cdAncillary, &module.cdGFDisabilities,
-                                     &module.cdOtherDisabilities, &module.cdSpecifications, &module.cdMiscIncome}) {
+        for (TRVXDataTable* child : ChildTables(module)) {
             QVERIFY2(child->Active() && child->IsEmpty(), qPrintable(child->Name()));
             QCOMPARE(child->ChangeCount(), 0); // rows never sent need no delete
         }
