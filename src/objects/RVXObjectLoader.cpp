@@ -102,6 +102,27 @@ bool SameBytesIgnoringCase(QByteArrayView iLeft, QByteArrayView iRight)
     return true;
 }
 
+size_t SmallTextHash(QByteArrayView iBytes)
+{
+    size_t hash = 1469598103934665603ull;
+    for (char c : iBytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool SameAsciiText(const QString& iText, QByteArrayView iBytes)
+{
+    if (iText.size() != iBytes.size())
+        return false;
+    for (qsizetype i = 0; i < iBytes.size(); ++i) {
+        if (iText.at(i).unicode() != static_cast<unsigned char>(iBytes[i]))
+            return false;
+    }
+    return true;
+}
+
 bool IsHeader(QByteArrayView iLine)
 {
     return iLine.size() >= 2 && iLine.front() == '[' && iLine.back() == ']';
@@ -149,6 +170,7 @@ void TRVXObjectLoader::ResetLoader()
     fRuns.clear();
     fSectionsByNameHash.clear();
     fSectionEntries.clear();
+    fRecentTexts.fill({});
     fObjects = TRVXObjectIndex();
 }
 
@@ -202,8 +224,16 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjectFromText(cons
     return root;
 }
 
-QString TRVXObjectLoader::Decode(QByteArrayView iBytes) const
+QString TRVXObjectLoader::Decode(QByteArrayView iBytes)
 {
+    TDecodedText* slot = nullptr;
+    size_t hash = 0;
+    if (iBytes.size() <= 48) {
+        hash = SmallTextHash(iBytes);
+        slot = &fRecentTexts[hash % fRecentTexts.size()];
+        if (slot->Hash == hash && SameAsciiText(slot->Text, iBytes))
+            return slot->Text;
+    }
     // Most of what a file holds is ASCII, the same in both encodings.
     QString text(iBytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -212,6 +242,8 @@ QString TRVXObjectLoader::Decode(QByteArrayView iBytes) const
             return fUtf8 ? QString::fromUtf8(iBytes) : DecodeWindows1252(iBytes);
         *out++ = QLatin1Char(c);
     }
+    if (slot)
+        *slot = {hash, text};
     return text;
 }
 
@@ -303,6 +335,7 @@ void TRVXObjectLoader::LoadSections()
     TRVXLoadProgress* bar = FHideProgress ? nullptr : progress();
     if (bar)
         bar->Begin(QStringLiteral("Loading Data..."), static_cast<int>(fSections.size()));
+    fObjects.Reserve(static_cast<int>(fSections.size()));
     for (int i = 0; i < fSections.size(); ++i) {
         LoadSection(i);
         if (bar)
@@ -355,8 +388,7 @@ TRVXSaveableObject* TRVXObjectLoader::CreateObjectForSection(int iSection)
     return object;
 }
 
-bool TRVXObjectLoader::ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue,
-                                    TRVXPropertyValue& oValue) const
+bool TRVXObjectLoader::ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue)
 {
     switch (iInfo.Kind) {
     case pkText:

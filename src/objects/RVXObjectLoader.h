@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -84,13 +85,13 @@ private:
     void ParseIni(QByteArray iBytes, bool iUtf8);
     int SectionNamed(QByteArrayView iName) const; // -1 when the text has no section of that name yet
     void GatherEntries(int iSection);             // the section's entries into fSectionEntries
-    QString Decode(QByteArrayView iBytes) const;
+    QString Decode(QByteArrayView iBytes);
     std::unique_ptr<TRVXSaveableObject> ReadParsedText();
     void LinkObjects();
     void DiscardUnreferencedObjects(bool iKeepRoot);
     void ApplyEntry(TRVXSaveableObject& ioObject, QByteArrayView iSectionName, const TEntry& iEntry,
                     int& ioNextProperty);
-    bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue) const;
+    bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue);
 
     QByteArray fBytes;  // the file being read; sections and entries point into it
     bool fUtf8 = false; // else Windows-1252
@@ -98,6 +99,14 @@ private:
     QList<TRun> fRuns;
     std::unordered_multimap<size_t, int> fSectionsByNameHash; // names compare without regard to case
     std::vector<TEntry> fSectionEntries; // the entries of the section being read, reused section after section
+    // Short texts decoded lately: a value that recurs row after row (a parent's identifier, a use, a
+    // name) becomes one shared string.
+    struct TDecodedText
+    {
+        size_t Hash = 0;
+        QString Text;
+    };
+    std::array<TDecodedText, 256> fRecentTexts;
     TRVXObjectIndex fObjects;
     bool FHideProgress = false;
 };

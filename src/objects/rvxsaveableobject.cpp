@@ -42,6 +42,14 @@ TRVXSaveableObject* TRVXObjectIndex::Find(const QString& iID) const
     return (position >= 0 && fAlive.at(position)) ? fItems.at(position).Object : nullptr;
 }
 
+void TRVXObjectIndex::Reserve(int iCount)
+{
+    fItems.reserve(iCount);
+    fAlive.reserve(iCount);
+    fByID.reserve(iCount);
+    fPositionOf.reserve(iCount);
+}
+
 void TRVXObjectIndex::MarkDestroyed(const TRVXSaveableObject* iObject)
 {
     const int position = fPositionOf.value(iObject, -1);
