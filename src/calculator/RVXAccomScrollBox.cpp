@@ -36,7 +36,7 @@ void TRVXAccomScrollBox::AddFrame(TAccomDataFrame* iFrame)
     iFrame->SetOnMoveBetweenFrames([this](TAccomDataFrame* Sender, TAccDataFrameMoveDirection iDirection,
                                           int iEditTag) { MoveBetweenFrames(Sender, iDirection, iEditTag); });
     iFrame->SetOnDropFrame(
-        [this](TAccomDataFrame* iDragged, TAccomDataFrame* iTarget) { DropFrame(iDragged, iTarget); });
+        [this](TAccomDataFrame* iDragged, TAccomDataFrame* iTarget) { MoveFrame(iDragged, iTarget); });
 }
 
 TAccomDataFrame* TRVXAccomScrollBox::GetFrame(int iIndex) const
@@ -142,7 +142,7 @@ void TRVXAccomScrollBox::MoveBetweenFrames(TAccomDataFrame* Sender, TAccDataFram
     }
 }
 
-void TRVXAccomScrollBox::DropFrame(TAccomDataFrame* iDragged, TAccomDataFrame* iTarget)
+void TRVXAccomScrollBox::MoveFrame(TAccomDataFrame* iDragged, TAccomDataFrame* iTarget)
 {
     const int from = IndexOfFrame(iDragged);
     const int to = IndexOfFrame(iTarget);

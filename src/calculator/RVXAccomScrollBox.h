@@ -40,6 +40,9 @@ public:
     void SetDisplayHeight(QWidget* iPanel, int iMin);
     static int DisplayHeightFor(int iRows, int iMin);
 
+    // Moves a dropped row to the target row's place, in the analysis's list and on screen alike.
+    void MoveFrame(TAccomDataFrame* iDragged, TAccomDataFrame* iTarget);
+
     QString FocusedFrameID() const { return FFocusedFrameID; }
     // Runs after a row was dropped on another and the rows reordered.
     void SetOnFramesMoved(std::function<void()> iHandler) { fOnFramesMoved = std::move(iHandler); }
@@ -47,7 +50,6 @@ public:
 private:
     void FrameHasFocus(TAccomDataFrame* Sender);
     void MoveBetweenFrames(TAccomDataFrame* Sender, TAccDataFrameMoveDirection iDirection, int iEditTag);
-    void DropFrame(TAccomDataFrame* iDragged, TAccomDataFrame* iTarget);
 
     QList<QPair<QString, TAccomDataFrame*>> FstrlFrames; // in screen order; owns the rows
     QString FFocusedFrameID;

@@ -156,6 +156,17 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
 
     CreateActions();
     CreateSections();
+    for (int i = 0; i < secCount; ++i) {
+        const auto index = static_cast<TSectionIndex>(i);
+        fSections[i].Box->SetOnFramesMoved([this, index] {
+            MarkModified();
+            // The "Applies to" lists follow the order of the zones and areas.
+            if (index == secZones)
+                fSections[secGFAdjustments].Box->Refresh();
+            else if (index == secAncillary || index == secBasicAcc || index == secOtherIncome)
+                fSections[secOtherAdjustments].Box->Refresh();
+        });
+    }
     CreateAdditionalDetails();
     CreateSummary();
     fHolderLayout->addStretch(1);
