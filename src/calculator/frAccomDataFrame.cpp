@@ -1,10 +1,10 @@
 #include "calculator/frAccomDataFrame.h"
 
+#include "calculator/RVXChoiceEdit.h"
 #include "calculator/RVXNumberEditors.h"
 #include "objects/RVXNumberText.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -40,6 +40,14 @@ void AddCell(QHBoxLayout* ioLayout, QWidget* iCell, int iWidth)
     ioLayout->addWidget(iCell);
 }
 
+void AddStretchCell(QHBoxLayout* ioLayout, QWidget* iCell)
+{
+    // The width comes from the row, never from the longest choice of a drop-down.
+    iCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    iCell->setMinimumWidth(kNameMinWidth);
+    ioLayout->addWidget(iCell, 1);
+}
+
 QAbstractItemModel* SharedChoices(const QString& iListKey, const QStringList& iChoices)
 {
     // One model per list for the whole program; the application owns it.
@@ -50,19 +58,12 @@ QAbstractItemModel* SharedChoices(const QString& iListKey, const QStringList& iC
     return model;
 }
 
-QComboBox* MakeChoiceBox(QWidget* iParent, const char* iName, const QString& iListKey, const QStringList& iChoices,
-                         bool iEditable)
+TRVXChoiceEdit* MakeChoiceEdit(QWidget* iParent, const char* iName, const QStringList& iChoices, bool iAutoComplete)
 {
-    auto* box = new QComboBox(iParent);
+    auto* box = new TRVXChoiceEdit(iParent);
     box->setObjectName(QLatin1String(iName));
-    box->setModel(SharedChoices(iListKey, iChoices));
-    box->setMaxVisibleItems(24);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(3);
-    if (iEditable) {
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert); // the shared list never takes typed text
-    }
+    box->SetChoices(&iChoices);
+    box->SetAutoComplete(iAutoComplete);
     return box;
 }
 

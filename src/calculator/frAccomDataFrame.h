@@ -11,10 +11,10 @@
 #include <functional>
 
 class QAbstractItemModel;
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class TAccomDataFrame;
+class TRVXChoiceEdit;
 class TRVXSpinEdit;
 
 enum TAccDataFrameMoveDirection
@@ -38,12 +38,14 @@ constexpr int kMarginLeft = 4;
 constexpr int kMarginRight = 8;
 constexpr int kValueWidth = 100; // the rent or value column, the last of every row
 constexpr int kAreaWidth = 90;
+constexpr int kNameMinWidth = 100; // the stretching first cell
 
 QHBoxLayout* MakeCellLayout(QWidget* iStrip, int iVerticalMargin = 2);
 void AddCell(QHBoxLayout* ioLayout, QWidget* iCell, int iWidth);
-// A drop-down over a choice list shared by every row of a kind (one model, not one per row).
-QComboBox* MakeChoiceBox(QWidget* iParent, const char* iName, const QString& iListKey, const QStringList& iChoices,
-                         bool iEditable);
+void AddStretchCell(QHBoxLayout* ioLayout, QWidget* iCell);
+// A text box with a drop-down of choices shared by every row of a kind; names complete as typed.
+TRVXChoiceEdit* MakeChoiceEdit(QWidget* iParent, const char* iName, const QStringList& iChoices, bool iAutoComplete);
+// A choice list as a model shared by every drop-down of a kind (one model, not one per row).
 QAbstractItemModel* SharedChoices(const QString& iListKey, const QStringList& iChoices);
 QLabel* MakeCellLabel(QWidget* iParent, const QString& iText, const char* iName);
 // Truncates toward zero to a number of decimals, after absorbing the representation error of the

@@ -1,6 +1,7 @@
 #include "calculator/frAdjustment.h"
 
 #include "analysis/RVXAccommodation.h"
+#include "calculator/RVXChoiceEdit.h"
 #include "objects/RVXDisplayFormat.h"
 
 #include <QComboBox>
@@ -25,6 +26,24 @@ const QString kAllAncillary = QStringLiteral("All Ancillary");
 const QString kAllAreas = QStringLiteral("All Areas");
 const QString kAllOtherIncome = QStringLiteral("All Other Income");
 
+// A drop-down in a cell of fixed width: its size never depends on its entries, so the layout need not
+// measure the text of every entry of every row.
+class TFixedWidthComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override { return {width(), Height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    static int Height()
+    {
+        static const int height = QComboBox().sizeHint().height();
+        return height;
+    }
+};
+
 bool UsuallyPositive(const QString& iUpperDescription)
 {
     static const char* const positive[] = {"PROMINENCE", "RETURN FRONTAGE", "FITTINGS", "PART FITTED"};
@@ -46,26 +65,19 @@ TAdjustmentFrame::TAdjustmentFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     rowLayout->addWidget(pnlMain);
     QHBoxLayout* cells = MakeCellLayout(pnlMain);
 
-    edAdjDescription = new QComboBox(pnlMain);
-    edAdjDescription->setObjectName(QStringLiteral("edAdjDescription"));
-    edAdjDescription->setEditable(true);
-    edAdjDescription->setInsertPolicy(QComboBox::NoInsert);
-    edAdjDescription->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    edAdjDescription->setMinimumContentsLength(6);
-    edAdjDescription->setMaxVisibleItems(24);
-    edAdjDescription->lineEdit()->setPlaceholderText(QStringLiteral("Description"));
-    cells->addWidget(edAdjDescription, 1);
+    edAdjDescription = MakeChoiceEdit(pnlMain, "edAdjDescription", GroundFloorDescriptions(), true);
+    edAdjDescription->setPlaceholderText(QStringLiteral("Description"));
+    AddStretchCell(cells, edAdjDescription);
 
-    cbAppliesTo = new QComboBox(pnlMain);
+    cbAppliesTo = new TFixedWidthComboBox(pnlMain);
     cbAppliesTo->setObjectName(QStringLiteral("cbAppliesTo"));
     cbAppliesTo->setInsertPolicy(QComboBox::NoInsert);
-    cbAppliesTo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbAppliesTo->setMinimumContentsLength(6);
     cbAppliesTo->setMaxVisibleItems(24);
     AddCell(cells, cbAppliesTo, kAppliesToWidth);
 
-    cbBasis = MakeChoiceBox(pnlMain, "cbBasis", QStringLiteral("AdjustmentBasis"),
-                            {QStringLiteral("%"), QStringLiteral("£")}, false);
+    cbBasis = new TFixedWidthComboBox(pnlMain);
+    cbBasis->setObjectName(QStringLiteral("cbBasis"));
+    cbBasis->setModel(SharedChoices(QStringLiteral("AdjustmentBasis"), {QStringLiteral("%"), QStringLiteral("£")}));
     AddCell(cells, cbBasis, kBasisWidth);
 
     // The percentage and the amount share one column; the basis shows one of them.
@@ -102,7 +114,7 @@ TAdjustmentFrame::TAdjustmentFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(edAdjustmentValue);
     setAcceptDrops(true);
 
-    connect(edAdjDescription, &QComboBox::currentTextChanged, this, &TAdjustmentFrame::StoreAdjustment);
+    connect(edAdjDescription, &QLineEdit::textChanged, this, &TAdjustmentFrame::StoreAdjustment);
     connect(cbAppliesTo, &QComboBox::currentTextChanged, this, &TAdjustmentFrame::cbAppliesToChange);
     connect(cbBasis, &QComboBox::currentIndexChanged, this, &TAdjustmentFrame::cbBasisChange);
     connect(edAdjustmentPercentage, &TRVXCurrencyEdit::ValueChanged, this, &TAdjustmentFrame::StoreAdjustment);
@@ -140,16 +152,14 @@ void TAdjustmentFrame::SetAdjustment(TRVXAccAdjustment* AnAdjustment, TRVXAccomm
     fAdjustment = AnAdjustment;
     FAdjType = iAdjType;
     const bool groundFloor = FAdjType == aftGF;
-    edAdjDescription->setModel(RVXRowGeometry::SharedChoices(
-        groundFloor ? QStringLiteral("GroundFloorAdjustments") : QStringLiteral("OtherAdjustments"),
-        groundFloor ? GroundFloorDescriptions() : OtherDescriptions()));
+    edAdjDescription->SetChoices(groundFloor ? &GroundFloorDescriptions() : &OtherDescriptions());
     cbBasis->setCurrentIndex(fAdjustment->AdjustmentModel() == amAmount ? 1 : 0);
     ApplyBasis();
     SetListOfAccommodations();
     SelectTarget();
     edAdjustmentAmount->SetValue(fAdjustment->AmountAdjustment());
-    edAdjDescription->setEditText(fAdjustment->Description());
-    edAdjDescription->lineEdit()->setCursorPosition(0);
+    edAdjDescription->setText(fAdjustment->Description());
+    edAdjDescription->setCursorPosition(0);
     fBoundFraction = fAdjustment->PercentageAdjustment();
     fBoundPercentageBox = fBoundFraction * 100;
     edAdjustmentPercentage->SetValue(fBoundPercentageBox);
@@ -378,7 +388,7 @@ void TAdjustmentFrame::StoreAdjustment()
         fAdjustment->SetAdjustmentModel(amPercentage);
         fAdjustment->SetPercentageAdjustment(PercentageFraction());
     }
-    SetPlainTexts(shown, edAdjDescription->currentText());
+    SetPlainTexts(shown, edAdjDescription->text());
     Recalculate();
     FUpdatingObject = false;
     CheckSign();
@@ -435,7 +445,7 @@ void TAdjustmentFrame::CheckSign()
     const QColor normal = RVXCalcColours::WindowTextColour();
     QColor colour = normal;
     QString hint;
-    const QString description = edAdjDescription->currentText().trimmed().toUpper();
+    const QString description = edAdjDescription->text().trimmed().toUpper();
     const QStringList& offered = FAdjType == aftGF ? GroundFloorDescriptions() : OtherDescriptions();
     bool listed = false;
     for (const QString& choice : offered)
@@ -537,5 +547,5 @@ void TAdjustmentFrame::MoveAccObjectTo(TAccomDataFrame* iTarget)
 void TAdjustmentFrame::FocusDescriptionEdit()
 {
     edAdjDescription->setFocus(Qt::OtherFocusReason);
-    edAdjDescription->lineEdit()->selectAll();
+    edAdjDescription->selectAll();
 }

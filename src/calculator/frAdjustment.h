@@ -4,6 +4,7 @@
 #include "calculator/frAccomDataFrame.h"
 
 class QComboBox;
+class TRVXChoiceEdit;
 class QFrame;
 class QLabel;
 class TRVXAccAdjustment;
@@ -80,7 +81,7 @@ private:
     double fBoundFraction = 0;
 
     QFrame* pnlMain;
-    QComboBox* edAdjDescription;
+    TRVXChoiceEdit* edAdjDescription;
     QComboBox* cbAppliesTo;
     QComboBox* cbBasis;
     TRVXCurrencyEdit* edAdjustmentPercentage;

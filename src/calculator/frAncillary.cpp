@@ -4,8 +4,9 @@
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXNumberText.h"
 
+#include "calculator/RVXChoiceEdit.h"
 #include <QCheckBox>
-#include <QComboBox>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,19 +28,18 @@ QWidget* MakeGroup(QWidget* iParent, const char* iName)
     return group;
 }
 
-QComboBox* MakeNumberChoice(QWidget* iParent, const char* iName, const QString& iKey, const QStringList& iChoices)
+TRVXChoiceEdit* MakeNumberChoice(QWidget* iParent, const char* iName, const QStringList& iChoices)
 {
-    QComboBox* box = RVXRowGeometry::MakeChoiceBox(iParent, iName, iKey, iChoices, true);
-    box->setCompleter(nullptr); // a typed weighting stays as typed
-    box->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TRVXChoiceEdit* box = RVXRowGeometry::MakeChoiceEdit(iParent, iName, iChoices, false);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return box;
 }
 
 // Sets a box's text unless it already reads as the same number (so typing "1." is not undone).
-void ShowNumber(QComboBox* ioBox, const TRVXShownNumber& iShown)
+void ShowNumber(QLineEdit* ioBox, const TRVXShownNumber& iShown)
 {
-    if (StrToFloatLenient(ioBox->currentText()) != iShown.Value)
-        ioBox->setEditText(iShown.Text);
+    if (StrToFloatLenient(ioBox->text()) != iShown.Value)
+        ioBox->setText(iShown.Text);
 }
 
 } // namespace
@@ -49,8 +49,8 @@ TAncillaryFrame::TAncillaryFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     using namespace RVXRowGeometry;
     QHBoxLayout* cells = MakeCellLayout(this);
 
-    edAncillaryName = MakeChoiceBox(this, "edAncillaryName", QStringLiteral("AncillaryNames"), AncillaryNames(), true);
-    cells->addWidget(edAncillaryName, 1);
+    edAncillaryName = MakeChoiceEdit(this, "edAncillaryName", AncillaryNames(), true);
+    AddStretchCell(cells, edAncillaryName);
 
     edAncillaryArea = new TRVXSpinEdit(this);
     edAncillaryArea->setObjectName(QStringLiteral("edAncillaryArea"));
@@ -59,27 +59,8 @@ TAncillaryFrame::TAncillaryFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     RVXAreaConversion::AddConversionMenu(edAncillaryArea);
     AddCell(cells, edAncillaryArea, kAreaWidth);
 
-    edUse = MakeChoiceBox(this, "edUse", QStringLiteral("AncillaryUses"), AncillaryUses(), true);
+    edUse = MakeChoiceEdit(this, "edUse", AncillaryUses(), true);
     AddCell(cells, edUse, kUseWidth);
-
-    // The A/x and the percentage weighting share the weighting column; one of them is shown.
-    pnlZoneAWeighting = MakeGroup(this, "pnlZoneAWeighting");
-    lblWeighting = MakeCellLabel(pnlZoneAWeighting, QStringLiteral(" A/"), "lblWeighting");
-    lblWeighting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cbWeightings =
-        MakeNumberChoice(pnlZoneAWeighting, "cbWeightings", QStringLiteral("AncillaryWeightings"), ZonedWeightings());
-    pnlZoneAWeighting->layout()->addWidget(lblWeighting);
-    static_cast<QHBoxLayout*>(pnlZoneAWeighting->layout())->addWidget(cbWeightings, 1);
-    AddCell(cells, pnlZoneAWeighting, kWeightingWidth);
-
-    pnlPercentageWeighting = MakeGroup(this, "pnlPercentageWeighting");
-    cmbWeightingsPerc = MakeNumberChoice(pnlPercentageWeighting, "cmbWeightingsPerc",
-                                         QStringLiteral("PercentageWeightings"), PercentageWeightings());
-    lblPercent = MakeCellLabel(pnlPercentageWeighting, QStringLiteral("%"), "lblPercent");
-    static_cast<QHBoxLayout*>(pnlPercentageWeighting->layout())->addWidget(cmbWeightingsPerc, 1);
-    pnlPercentageWeighting->layout()->addWidget(lblPercent);
-    AddCell(cells, pnlPercentageWeighting, kWeightingWidth);
-    pnlPercentageWeighting->hide();
 
     chkDontUseZoneA = new QCheckBox(QStringLiteral("Other"), this);
     chkDontUseZoneA->setObjectName(QStringLiteral("chkDontUseZoneA"));
@@ -98,19 +79,15 @@ TAncillaryFrame::TAncillaryFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(edAncillaryName);
     AddEditor(edAncillaryArea, 1);
     AddEditor(edUse);
-    AddEditor(cmbWeightingsPerc, 2);
-    AddEditor(cbWeightings, 3);
     AddEditor(chkDontUseZoneA);
     AddEditor(edRate);
     AddEditor(edRent);
     setAcceptDrops(true);
 
     const auto store = [this] { StoreArea(); };
-    connect(edAncillaryName, &QComboBox::currentTextChanged, this, store);
+    connect(edAncillaryName, &QLineEdit::textChanged, this, store);
     connect(edAncillaryArea, &TRVXSpinEdit::ValueChanged, this, store);
-    connect(edUse, &QComboBox::currentTextChanged, this, store);
-    connect(cbWeightings, &QComboBox::currentTextChanged, this, store);
-    connect(cmbWeightingsPerc, &QComboBox::currentTextChanged, this, store);
+    connect(edUse, &QLineEdit::textChanged, this, store);
     connect(edRate, &TRVXCurrencyEdit::ValueChanged, this, store);
     connect(chkDontUseZoneA, &QCheckBox::toggled, this, &TAncillaryFrame::chkDontUseZoneAClick);
 }
@@ -147,14 +124,50 @@ const QStringList& TAncillaryFrame::PercentageWeightings()
     return weightings;
 }
 
+void TAncillaryFrame::MakeZoneAWeighting()
+{
+    if (pnlZoneAWeighting)
+        return;
+    pnlZoneAWeighting = MakeGroup(this, "pnlZoneAWeighting");
+    lblWeighting = RVXRowGeometry::MakeCellLabel(pnlZoneAWeighting, QStringLiteral(" A/"), "lblWeighting");
+    lblWeighting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cbWeightings = MakeNumberChoice(pnlZoneAWeighting, "cbWeightings", ZonedWeightings());
+    auto* layout = static_cast<QHBoxLayout*>(pnlZoneAWeighting->layout());
+    layout->addWidget(lblWeighting);
+    layout->addWidget(cbWeightings, 1);
+    pnlZoneAWeighting->setFixedWidth(kWeightingWidth);
+    // The weighting column follows the use column (name, area, use).
+    static_cast<QHBoxLayout*>(this->layout())->insertWidget(3, pnlZoneAWeighting);
+    AddEditor(cbWeightings, 3);
+    connect(cbWeightings, &QLineEdit::textChanged, this, [this] { StoreArea(); });
+}
+
+void TAncillaryFrame::MakePercentageWeighting()
+{
+    if (pnlPercentageWeighting)
+        return;
+    pnlPercentageWeighting = MakeGroup(this, "pnlPercentageWeighting");
+    cmbWeightingsPerc = MakeNumberChoice(pnlPercentageWeighting, "cmbWeightingsPerc", PercentageWeightings());
+    lblPercent = RVXRowGeometry::MakeCellLabel(pnlPercentageWeighting, QStringLiteral("%"), "lblPercent");
+    auto* layout = static_cast<QHBoxLayout*>(pnlPercentageWeighting->layout());
+    layout->addWidget(cmbWeightingsPerc, 1);
+    layout->addWidget(lblPercent);
+    pnlPercentageWeighting->setFixedWidth(kWeightingWidth);
+    static_cast<QHBoxLayout*>(this->layout())->insertWidget(3, pnlPercentageWeighting);
+    AddEditor(cmbWeightingsPerc, 2);
+    connect(cmbWeightingsPerc, &QLineEdit::textChanged, this, [this] { StoreArea(); });
+}
+
 void TAncillaryFrame::SetArea(TRVXAncillaryAccommodation* AnArea, TRVXAccommodationList* AList)
 {
     FUpdatingFrame = true;
     fList = AList;
     fAncillaryArea = AnArea;
-    edAncillaryName->setEditText(fAncillaryArea->AccUnitName());
+    edAncillaryName->setText(fAncillaryArea->AccUnitName());
+    edAncillaryName->setCursorPosition(0);
     edAncillaryArea->SetValue(fAncillaryArea->Area());
-    edUse->setEditText(fAncillaryArea->Use());
+    edUse->setText(fAncillaryArea->Use());
+    edUse->setCursorPosition(0);
     // Both kinds show the weighting column of their model; an own-rate row keeps it, disabled.
     SetWeightings();
     const bool ownRate = fAncillaryArea->GetUseOtherRate();
@@ -173,18 +186,23 @@ void TAncillaryFrame::SetWeightings()
     const bool wasUpdating = FUpdatingFrame;
     FUpdatingFrame = true;
     if (fAncillaryArea->AccommodationType() != accZoned) {
+        MakePercentageWeighting();
         const double percentage = fAncillaryArea->PercentageWeighting();
         fShownPercentage = {FormatFloat(QString(), percentage), percentage};
         ShowNumber(cmbWeightingsPerc, fShownPercentage);
-        pnlZoneAWeighting->setVisible(false);
+        if (pnlZoneAWeighting)
+            pnlZoneAWeighting->setVisible(false);
         pnlPercentageWeighting->setVisible(true);
     } else {
+        MakeZoneAWeighting();
         const double denominator = RVXRowGeometry::TruncateToDecimals(fAncillaryArea->Denominator(), 4);
         fShownDenominator = {FormatFloat(QStringLiteral("0.####"), denominator), fAncillaryArea->Denominator()};
         ShowNumber(cbWeightings, fShownDenominator);
-        pnlPercentageWeighting->setVisible(false);
+        if (pnlPercentageWeighting)
+            pnlPercentageWeighting->setVisible(false);
         pnlZoneAWeighting->setVisible(true);
     }
+    EnableRateOrWeighting();
     FUpdatingFrame = wasUpdating;
 }
 
@@ -197,10 +215,10 @@ void TAncillaryFrame::chkDontUseZoneAClick()
 void TAncillaryFrame::EnableRateOrWeighting()
 {
     const bool ownRate = chkDontUseZoneA->isChecked();
-    lblWeighting->setEnabled(!ownRate);
-    cbWeightings->setEnabled(!ownRate);
-    cmbWeightingsPerc->setEnabled(!ownRate);
-    lblPercent->setEnabled(!ownRate);
+    for (QWidget* weighting : {static_cast<QWidget*>(lblWeighting), static_cast<QWidget*>(cbWeightings),
+                               static_cast<QWidget*>(cmbWeightingsPerc), static_cast<QWidget*>(lblPercent)})
+        if (weighting)
+            weighting->setEnabled(!ownRate);
     edRate->setEnabled(ownRate);
 }
 
@@ -209,10 +227,10 @@ void TAncillaryFrame::StoreArea()
     if (FUpdatingFrame || !fAncillaryArea)
         return;
     FUpdatingObject = true;
-    fAncillaryArea->SetAccUnitName(edAncillaryName->currentText());
+    fAncillaryArea->SetAccUnitName(edAncillaryName->text());
     fAncillaryArea->SetArea(edAncillaryArea->Value());
-    if (edUse->currentText() != fAncillaryArea->Use()) {
-        fAncillaryArea->SetUse(edUse->currentText());
+    if (edUse->text() != fAncillaryArea->Use()) {
+        fAncillaryArea->SetUse(edUse->text());
         // The plain assignment raises no change; the typed use must still count as unsaved work.
         if (fList)
             fList->SetModified(true);
@@ -223,10 +241,10 @@ void TAncillaryFrame::StoreArea()
     } else {
         fAncillaryArea->SetUseOtherRate(false);
         fAncillaryArea->SetERVPerSqUnit(fAncillaryArea->ParentZoneARate().ToDouble());
-        if (fAncillaryArea->AccommodationType() != accZoned)
-            fAncillaryArea->SetPercentageWeighting(fShownPercentage.Read(cmbWeightingsPerc->currentText()));
-        else
-            fAncillaryArea->SetDenominator(fShownDenominator.Read(cbWeightings->currentText()));
+        if (fAncillaryArea->AccommodationType() != accZoned && cmbWeightingsPerc)
+            fAncillaryArea->SetPercentageWeighting(fShownPercentage.Read(cmbWeightingsPerc->text()));
+        else if (fAncillaryArea->AccommodationType() == accZoned && cbWeightings)
+            fAncillaryArea->SetDenominator(fShownDenominator.Read(cbWeightings->text()));
     }
     FUpdatingObject = false;
     Recalculate();
@@ -271,5 +289,5 @@ void TAncillaryFrame::MoveAccObjectTo(TAccomDataFrame* iTarget)
 void TAncillaryFrame::FocusDefault()
 {
     edAncillaryName->setFocus(Qt::OtherFocusReason);
-    edAncillaryName->lineEdit()->selectAll();
+    edAncillaryName->selectAll();
 }

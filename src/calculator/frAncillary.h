@@ -4,7 +4,7 @@
 #include "calculator/frAccomDataFrame.h"
 
 class QCheckBox;
-class QComboBox;
+class TRVXChoiceEdit;
 class QLabel;
 class TRVXAccommodationList;
 class TRVXAncillaryAccommodation;
@@ -46,21 +46,24 @@ private:
     void StoreArea();
     void chkDontUseZoneAClick();
     void EnableRateOrWeighting();
+    // The A/x and the percentage boxes are made when first needed: most rows only ever use one.
+    void MakeZoneAWeighting();
+    void MakePercentageWeighting();
 
     TRVXAccommodationList* fList = nullptr;
     TRVXAncillaryAccommodation* fAncillaryArea = nullptr;
     TRVXShownNumber fShownDenominator;
     TRVXShownNumber fShownPercentage;
 
-    QComboBox* edAncillaryName;
+    TRVXChoiceEdit* edAncillaryName;
     TRVXSpinEdit* edAncillaryArea;
-    QComboBox* edUse;
-    QWidget* pnlZoneAWeighting;
-    QLabel* lblWeighting;
-    QComboBox* cbWeightings;
-    QWidget* pnlPercentageWeighting;
-    QComboBox* cmbWeightingsPerc;
-    QLabel* lblPercent;
+    TRVXChoiceEdit* edUse;
+    QWidget* pnlZoneAWeighting = nullptr;
+    QLabel* lblWeighting = nullptr;
+    TRVXChoiceEdit* cbWeightings = nullptr;
+    QWidget* pnlPercentageWeighting = nullptr;
+    TRVXChoiceEdit* cmbWeightingsPerc = nullptr;
+    QLabel* lblPercent = nullptr;
     QCheckBox* chkDontUseZoneA;
     TRVXCurrencyEdit* edRate;
     TRVXDisplayBox* edRent;

@@ -3,7 +3,8 @@
 #include "analysis/RVXAccommodation.h"
 #include "objects/RVXDisplayFormat.h"
 
-#include <QComboBox>
+#include "calculator/RVXChoiceEdit.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 
@@ -18,8 +19,8 @@ TBasicAccFrame::TBasicAccFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     using namespace RVXRowGeometry;
     QHBoxLayout* cells = MakeCellLayout(this);
 
-    edDescription = MakeChoiceBox(this, "edDescription", QStringLiteral("BasicNames"), BasicNames(), true);
-    cells->addWidget(edDescription, 1);
+    edDescription = MakeChoiceEdit(this, "edDescription", BasicNames(), true);
+    AddStretchCell(cells, edDescription);
 
     edArea = new TRVXSpinEdit(this);
     edArea->setObjectName(QStringLiteral("edArea"));
@@ -43,7 +44,7 @@ TBasicAccFrame::TBasicAccFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     setAcceptDrops(true);
 
     const auto store = [this] { StoreBasicAcc(); };
-    connect(edDescription, &QComboBox::currentTextChanged, this, store);
+    connect(edDescription, &QLineEdit::textChanged, this, store);
     connect(edArea, &TRVXSpinEdit::ValueChanged, this, store);
     connect(edRate, &QLineEdit::textChanged, this, store);
 }
@@ -65,7 +66,8 @@ void TBasicAccFrame::SetArea(TRVXBasicAccommodation* AnAccom, TRVXAccommodationL
     FUpdatingFrame = true;
     fList = AList;
     fBasicAcc = AnAccom;
-    edDescription->setEditText(fBasicAcc->AccUnitName());
+    edDescription->setText(fBasicAcc->AccUnitName());
+    edDescription->setCursorPosition(0);
     edArea->SetValue(fBasicAcc->Area());
     fShownRate = {FormatCurrencyStyle(fBasicAcc->OtherRate(), 2), fBasicAcc->OtherRate()};
     edRate->setText(fShownRate.Text);
@@ -78,7 +80,7 @@ void TBasicAccFrame::StoreBasicAcc()
     if (FUpdatingFrame || !fBasicAcc)
         return;
     FUpdatingObject = true;
-    fBasicAcc->SetAccUnitName(edDescription->currentText());
+    fBasicAcc->SetAccUnitName(edDescription->text());
     fBasicAcc->SetArea(edArea->Value());
     fBasicAcc->SetOtherRate(fShownRate.Read(edRate->text()));
     FUpdatingObject = false;
@@ -123,5 +125,5 @@ void TBasicAccFrame::MoveAccObjectTo(TAccomDataFrame* iTarget)
 void TBasicAccFrame::FocusDefault()
 {
     edDescription->setFocus(Qt::OtherFocusReason);
-    edDescription->lineEdit()->selectAll();
+    edDescription->selectAll();
 }

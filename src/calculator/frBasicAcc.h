@@ -3,8 +3,8 @@
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/frAccomDataFrame.h"
 
-class QComboBox;
 class QLineEdit;
+class TRVXChoiceEdit;
 class TRVXAccommodationList;
 class TRVXBasicAccommodation;
 
@@ -41,7 +41,7 @@ private:
     TRVXBasicAccommodation* fBasicAcc = nullptr;
     TRVXShownNumber fShownRate;
 
-    QComboBox* edDescription;
+    TRVXChoiceEdit* edDescription;
     TRVXSpinEdit* edArea;
     QLineEdit* edRate;
     TRVXDisplayBox* edRent;

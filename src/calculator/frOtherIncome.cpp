@@ -12,7 +12,7 @@ TOtherIncomeFrame::TOtherIncomeFrame(QWidget* iParent) : TAccomDataFrame(iParent
 
     edDesc = new QLineEdit(this);
     edDesc->setObjectName(QStringLiteral("edDesc"));
-    cells->addWidget(edDesc, 1);
+    AddStretchCell(cells, edDesc);
 
     edRent = new TRVXCurrencyEdit(this);
     edRent->setObjectName(QStringLiteral("edRent"));

@@ -657,9 +657,17 @@ void TShopwiseFrame::CreateAdditionalDetails()
     pnlAdditionalDetailsForOverall = new QFrame(pnlSectionHolder);
     pnlAdditionalDetailsForOverall->setObjectName(QStringLiteral("pnlAdditionalDetailsForOverall"));
     pnlAdditionalDetailsForOverall->setFrameShape(QFrame::NoFrame);
-    auto* layout = new QHBoxLayout(pnlAdditionalDetailsForOverall);
-    layout->setContentsMargins(kMarginLeft + 4, 6, kMarginRight, 6);
+    auto* outer = new QVBoxLayout(pnlAdditionalDetailsForOverall);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setSpacing(4);
+    auto* line = new QFrame(pnlAdditionalDetailsForOverall);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);
     layout->setSpacing(12);
+    outer->addLayout(layout);
 
     auto* parking = new QGridLayout;
     parking->setHorizontalSpacing(6);

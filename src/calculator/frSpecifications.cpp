@@ -2,7 +2,8 @@
 
 #include "analysis/RVXAccommodation.h"
 
-#include <QComboBox>
+#include "calculator/RVXChoiceEdit.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -41,15 +42,8 @@ TSpecificationsFrame::TSpecificationsFrame(QWidget* iParent) : TAccomDataFrame(i
     using namespace RVXRowGeometry;
     QHBoxLayout* cells = MakeCellLayout(this);
 
-    cmbSpecs = new QComboBox(this);
-    cmbSpecs->setObjectName(QStringLiteral("cmbSpecs"));
-    cmbSpecs->setModel(SpecificationTable());
-    cmbSpecs->setModelColumn(1);
-    cmbSpecs->setEditable(true);
-    cmbSpecs->setInsertPolicy(QComboBox::NoInsert);
-    cmbSpecs->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbSpecs->setMinimumContentsLength(10);
-    cells->addWidget(cmbSpecs, 1);
+    cmbSpecs = MakeChoiceEdit(this, "cmbSpecs", SpecificationChoices(), true);
+    AddStretchCell(cells, cmbSpecs);
 
     edDesc = new QLineEdit(this);
     edDesc->setObjectName(QStringLiteral("edDesc"));
@@ -59,7 +53,7 @@ TSpecificationsFrame::TSpecificationsFrame(QWidget* iParent) : TAccomDataFrame(i
     AddEditor(edDesc);
     setAcceptDrops(true);
 
-    connect(cmbSpecs, &QComboBox::currentTextChanged, this, &TSpecificationsFrame::StoreSpecification);
+    connect(cmbSpecs, &QLineEdit::textChanged, this, &TSpecificationsFrame::StoreSpecification);
     connect(edDesc, &QLineEdit::textChanged, this, &TSpecificationsFrame::StoreSpecification);
 }
 
@@ -87,6 +81,18 @@ QStandardItemModel* TSpecificationsFrame::SpecificationTable()
     return table;
 }
 
+const QStringList& TSpecificationsFrame::SpecificationChoices()
+{
+    static const QStringList choices = [] {
+        QStringList column;
+        const QStandardItemModel* table = SpecificationTable();
+        for (int row = 0; row < table->rowCount(); ++row)
+            column << table->item(row, 1)->text();
+        return column;
+    }();
+    return choices;
+}
+
 void TSpecificationsFrame::SetSpecification(TRVXAccSpecification* iSpec, TRVXAccommodationList* AList)
 {
     FUpdatingFrame = true;
@@ -94,8 +100,8 @@ void TSpecificationsFrame::SetSpecification(TRVXAccSpecification* iSpec, TRVXAcc
     fSpec = iSpec;
     edDesc->setText(fSpec->AccUnitName());
     edDesc->setCursorPosition(0);
-    cmbSpecs->setEditText(fSpec->Specification());
-    cmbSpecs->lineEdit()->setCursorPosition(0);
+    cmbSpecs->setText(fSpec->Specification());
+    cmbSpecs->setCursorPosition(0);
     FUpdatingFrame = false;
 }
 
@@ -105,7 +111,7 @@ void TSpecificationsFrame::StoreSpecification()
         return;
     FUpdatingObject = true;
     fSpec->SetAccUnitName(edDesc->text());
-    const QString specification = cmbSpecs->currentText();
+    const QString specification = cmbSpecs->text();
     if (specification != fSpec->Specification()) {
         fSpec->SetSpecification(specification);
         // The plain assignment raises no change; the typed text must still count as unsaved work.

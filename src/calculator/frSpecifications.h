@@ -2,11 +2,11 @@
 
 #include "calculator/frAccomDataFrame.h"
 
-class QComboBox;
 class QLineEdit;
 class QStandardItemModel;
 class TRVXAccommodationList;
 class TRVXAccSpecification;
+class TRVXChoiceEdit;
 
 // A line of specification: a specification chosen from the built-in table (or typed) and a description.
 class TSpecificationsFrame : public TAccomDataFrame
@@ -20,6 +20,8 @@ public:
     static QList<int> CellWidths();
     // The built-in table: SpecTypeCode, Specification and SortIndex, in SortIndex order.
     static QStandardItemModel* SpecificationTable();
+    // The Specification column of the table, in SortIndex order: what the drop-down offers.
+    static const QStringList& SpecificationChoices();
 
     void SetSpecification(TRVXAccSpecification* iSpec, TRVXAccommodationList* AList);
     TRVXAccSpecification* Spec() const { return fSpec; }
@@ -38,6 +40,6 @@ private:
     TRVXAccommodationList* fList = nullptr;
     TRVXAccSpecification* fSpec = nullptr;
 
-    QComboBox* cmbSpecs;
+    TRVXChoiceEdit* cmbSpecs;
     QLineEdit* edDesc;
 };

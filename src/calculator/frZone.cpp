@@ -4,7 +4,8 @@
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXNumberText.h"
 
-#include <QComboBox>
+#include "calculator/RVXChoiceEdit.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kWeightingWidth = 88;
+constexpr int kWeightingLabelWidth = 22;
 constexpr int kITZAWidth = 80;
 
 QString WeightingText(double iDenominator)
@@ -29,8 +31,8 @@ TZoneFrame::TZoneFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     using namespace RVXRowGeometry;
     QHBoxLayout* cells = MakeCellLayout(this);
 
-    edZoneName = MakeChoiceBox(this, "edZoneName", QStringLiteral("ZoneNames"), ZoneNames(), true);
-    cells->addWidget(edZoneName, 1);
+    edZoneName = MakeChoiceEdit(this, "edZoneName", ZoneNames(), true);
+    AddStretchCell(cells, edZoneName);
 
     edZoneArea = new TRVXSpinEdit(this);
     edZoneArea->setObjectName(QStringLiteral("edZoneArea"));
@@ -38,19 +40,13 @@ TZoneFrame::TZoneFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     RVXAreaConversion::AddConversionMenu(edZoneArea);
     AddCell(cells, edZoneArea, kAreaWidth);
 
-    auto* weighting = new QWidget(this);
-    weighting->setObjectName(QStringLiteral("pnlWeighting"));
-    auto* weightingLayout = new QHBoxLayout(weighting);
-    weightingLayout->setContentsMargins(0, 0, 0, 0);
-    weightingLayout->setSpacing(2);
-    lblWeighting = MakeCellLabel(weighting, QStringLiteral(" A/"), "lblWeighting");
+    // " A/" and the weighting box share the column under the "Weighting" head.
+    lblWeighting = MakeCellLabel(this, QStringLiteral(" A/"), "lblWeighting");
     lblWeighting->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cbWeightings = MakeChoiceBox(weighting, "cbWeightings", QStringLiteral("ZoneWeightings"), ZoneWeightings(), true);
-    cbWeightings->setCompleter(nullptr); // a typed weighting stays as typed
-    cbWeightings->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    weightingLayout->addWidget(lblWeighting);
-    weightingLayout->addWidget(cbWeightings, 1);
-    AddCell(cells, weighting, kWeightingWidth);
+    AddCell(cells, lblWeighting, kWeightingLabelWidth);
+    cbWeightings = MakeChoiceEdit(this, "cbWeightings", ZoneWeightings(), false);
+    cbWeightings->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AddCell(cells, cbWeightings, kWeightingWidth - kWeightingLabelWidth - kCellSpacing);
 
     edWeightedArea = new TRVXDisplayBox(this);
     edWeightedArea->setObjectName(QStringLiteral("edWeightedArea"));
@@ -66,10 +62,10 @@ TZoneFrame::TZoneFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(edRent);
     setAcceptDrops(true);
 
-    connect(edZoneName, &QComboBox::currentTextChanged, this, &TZoneFrame::edZoneNameChange);
-    connect(edZoneName->lineEdit(), &QLineEdit::returnPressed, this, &TZoneFrame::edZoneNameChange);
+    connect(edZoneName, &QLineEdit::textChanged, this, &TZoneFrame::edZoneNameChange);
+    connect(edZoneName, &QLineEdit::returnPressed, this, &TZoneFrame::edZoneNameChange);
     connect(edZoneArea, &TRVXSpinEdit::ValueChanged, this, &TZoneFrame::edZoneAreaChange);
-    connect(cbWeightings, &QComboBox::currentTextChanged, this, &TZoneFrame::cbWeightingsChange);
+    connect(cbWeightings, &QLineEdit::textChanged, this, &TZoneFrame::cbWeightingsChange);
 }
 
 QList<int> TZoneFrame::CellWidths()
@@ -96,10 +92,11 @@ void TZoneFrame::SetZone(TRVXZonedAccommodation* AZone, TRVXAccommodationList* A
     FUpdatingFrame = true;
     fList = AList;
     fZone = AZone;
-    edZoneName->setEditText(fZone->AccUnitName());
+    edZoneName->setText(fZone->AccUnitName());
+    edZoneName->setCursorPosition(0);
     edZoneArea->SetValue(fZone->Area());
     fShownWeighting = {WeightingText(fZone->Denominator()), fZone->Denominator()};
-    cbWeightings->setEditText(fShownWeighting.Text);
+    cbWeightings->setText(fShownWeighting.Text);
     Recalculate();
     FUpdatingFrame = false;
 }
@@ -110,8 +107,8 @@ void TZoneFrame::StoreZone()
         return;
     FUpdatingObject = true;
     fZone->SetArea(edZoneArea->Value());
-    fZone->SetDenominator(fShownWeighting.Read(cbWeightings->currentText()));
-    fZone->SetAccUnitName(edZoneName->currentText());
+    fZone->SetDenominator(fShownWeighting.Read(cbWeightings->text()));
+    fZone->SetAccUnitName(edZoneName->text());
     FUpdatingObject = false;
     Recalculate();
 }

@@ -3,7 +3,7 @@
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/frAccomDataFrame.h"
 
-class QComboBox;
+class TRVXChoiceEdit;
 class QLabel;
 class TRVXAccommodationList;
 class TRVXZonedAccommodation;
@@ -46,10 +46,10 @@ private:
     TRVXZonedAccommodation* fZone = nullptr;
     TRVXShownNumber fShownWeighting;
 
-    QComboBox* edZoneName;
+    TRVXChoiceEdit* edZoneName;
     TRVXSpinEdit* edZoneArea;
     QLabel* lblWeighting;
-    QComboBox* cbWeightings;
+    TRVXChoiceEdit* cbWeightings;
     TRVXDisplayBox* edWeightedArea;
     TRVXDisplayBox* edRent;
 };

@@ -4,6 +4,7 @@
 #include "CalculatorTestSupport.h"
 
 #include "analysis/RVXAccommodation.h"
+#include "calculator/RVXChoiceEdit.h"
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
 #include "calculator/frShopwise.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
         AddZone(list, 100)->SetDenominator(denominator);
         TShopwiseFrame frame;
         frame.SetAccList(&list);
-        QCOMPARE(Find<QComboBox>(Row(&frame, "sbxZones", 0), "cbWeightings")->currentText(), shown);
+        QCOMPARE(Find<QLineEdit>(Row(&frame, "sbxZones", 0), "cbWeightings")->text(), shown);
     }
 
     void typedWeightingIsReadLeniently()
@@ -87,7 +88,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* row = Row(&frame, "sbxZones", 0);
-        TypeOver(Find<QComboBox>(row, "cbWeightings"), "A/4");
+        TypeOver(Find<QLineEdit>(row, "cbWeightings"), "A/4");
         QCOMPARE(zone->Denominator(), 4.0);
         QCOMPARE(zone->ERVWeighting(), 0.25);
         QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "25.0");
@@ -104,11 +105,44 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* row = Row(&frame, "sbxZones", 0);
-        QCOMPARE(Find<QComboBox>(row, "cbWeightings")->currentText(), "1.3");
+        QCOMPARE(Find<QLineEdit>(row, "cbWeightings")->text(), "1.3");
         TypeOver(Find<TRVXSpinEdit>(row, "edZoneArea"), "200");
         QCOMPARE(zone->Area(), 200.0);
         QCOMPARE(zone->Denominator(), 1.25);
         QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "160.0");
+    }
+
+    void choiceListAndTypingBothSetTheName()
+    {
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        TRVXZonedAccommodation* zone = AddZone(list, 100);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* name = Find<TRVXChoiceEdit>(Row(&frame, "sbxZones", 0), "edZoneName");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Down, Qt::AltModifier);
+        QMenu* choices = name->ChoicesList();
+        QVERIFY(choices);
+        QCOMPARE(choices->actions().size(), TZoneFrame::ZoneNames().size());
+        QVERIFY(choices->actions().at(0)->isChecked()); // "Zone A", the name it has
+        choices->actions().at(9)->trigger();
+        choices->close();
+        QCOMPARE(zone->AccUnitName(), "Remainder");
+
+        // Typed text completes to the first name it begins (taking its capitals as far as it was
+        // completed), and any other name is taken as typed.
+        TypeOver(name, "zone b2");
+        QCOMPARE(name->text(), "Zone b2");
+        TypeOver(name, "Zone C");
+        QCOMPARE(zone->AccUnitName(), "Zone C");
+        TypeOver(name, "Front shop");
+        QCOMPARE(zone->AccUnitName(), "Front shop");
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_R);
+        QCOMPARE(name->text(), "Remainder");
+        QCOMPARE(name->selectedText(), "emainder");
     }
 
     void areaConversionTruncatesToTwoDecimals_data()
@@ -166,7 +200,7 @@ private Q_SLOTS:
         auto* other = Find<QCheckBox>(row, "chkDontUseZoneA");
         QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
         QVERIFY(other->isChecked());
-        QVERIFY(!Find<QComboBox>(row, "cbWeightings")->isEnabled());
+        QVERIFY(!Find<QLineEdit>(row, "cbWeightings")->isEnabled());
         auto* rate = Find<TRVXCurrencyEdit>(row, "edRate");
         QVERIFY(rate->isEnabled());
         TypeOver(rate, "4");
@@ -206,9 +240,14 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* row = Row(&frame, "sbxAncillary", 0);
-        QCOMPARE(Find<QWidget>(row, "pnlPercentageWeighting")->isVisible(), percentage);
-        QCOMPARE(Find<QWidget>(row, "pnlZoneAWeighting")->isVisible(), !percentage);
-        QCOMPARE(Find<QComboBox>(row, percentage ? "cmbWeightingsPerc" : "cbWeightings")->currentText(), shown);
+        // The weighting the model does not use is not even made.
+        const auto visible = [row](const char* iName) {
+            const auto* group = row->findChild<QWidget*>(QLatin1String(iName));
+            return group && group->isVisible();
+        };
+        QCOMPARE(visible("pnlPercentageWeighting"), percentage);
+        QCOMPARE(visible("pnlZoneAWeighting"), !percentage);
+        QCOMPARE(Find<QLineEdit>(row, percentage ? "cmbWeightingsPerc" : "cbWeightings")->text(), shown);
     }
 
     void adjustmentSignWarning_data()
@@ -253,7 +292,7 @@ private Q_SLOTS:
         tick->click(); // a ticked empty section starts with one row
         TAccomDataFrame* row = Row(&frame, groundFloor ? "sbxGFAdjustments" : "sbxAncillaryAdj", 0);
         QVERIFY(row);
-        TypeOver(Find<QComboBox>(row, "edAdjDescription"), description);
+        TypeOver(Find<QLineEdit>(row, "edAdjDescription"), description);
         auto* box = Find<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
         TypeOver(box, percentage);
         QCOMPARE(box->toolTip(), hint);
@@ -277,7 +316,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         Find<QCheckBox>(&frame, "cbxGFAdjustments")->click();
         TAccomDataFrame* row = Row(&frame, "sbxGFAdjustments", 0);
-        TypeOver(Find<QComboBox>(row, "edAdjDescription"), "Prominence");
+        TypeOver(Find<QLineEdit>(row, "edAdjDescription"), "Prominence");
         auto* box = Find<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
         TypeOver(box, "-5");
         QVERIFY(Find<QLabel>(row, "imgWarn")->isVisible());
