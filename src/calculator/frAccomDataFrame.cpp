@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QStringListModel>
 
@@ -31,6 +32,13 @@ QHBoxLayout* MakeCellLayout(QWidget* iStrip, int iVerticalMargin)
     auto* layout = new QHBoxLayout(iStrip);
     layout->setContentsMargins(kMarginLeft, iVerticalMargin, kMarginRight, iVerticalMargin);
     layout->setSpacing(kCellSpacing);
+    return layout;
+}
+
+QHBoxLayout* MakeRowCellLayout(QWidget* iRow)
+{
+    QHBoxLayout* layout = MakeCellLayout(iRow);
+    layout->setContentsMargins(kGripWidth, 2, kMarginRight, 2);
     return layout;
 }
 
@@ -247,6 +255,28 @@ bool TAccomDataFrame::eventFilter(QObject* iWatched, QEvent* iEvent)
 
 // ---------------------------------------------------------------------------------------------
 // Reordering by drag and drop
+
+void TAccomDataFrame::ShowDragGrip()
+{
+    setAcceptDrops(true);
+    setCursor(Qt::OpenHandCursor);
+}
+
+void TAccomDataFrame::paintEvent(QPaintEvent* iEvent)
+{
+    QFrame::paintEvent(iEvent);
+    if (!acceptDrops())
+        return;
+    // Two columns of dots in the left margin: the place to take the row by.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Mid));
+    const int top = height() / 2 - 5;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column)
+            painter.drawEllipse(QRectF(3 + column * 4, top + row * 4, 2.2, 2.2));
+}
 
 void TAccomDataFrame::mousePressEvent(QMouseEvent* iEvent)
 {

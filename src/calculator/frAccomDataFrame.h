@@ -39,8 +39,11 @@ constexpr int kMarginRight = 8;
 constexpr int kValueWidth = 100; // the rent or value column, the last of every row
 constexpr int kAreaWidth = 90;
 constexpr int kNameMinWidth = 100; // the stretching first cell
+constexpr int kGripWidth = 12;     // a row's left margin, where it is taken to be dragged
 
 QHBoxLayout* MakeCellLayout(QWidget* iStrip, int iVerticalMargin = 2);
+// The cells of a row, with room at the left for its drag grip.
+QHBoxLayout* MakeRowCellLayout(QWidget* iRow);
 void AddCell(QHBoxLayout* ioLayout, QWidget* iCell, int iWidth);
 void AddStretchCell(QHBoxLayout* ioLayout, QWidget* iCell);
 // A text box with a drop-down of choices shared by every row of a kind; names complete as typed.
@@ -96,6 +99,8 @@ public:
 
     // Puts the focus into the row: its first editor unless the kind says otherwise.
     virtual void FocusFrame();
+    // Rows of a kind that can be reordered show a grip and an open hand over their background.
+    void ShowDragGrip();
     // Focuses the first editor carrying the tag.
     void SetFocusToEditByTag(int iTag);
     int CurrentTag() const { return fCurrentTag; }
@@ -117,6 +122,7 @@ protected:
     QWidget* EditorOf(QObject* iObject) const;
 
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
+    void paintEvent(QPaintEvent* iEvent) override;
     void mousePressEvent(QMouseEvent* iEvent) override;
     void mouseMoveEvent(QMouseEvent* iEvent) override;
     void dragEnterEvent(QDragEnterEvent* iEvent) override;

@@ -63,7 +63,7 @@ TAdjustmentFrame::TAdjustmentFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     pnlMain = new QFrame(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
     rowLayout->addWidget(pnlMain);
-    QHBoxLayout* cells = MakeCellLayout(pnlMain);
+    QHBoxLayout* cells = MakeRowCellLayout(pnlMain);
 
     edAdjDescription = MakeChoiceEdit(pnlMain, "edAdjDescription", GroundFloorDescriptions(), true);
     edAdjDescription->setPlaceholderText(QStringLiteral("Description"));
@@ -112,7 +112,7 @@ TAdjustmentFrame::TAdjustmentFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(edAdjustmentPercentage);
     AddEditor(edAdjustmentAmount);
     AddEditor(edAdjustmentValue);
-    setAcceptDrops(true);
+    ShowDragGrip();
 
     connect(edAdjDescription, &QLineEdit::textChanged, this, &TAdjustmentFrame::StoreAdjustment);
     connect(cbAppliesTo, &QComboBox::currentTextChanged, this, &TAdjustmentFrame::cbAppliesToChange);

@@ -47,7 +47,7 @@ void ShowNumber(QLineEdit* ioBox, const TRVXShownNumber& iShown)
 TAncillaryFrame::TAncillaryFrame(QWidget* iParent) : TAccomDataFrame(iParent)
 {
     using namespace RVXRowGeometry;
-    QHBoxLayout* cells = MakeCellLayout(this);
+    QHBoxLayout* cells = MakeRowCellLayout(this);
 
     edAncillaryName = MakeChoiceEdit(this, "edAncillaryName", AncillaryNames(), true);
     AddStretchCell(cells, edAncillaryName);
@@ -82,7 +82,7 @@ TAncillaryFrame::TAncillaryFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(chkDontUseZoneA);
     AddEditor(edRate);
     AddEditor(edRent);
-    setAcceptDrops(true);
+    ShowDragGrip();
 
     const auto store = [this] { StoreArea(); };
     connect(edAncillaryName, &QLineEdit::textChanged, this, store);

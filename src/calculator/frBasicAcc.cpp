@@ -17,7 +17,7 @@ constexpr int kRateWidth = 90;
 TBasicAccFrame::TBasicAccFrame(QWidget* iParent) : TAccomDataFrame(iParent)
 {
     using namespace RVXRowGeometry;
-    QHBoxLayout* cells = MakeCellLayout(this);
+    QHBoxLayout* cells = MakeRowCellLayout(this);
 
     edDescription = MakeChoiceEdit(this, "edDescription", BasicNames(), true);
     AddStretchCell(cells, edDescription);
@@ -41,7 +41,7 @@ TBasicAccFrame::TBasicAccFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(edArea, 1);
     AddEditor(edRate, 2);
     AddEditor(edRent);
-    setAcceptDrops(true);
+    ShowDragGrip();
 
     const auto store = [this] { StoreBasicAcc(); };
     connect(edDescription, &QLineEdit::textChanged, this, store);

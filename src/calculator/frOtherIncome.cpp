@@ -8,7 +8,7 @@
 TOtherIncomeFrame::TOtherIncomeFrame(QWidget* iParent) : TAccomDataFrame(iParent)
 {
     using namespace RVXRowGeometry;
-    QHBoxLayout* cells = MakeCellLayout(this);
+    QHBoxLayout* cells = MakeRowCellLayout(this);
 
     edDesc = new QLineEdit(this);
     edDesc->setObjectName(QStringLiteral("edDesc"));

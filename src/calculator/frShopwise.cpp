@@ -1102,6 +1102,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
         lblAreas->hide();
         btnGetZoneA->setText(QStringLiteral("Re&calc. Zone A Rate"));
         btnGetZoneA->show();
+        lblZoneAValue->show();
         break;
     case accGeneric:
     case accA3:
@@ -1119,6 +1120,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
         lblAreas->show();
         btnGetZoneA->setText(QStringLiteral("Re&calc. Rate"));
         btnGetZoneA->show();
+        lblZoneAValue->show();
         break;
     case accOffices:
     case accIndustrial:
@@ -1130,6 +1132,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
         SetSectionShown(secOtherAdjustments, true);
         SetSectionShown(secSpecifications, iType == accOffices);
         btnGetZoneA->hide();
+        lblZoneAValue->hide(); // no rate to repeat: every area carries its own
         break;
     }
     fSections[secOtherAdjustments].Name =

@@ -40,7 +40,7 @@ const TSpecRow kSpecifications[] = {
 TSpecificationsFrame::TSpecificationsFrame(QWidget* iParent) : TAccomDataFrame(iParent)
 {
     using namespace RVXRowGeometry;
-    QHBoxLayout* cells = MakeCellLayout(this);
+    QHBoxLayout* cells = MakeRowCellLayout(this);
 
     cmbSpecs = MakeChoiceEdit(this, "cmbSpecs", SpecificationChoices(), true);
     AddStretchCell(cells, cmbSpecs);
@@ -51,7 +51,7 @@ TSpecificationsFrame::TSpecificationsFrame(QWidget* iParent) : TAccomDataFrame(i
 
     AddEditor(cmbSpecs);
     AddEditor(edDesc);
-    setAcceptDrops(true);
+    ShowDragGrip();
 
     connect(cmbSpecs, &QLineEdit::textChanged, this, &TSpecificationsFrame::StoreSpecification);
     connect(edDesc, &QLineEdit::textChanged, this, &TSpecificationsFrame::StoreSpecification);

@@ -29,7 +29,7 @@ QString WeightingText(double iDenominator)
 TZoneFrame::TZoneFrame(QWidget* iParent) : TAccomDataFrame(iParent)
 {
     using namespace RVXRowGeometry;
-    QHBoxLayout* cells = MakeCellLayout(this);
+    QHBoxLayout* cells = MakeRowCellLayout(this);
 
     edZoneName = MakeChoiceEdit(this, "edZoneName", ZoneNames(), true);
     AddStretchCell(cells, edZoneName);
@@ -60,7 +60,7 @@ TZoneFrame::TZoneFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(cbWeightings, 3);
     AddEditor(edWeightedArea);
     AddEditor(edRent);
-    setAcceptDrops(true);
+    ShowDragGrip();
 
     connect(edZoneName, &QLineEdit::textChanged, this, &TZoneFrame::edZoneNameChange);
     connect(edZoneName, &QLineEdit::returnPressed, this, &TZoneFrame::edZoneNameChange);

@@ -9,12 +9,16 @@
 #include "calculator/frShopwise.h"
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXObjectLoader.h"
+#include "support/RVXModalDriver.h"
 #include "support/RVXScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -605,6 +609,99 @@ private Q_SLOTS:
                            list->NumberOfBasicAccommodations() + list->NumberOfOtherIncomes() +
                            list->NumberOfSpecifications() + list->NumberOfGFAdjustments() +
                            list->NumberOfAncillaryAdjustments());
+    }
+
+    void manualITZAIsTypedIntoTheITZABox()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* itza = Find<QLineEdit>(&frame, "edITZA");
+        QVERIFY(itza->isReadOnly());
+        auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
+        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        QVERIFY(list.ManualITZA());
+        QVERIFY(!itza->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), itza);
+        QTest::keyClicks(itza, "850");
+        QCOMPARE(list.ManualITZAFigure(), 850.0);
+        QCOMPARE(itza->text(), "850"); // as typed while it is being typed
+        QCOMPARE(Text(&frame, "edTotalGFRent"), "£42,500");
+        QCOMPARE(Find<QLineEdit>(Row(&frame, "sbxZones", 0), "edRent")->text(), "0"); // zones count nothing now
+        itza->clearFocus();
+        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        QVERIFY(itza->isReadOnly());
+        QCOMPARE(Text(&frame, "edITZA"), "700.0");
+        QCOMPARE(list.ManualITZAFigure(), 850.0);
+    }
+
+    void roundITZAOutlinesTheBox()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.GFAccommodation(2)->SetArea(402); // ITZA 700.5
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* itza = Find<QLineEdit>(&frame, "edITZA");
+        QCOMPARE(itza->text(), "700.5");
+        QCOMPARE(itza->toolTip(), QString());
+        Q_EMIT itza->customContextMenuRequested(QPoint(4, 4));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        Find<QAction>(menu, "actRoundITZA")->trigger();
+        menu->close();
+        QVERIFY(list.RoundITZAValue());
+        QCOMPARE(itza->text(), "700.0"); // half to even
+        QCOMPARE(itza->toolTip(), "Value rounded");
+        QVERIFY(Find<QAction>(&frame, "actRoundITZA")->isChecked());
+    }
+
+    void notesViewerReplacesTheNotesOnOK()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetNotes("Rent agreed.");
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        list.SetModified(false);
+        TRVXModalDriver drive([](QWidget* iViewer) {
+            auto* memo = iViewer->findChild<QPlainTextEdit*>("memNotes");
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, " Tenant pays VAT.");
+            QTest::mouseClick(iViewer->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        });
+        Find<QToolButton>(&frame, "btnViewNotes")->click();
+        QVERIFY(drive.Acted() && !drive.TimedOut());
+        QCOMPARE(list.Notes(), "Rent agreed. Tenant pays VAT.");
+        QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), "Rent agreed. Tenant pays VAT.");
+        QVERIFY(list.Modified());
+    }
+
+    // The wheel scrolls the sections wherever the pointer is over them, and never turns a spin box.
+    void wheelScrollsTheSectionsNotTheBoxes()
+    {
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        for (int i = 0; i < 30; ++i)
+            list.AddGFAccommodation()->SetArea(100);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        frame.resize(1100, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* bar = Find<QScrollArea>(&frame, "scrMain")->verticalScrollBar();
+        QVERIFY(bar->maximum() > 240);
+        auto* area = Find<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea");
+        const QPoint local(area->width() / 2, area->height() / 2);
+        QWheelEvent wheel(local, area->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+        QCOMPARE(bar->value(), 120);
+        QCOMPARE(list.GFAccommodation(2)->Area(), 100.0);
     }
 
     void lockedAnalysisDisablesTheFrame()
