@@ -160,11 +160,7 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
         const auto index = static_cast<TSectionIndex>(i);
         fSections[i].Box->SetOnFramesMoved([this, index] {
             MarkModified();
-            // The "Applies to" lists follow the order of the zones and areas.
-            if (index == secZones)
-                fSections[secGFAdjustments].Box->Refresh();
-            else if (index == secAncillary || index == secBasicAcc || index == secOtherIncome)
-                fSections[secOtherAdjustments].Box->Refresh();
+            RefreshSectionAndDependants(index);
         });
     }
     CreateAdditionalDetails();
@@ -1310,149 +1306,138 @@ void TShopwiseFrame::SetupNewRow(TAccomDataFrame* ioFrame, const char* iKind)
     ioFrame->setObjectName(QLatin1String(iKind) + MakeTimeStampedID(4));
 }
 
-TZoneFrame* TShopwiseFrame::AddZoneFrame(TRVXZonedAccommodation* iZone)
+template <class TFrame, class TItem, class TAddNew, class TBind>
+TFrame* TShopwiseFrame::AddRow(TSectionIndex iSection, const char* iKind, TItem* iItem, TAddNew iAddNew, TBind iBind,
+                               void (TFrame::*iFocus)())
 {
     if (!fAccList)
         return nullptr;
-    TRVXAccomScrollBox* box = fSections[secZones].Box;
-    TRVXZonedAccommodation* zone = iZone ? iZone : fAccList->AddGFAccommodation();
-    auto* row = new TZoneFrame(box->widget());
-    SetupNewRow(row, "ZoneFrame");
-    row->SetZone(zone, fAccList);
+    TRVXAccomScrollBox* box = fSections[iSection].Box;
+    TItem* item = iItem ? iItem : iAddNew(*fAccList);
+    auto* row = new TFrame(box->widget());
+    SetupNewRow(row, iKind);
+    iBind(*row, item);
     box->AddFrame(row);
-    // While the screen is being built, the section and the adjustments are refreshed once at the end.
+    // While the screen is being built, the sections and the adjustments are refreshed once at the end.
     if (FUpdatingFrame)
         return row;
-    RefreshZonesSection();
-    fSections[secGFAdjustments].Box->Refresh();
-    if (!iZone && box->isVisible()) {
-        row->FocusAreaEdit();
+    RefreshSectionAndDependants(iSection);
+    // A new ancillary row takes the focus whenever the sections show; the others while their own does.
+    const bool focusable = iSection == secAncillary ? scrMain->isVisible() : box->isVisible();
+    if (!iItem && focusable) {
+        (row->*iFocus)();
         scrMain->ensureWidgetVisible(row, 0, kRowHeight);
     }
     return row;
+}
+
+TZoneFrame* TShopwiseFrame::AddZoneFrame(TRVXZonedAccommodation* iZone)
+{
+    return AddRow(
+        secZones, "ZoneFrame", iZone, [](TRVXAccommodationList& ioList) { return ioList.AddGFAccommodation(); },
+        [this](TZoneFrame& ioRow, TRVXZonedAccommodation* iItem) { ioRow.SetZone(iItem, fAccList); },
+        &TZoneFrame::FocusAreaEdit);
 }
 
 TAdjustmentFrame* TShopwiseFrame::AddGFAdjustmentFrame(TRVXAccAdjustment* iAdjustment)
 {
-    if (!fAccList)
-        return nullptr;
-    TRVXAccomScrollBox* box = fSections[secGFAdjustments].Box;
-    TRVXAccAdjustment* adjustment = iAdjustment ? iAdjustment : fAccList->AddGFAdjustment();
-    auto* row = new TAdjustmentFrame(box->widget());
-    SetupNewRow(row, "AdjustmentFrame");
-    row->SetAdjustment(adjustment, fAccList, aftGF);
-    box->AddFrame(row);
-    if (FUpdatingFrame)
-        return row;
-    RefreshGFAdjustmentsSection(false);
-    if (!iAdjustment && box->isVisible()) {
-        row->FocusDescriptionEdit();
-        scrMain->ensureWidgetVisible(row, 0, kRowHeight);
-    }
-    return row;
+    return AddRow(
+        secGFAdjustments, "AdjustmentFrame", iAdjustment,
+        [](TRVXAccommodationList& ioList) { return ioList.AddGFAdjustment(); },
+        [this](TAdjustmentFrame& ioRow, TRVXAccAdjustment* iItem) { ioRow.SetAdjustment(iItem, fAccList, aftGF); },
+        &TAdjustmentFrame::FocusDescriptionEdit);
 }
 
 TAncillaryFrame* TShopwiseFrame::AddAncillaryFrame(TRVXAncillaryAccommodation* iArea)
 {
-    if (!fAccList)
-        return nullptr;
-    TRVXAccomScrollBox* box = fSections[secAncillary].Box;
-    TRVXAncillaryAccommodation* area = iArea ? iArea : fAccList->AddAncillaryAccommodation();
-    auto* row = new TAncillaryFrame(box->widget());
-    SetupNewRow(row, "AncillaryFrame");
-    row->SetArea(area, fAccList);
-    box->AddFrame(row);
-    if (FUpdatingFrame)
-        return row;
-    RefreshAncillarySection(false);
-    fSections[secOtherAdjustments].Box->Refresh();
-    if (!iArea && scrMain->isVisible()) {
-        row->FocusDefault();
-        scrMain->ensureWidgetVisible(row, 0, kRowHeight);
-    }
-    return row;
+    return AddRow(
+        secAncillary, "AncillaryFrame", iArea,
+        [](TRVXAccommodationList& ioList) { return ioList.AddAncillaryAccommodation(); },
+        [this](TAncillaryFrame& ioRow, TRVXAncillaryAccommodation* iItem) { ioRow.SetArea(iItem, fAccList); },
+        &TAncillaryFrame::FocusDefault);
 }
 
 TAdjustmentFrame* TShopwiseFrame::AddOtherAdjustmentFrame(TRVXAccAdjustment* iAdjustment)
 {
-    if (!fAccList)
-        return nullptr;
-    TRVXAccomScrollBox* box = fSections[secOtherAdjustments].Box;
-    TRVXAccAdjustment* adjustment = iAdjustment ? iAdjustment : fAccList->AddAncillaryAdjustment();
-    auto* row = new TAdjustmentFrame(box->widget());
-    SetupNewRow(row, "AdjustmentFrame");
-    row->SetAdjustment(adjustment, fAccList, aftOther);
-    box->AddFrame(row);
-    if (FUpdatingFrame)
-        return row;
-    RefreshOtherAdjustmentsSection(false);
-    if (!iAdjustment && box->isVisible()) {
-        row->FocusDescriptionEdit();
-        scrMain->ensureWidgetVisible(row, 0, kRowHeight);
-    }
-    return row;
+    return AddRow(
+        secOtherAdjustments, "AdjustmentFrame", iAdjustment,
+        [](TRVXAccommodationList& ioList) { return ioList.AddAncillaryAdjustment(); },
+        [this](TAdjustmentFrame& ioRow, TRVXAccAdjustment* iItem) { ioRow.SetAdjustment(iItem, fAccList, aftOther); },
+        &TAdjustmentFrame::FocusDescriptionEdit);
 }
 
 TOtherIncomeFrame* TShopwiseFrame::AddOtherIncomeFrame(TRVXOtherAccommodation* iIncome)
 {
-    if (!fAccList)
-        return nullptr;
-    TRVXAccomScrollBox* box = fSections[secOtherIncome].Box;
-    TRVXOtherAccommodation* income = iIncome ? iIncome : fAccList->AddOtherIncome();
-    auto* row = new TOtherIncomeFrame(box->widget());
-    SetupNewRow(row, "OtherIncomeFrame");
-    row->SetIncome(income, fAccList);
-    box->AddFrame(row);
-    if (FUpdatingFrame)
-        return row;
-    RefreshOtherIncomeSection(false);
-    fSections[secOtherAdjustments].Box->Refresh();
-    if (!iIncome && box->isVisible()) {
-        row->FocusDescriptionEdit();
-        scrMain->ensureWidgetVisible(row, 0, kRowHeight);
-    }
-    return row;
+    return AddRow(
+        secOtherIncome, "OtherIncomeFrame", iIncome,
+        [](TRVXAccommodationList& ioList) { return ioList.AddOtherIncome(); },
+        [this](TOtherIncomeFrame& ioRow, TRVXOtherAccommodation* iItem) { ioRow.SetIncome(iItem, fAccList); },
+        &TOtherIncomeFrame::FocusDescriptionEdit);
 }
 
 TBasicAccFrame* TShopwiseFrame::AddBasicAccFrame(TRVXBasicAccommodation* iArea)
 {
-    if (!fAccList)
-        return nullptr;
-    TRVXAccomScrollBox* box = fSections[secBasicAcc].Box;
-    TRVXBasicAccommodation* area = iArea ? iArea : fAccList->AddBasicAccommodation();
-    auto* row = new TBasicAccFrame(box->widget());
-    SetupNewRow(row, "BasicAccFrame");
-    row->SetArea(area, fAccList);
-    box->AddFrame(row);
-    if (FUpdatingFrame)
-        return row;
-    RefreshBasicAccSection();
-    fSections[secOtherAdjustments].Box->Refresh();
-    if (!iArea && box->isVisible()) {
-        row->FocusDefault();
-        scrMain->ensureWidgetVisible(row, 0, kRowHeight);
-    }
-    return row;
+    return AddRow(
+        secBasicAcc, "BasicAccFrame", iArea,
+        [](TRVXAccommodationList& ioList) { return ioList.AddBasicAccommodation(); },
+        [this](TBasicAccFrame& ioRow, TRVXBasicAccommodation* iItem) { ioRow.SetArea(iItem, fAccList); },
+        &TBasicAccFrame::FocusDefault);
 }
 
 TSpecificationsFrame* TShopwiseFrame::AddSpecificationFrame(TRVXAccSpecification* iSpec)
 {
-    if (!fAccList)
-        return nullptr;
-    TRVXAccomScrollBox* box = fSections[secSpecifications].Box;
-    TRVXAccSpecification* spec = iSpec ? iSpec : fAccList->AddSpecification();
-    auto* row = new TSpecificationsFrame(box->widget());
-    SetupNewRow(row, "SpecFrame");
-    row->SetSpecification(spec, fAccList);
-    box->AddFrame(row);
-    if (FUpdatingFrame)
-        return row;
-    RefreshSpecificationsSection(false);
-    if (!iSpec && box->isVisible()) {
-        row->FocusDescriptionEdit();
-        scrMain->ensureWidgetVisible(row, 0, kRowHeight);
+    return AddRow(
+        secSpecifications, "SpecFrame", iSpec, [](TRVXAccommodationList& ioList) { return ioList.AddSpecification(); },
+        [this](TSpecificationsFrame& ioRow, TRVXAccSpecification* iItem) { ioRow.SetSpecification(iItem, fAccList); },
+        &TSpecificationsFrame::FocusDescriptionEdit);
+}
+
+void TShopwiseFrame::RefreshSection(TSectionIndex iSection)
+{
+    switch (iSection) {
+    case secZones:
+        RefreshZonesSection();
+        break;
+    case secGFAdjustments:
+        RefreshGFAdjustmentsSection(false);
+        break;
+    case secAncillary:
+        RefreshAncillarySection(false);
+        break;
+    case secBasicAcc:
+        RefreshBasicAccSection();
+        break;
+    case secOtherIncome:
+        RefreshOtherIncomeSection(false);
+        break;
+    case secSpecifications:
+        RefreshSpecificationsSection(false);
+        break;
+    case secOtherAdjustments:
+        RefreshOtherAdjustmentsSection(false);
+        break;
+    case secCount:
+        break;
     }
-    return row;
+}
+
+void TShopwiseFrame::RefreshSectionAndDependants(TSectionIndex iSection)
+{
+    RefreshSection(iSection);
+    // The "Applies to" lists of the adjustments name the zones, the areas and the items of income.
+    if (iSection == secZones)
+        fSections[secGFAdjustments].Box->Refresh();
+    else if (iSection == secAncillary || iSection == secBasicAcc || iSection == secOtherIncome)
+        fSections[secOtherAdjustments].Box->Refresh();
+}
+
+void TShopwiseFrame::RemoveFocusedRow(TSectionIndex iSection)
+{
+    if (fSections[iSection].Box->DeleteFocusedFrame())
+        MarkModified();
+    if (iSection != secSpecifications)
+        AccListDataChanged(fAccList);
+    RefreshSectionAndDependants(iSection);
 }
 
 void TShopwiseFrame::AddNewGFAdjustmentRow()
@@ -1514,11 +1499,7 @@ void TShopwiseFrame::actAddZoneExecute()
 
 void TShopwiseFrame::actRemoveZoneExecute()
 {
-    if (fSections[secZones].Box->DeleteFocusedFrame())
-        MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshZonesSection();
-    fSections[secGFAdjustments].Box->Refresh();
+    RemoveFocusedRow(secZones);
 }
 
 void TShopwiseFrame::actAddAncllaryAreaExecute()
@@ -1528,10 +1509,7 @@ void TShopwiseFrame::actAddAncllaryAreaExecute()
 
 void TShopwiseFrame::actRemoveAncillaryAreaExecute()
 {
-    if (fSections[secAncillary].Box->DeleteFocusedFrame())
-        MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshAncillarySection(false);
+    RemoveFocusedRow(secAncillary);
 }
 
 void TShopwiseFrame::actAddAdjustmentExecute()
@@ -1541,10 +1519,7 @@ void TShopwiseFrame::actAddAdjustmentExecute()
 
 void TShopwiseFrame::actRemoveGFAdjExecute()
 {
-    if (fSections[secGFAdjustments].Box->DeleteFocusedFrame())
-        MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshGFAdjustmentsSection(false);
+    RemoveFocusedRow(secGFAdjustments);
 }
 
 void TShopwiseFrame::actAddAncillaryAdjExecute()
@@ -1554,10 +1529,7 @@ void TShopwiseFrame::actAddAncillaryAdjExecute()
 
 void TShopwiseFrame::actRemoveAncillaryAdjExecute()
 {
-    if (fSections[secOtherAdjustments].Box->DeleteFocusedFrame())
-        MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshOtherAdjustmentsSection(false);
+    RemoveFocusedRow(secOtherAdjustments);
 }
 
 void TShopwiseFrame::actAddOtherIncomeExecute()
@@ -1567,10 +1539,7 @@ void TShopwiseFrame::actAddOtherIncomeExecute()
 
 void TShopwiseFrame::actRemoveOtherIncomeExecute()
 {
-    if (fSections[secOtherIncome].Box->DeleteFocusedFrame())
-        MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshOtherIncomeSection(false);
+    RemoveFocusedRow(secOtherIncome);
 }
 
 void TShopwiseFrame::actAddBasicAccExecute()
@@ -1580,10 +1549,7 @@ void TShopwiseFrame::actAddBasicAccExecute()
 
 void TShopwiseFrame::actRemoveBasicAccExecute()
 {
-    if (fSections[secBasicAcc].Box->DeleteFocusedFrame())
-        MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshBasicAccSection();
+    RemoveFocusedRow(secBasicAcc);
 }
 
 void TShopwiseFrame::actAddSpecExecute()
@@ -1593,9 +1559,7 @@ void TShopwiseFrame::actAddSpecExecute()
 
 void TShopwiseFrame::actRemoveSpecExecute()
 {
-    if (fSections[secSpecifications].Box->DeleteFocusedFrame())
-        MarkModified();
-    RefreshSpecificationsSection(false);
+    RemoveFocusedRow(secSpecifications);
 }
 
 void TShopwiseFrame::cbxGFAdjustmentsClick()

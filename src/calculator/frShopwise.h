@@ -169,6 +169,16 @@ private:
     void SetSectionShown(TSectionIndex iIndex, bool iShown);
     void MoveRateBox(TCalcSection& ioSection);
     void SetupNewRow(TAccomDataFrame* ioFrame, const char* iKind);
+    // Appends a row editor bound to the item, or to a new one the analysis makes; unless the screen is
+    // being built, refreshes the section and focuses a new row.
+    template <class TFrame, class TItem, class TAddNew, class TBind>
+    TFrame* AddRow(TSectionIndex iSection, const char* iKind, TItem* iItem, TAddNew iAddNew, TBind iBind,
+                   void (TFrame::*iFocus)());
+    void RefreshSection(TSectionIndex iSection);
+    // Refreshes a section and the adjustment rows whose "Applies to" lists name its rows.
+    void RefreshSectionAndDependants(TSectionIndex iSection);
+    // The remove commands: the focused row, else the last, after a confirmation.
+    void RemoveFocusedRow(TSectionIndex iSection);
 
     // Handlers of the frame's controls.
     void actAddZoneExecute();
