@@ -2,7 +2,7 @@
 
 // Analyses of a chosen size for the benchmarks.
 
-#include "analysis/RVXAccommodation.h"
+#include "analysis/RVXAccTransaction.h"
 
 // A zoned analysis written as iSections sections: the analysis and iSections - 1 rows and adjustments
 // of every kind in turn.
@@ -39,6 +39,27 @@ inline void BuildAnalysisOfSections(TRVXAccommodationList& ioList, int iSections
         }
     }
     ioList.SetZoneARate(42.125);
+}
+
+// A tenancy written as exactly iSections sections: the manager, its budget-rent transaction, and
+// transactions of ten analyses of about 25 sections each (a realistic export of a busy tenancy).
+inline void BuildTenancyOfSections(TRVXAccTransactionManager& ioManager, int iSections)
+{
+    ioManager.SetTenancyCode(QStringLiteral("T-1"));
+    ioManager.SetAddress(QStringLiteral("Unit 1, Market Place"));
+    int remaining = iSections - 2; // the manager and its budget-rent transaction
+    TRVXAccTransaction* transaction = nullptr;
+    while (remaining > 0) {
+        if (!transaction || transaction->NumberOfAnalyses() == 10) {
+            transaction = ioManager.AddTransaction(true, 46000 + ioManager.NumberOfTransactions());
+            --remaining;
+            continue;
+        }
+        const int size = remaining < 50 ? remaining : 25;
+        TRVXAccommodationList* analysis = transaction->AddAnalysis(false);
+        BuildAnalysisOfSections(*analysis, size);
+        remaining -= size;
+    }
 }
 
 // A zoned analysis of 200 rows and 40 adjustments: 80 zones, 100 ancillary areas (every third at its

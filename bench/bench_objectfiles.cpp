@@ -1,6 +1,6 @@
-// Reading, writing and deep-copying object files of 1,000 to 200,000 sections. Prints the median
+// Reading, writing and deep-copying tenancy files of 1,000 to 200,000 sections. Prints the median
 // time of several runs for each size, and the time ratio between each size and half of it.
-// bench_objectfiles --write-file N PATH writes a file of N sections for outside comparisons.
+// bench_objectfiles --write-file N PATH writes such a file of N sections for outside comparisons.
 
 #include "BenchAnalyses.h"
 
@@ -41,9 +41,9 @@ int main(int argc, char* argv[])
     RegisterAnalysisClasses();
     const QStringList args = app.arguments();
     if (args.value(1) == u"--write-file") {
-        TRVXAccommodationList analysis;
-        BuildAnalysisOfSections(analysis, args.value(2).toInt());
-        TRVXObjectSaver::SaveObject(&analysis, args.value(3));
+        TRVXAccTransactionManager tenancy;
+        BuildTenancyOfSections(tenancy, args.value(2).toInt());
+        TRVXObjectSaver::SaveObject(&tenancy, args.value(3));
         return 0;
     }
 
@@ -52,8 +52,8 @@ int main(int argc, char* argv[])
     std::map<int, std::array<double, 3>> results;
     std::printf("%10s %12s %12s %12s\n", "sections", "read ms", "write ms", "copy ms");
     for (int sections : sizes) {
-        TRVXAccommodationList analysis;
-        BuildAnalysisOfSections(analysis, sections);
+        TRVXAccTransactionManager analysis;
+        BuildTenancyOfSections(analysis, sections);
         const QString path = dir.filePath(QStringLiteral("bench-%1.rvxacc").arg(sections));
         const int runs = sections >= 100000 ? 3 : 7;
         const double write = MedianMilliseconds(runs, [&] { TRVXObjectSaver::SaveObject(&analysis, path); });

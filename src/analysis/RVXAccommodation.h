@@ -551,6 +551,9 @@ private:
     double OtherAdjustmentSharesOfLinkedAncillaryArea() const;
     double GroundFloorPercentageAdjustmentAreas() const;
     double OtherAdjustmentSharesOfGroundFloorArea() const;
+    // Percentage shares, over the percentage-model other adjustments, of a measure of the ancillary
+    // rows that are (iLinked) or are not linked to the Zone A rate.
+    double OtherAdjustmentSharesOfAncillary(bool iLinked, double (*iMeasure)(const TRVXAccommodation&)) const;
     double GroundFloorAdjustmentWeightedArea(const TRVXAccAdjustment* iAdj) const;
     double GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const;
 

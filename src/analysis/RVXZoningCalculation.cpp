@@ -135,9 +135,8 @@ double TRVXAccommodationList::GetGFAdjustmentsTotal() const
     // The same values as GetValue() with the ground-floor rent worked out once, not once per
     // adjustment: overall adjustments ask for this total, so it must stay linear.
     const double groundFloorRent = GetGFERV();
-    return SumOver(fGFAdj, [&](const TRVXAccAdjustment& iAdj) {
-        return GroundFloorAdjustmentValue(iAdj, groundFloorRent);
-    });
+    return SumOver(fGFAdj,
+                   [&](const TRVXAccAdjustment& iAdj) { return GroundFloorAdjustmentValue(iAdj, groundFloorRent); });
 }
 
 double TRVXAccommodationList::GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const
@@ -234,34 +233,6 @@ double TRVXAccommodationList::OwnRateAncillaryRent() const
                    [](const TRVXAncillaryAccommodation& r) { return r.LinkedToZoneA() ? 0 : r.TotalERV(); });
 }
 
-double TRVXAccommodationList::OtherAdjustmentSharesOfOwnRateAncillaryRent() const
-{
-    double sum = 0;
-    for (const auto& entry : fAncillaryAdj) {
-        const TRVXAccAdjustment& adj = *entry.Object;
-        if (!IsPercentage(adj))
-            continue;
-        const double pct = adj.PercentageAdjustment();
-        switch (adj.AppliesTo()) {
-        case atParticularAncillary:
-            if (const TRVXAncillaryAccommodation* row = GetAncillaryAccomForID(adj.ParticularAccID());
-                row && !row->LinkedToZoneA())
-                sum += row->TotalERV() * pct;
-            break;
-        case atAncillary:
-        case atOverall:
-        case atOverallAndGFAdj:
-            sum += SumOver(fAncillaryAccom, [pct](const TRVXAncillaryAccommodation& r) {
-                return r.LinkedToZoneA() ? 0 : r.TotalERV() * pct;
-            });
-            break;
-        default:
-            break;
-        }
-    }
-    return sum;
-}
-
 double TRVXAccommodationList::OtherAdjustmentAmounts() const
 {
     return SumOver(fAncillaryAdj, [](const TRVXAccAdjustment& a) { return IsPercentage(a) ? 0 : a.GetValue(); });
@@ -314,8 +285,20 @@ double TRVXAccommodationList::LinkedAncillaryWeightedArea() const
                    [](const TRVXAncillaryAccommodation& r) { return r.LinkedToZoneA() ? r.WeightedArea() : 0; });
 }
 
+double TRVXAccommodationList::OtherAdjustmentSharesOfOwnRateAncillaryRent() const
+{
+    return OtherAdjustmentSharesOfAncillary(false, RowRent);
+}
+
 double TRVXAccommodationList::OtherAdjustmentSharesOfLinkedAncillaryArea() const
 {
+    return OtherAdjustmentSharesOfAncillary(true, [](const TRVXAccommodation& iRow) { return iRow.WeightedArea(); });
+}
+
+double TRVXAccommodationList::OtherAdjustmentSharesOfAncillary(bool iLinked,
+                                                               double (*iMeasure)(const TRVXAccommodation&)) const
+{
+    const auto counts = [iLinked](const TRVXAncillaryAccommodation& iRow) { return iRow.LinkedToZoneA() == iLinked; };
     double sum = 0;
     for (const auto& entry : fAncillaryAdj) {
         const TRVXAccAdjustment& adj = *entry.Object;
@@ -325,14 +308,14 @@ double TRVXAccommodationList::OtherAdjustmentSharesOfLinkedAncillaryArea() const
         switch (adj.AppliesTo()) {
         case atParticularAncillary:
             if (const TRVXAncillaryAccommodation* row = GetAncillaryAccomForID(adj.ParticularAccID());
-                row && row->LinkedToZoneA())
-                sum += row->WeightedArea() * pct;
+                row && counts(*row))
+                sum += iMeasure(*row) * pct;
             break;
         case atAncillary:
         case atOverall:
         case atOverallAndGFAdj:
-            sum += SumOver(fAncillaryAccom, [pct](const TRVXAncillaryAccommodation& r) {
-                return r.LinkedToZoneA() ? r.WeightedArea() * pct : 0;
+            sum += SumOver(fAncillaryAccom, [&](const TRVXAncillaryAccommodation& iRow) {
+                return counts(iRow) ? iMeasure(iRow) * pct : 0;
             });
             break;
         default:

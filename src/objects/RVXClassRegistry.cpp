@@ -101,7 +101,11 @@ void TRVXClassRegistry::Bind(const QString& iClassName, std::function<TRVXSaveab
 
 int TRVXClassRegistry::IndexForKey(QStringView iKey) const
 {
-    return fFirstIndexForKey.value(iKey.toString(), kFallbackPosition);
+    if (fLastIndex >= 0 && iKey == fLastKey)
+        return fLastIndex;
+    fLastKey = iKey.toString();
+    fLastIndex = fFirstIndexForKey.value(fLastKey, kFallbackPosition);
+    return fLastIndex;
 }
 
 TRVXSaveableObject* TRVXClassRegistry::CreateForKey(QStringView iKey) const

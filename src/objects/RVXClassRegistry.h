@@ -65,4 +65,6 @@ private:
     QList<TRVXClassEntry> fEntries;
     QHash<QString, int> fFirstIndexForKey;
     mutable QHash<QString, QString> fKeyForClassName; // the written key depends only on the run-time class
+    mutable QString fLastKey;                         // sections of one class tend to follow each other
+    mutable int fLastIndex = -1;
 };

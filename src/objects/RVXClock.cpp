@@ -1,5 +1,7 @@
 #include "objects/RVXClock.h"
 
+#include "objects/RVXDateTime.h"
+
 #include <QRandomGenerator>
 
 namespace {
@@ -19,12 +21,13 @@ QRandomGenerator& letters()
 
 namespace rvx {
 
-QDateTime currentDateTime()
+namespace {
+
+// Milliseconds of local wall-clock time since 1970. The local offset is looked up once a minute: a
+// local-time conversion on every call costs a time-zone check, and identifiers are made by the
+// thousand when files are read.
+qint64 localMSecsSinceEpoch(int& oOffsetSeconds)
 {
-    if (clockOverride())
-        return clockOverride()();
-    // The local offset is looked up once a minute: a local-time conversion on every call costs a
-    // time-zone check each time, and identifiers are made by the thousand when files are read.
     static qint64 offsetValidUntil = 0;
     static int offsetSeconds = 0;
     const qint64 utc = QDateTime::currentMSecsSinceEpoch();
@@ -32,7 +35,28 @@ QDateTime currentDateTime()
         offsetSeconds = QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc();
         offsetValidUntil = utc + 60 * 1000 - utc % (60 * 1000);
     }
-    return QDateTime::fromMSecsSinceEpoch(utc, Qt::OffsetFromUTC, offsetSeconds);
+    oOffsetSeconds = offsetSeconds;
+    return utc + offsetSeconds * qint64(1000);
+}
+
+} // namespace
+
+QDateTime currentDateTime()
+{
+    if (clockOverride())
+        return clockOverride()();
+    int offsetSeconds = 0;
+    const qint64 local = localMSecsSinceEpoch(offsetSeconds);
+    return QDateTime::fromMSecsSinceEpoch(local - offsetSeconds * qint64(1000), Qt::OffsetFromUTC, offsetSeconds);
+}
+
+double currentDayCount()
+{
+    if (clockOverride())
+        return DateTimeToDayCount(clockOverride()());
+    // 25,569 days lie between 30 December 1899 and 1 January 1970.
+    int offsetSeconds = 0;
+    return 25569.0 + static_cast<double>(localMSecsSinceEpoch(offsetSeconds)) / 86400000.0;
 }
 
 void setClockForTesting(std::function<QDateTime()> iClock)

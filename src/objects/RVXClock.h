@@ -8,6 +8,8 @@
 namespace rvx {
 
 QDateTime currentDateTime();
+// The current local date-time as a day count from 30 December 1899 (see RVXDateTime.h).
+double currentDayCount();
 void setClockForTesting(std::function<QDateTime()> iClock); // an empty function restores the system clock
 
 int randomLetterIndex(); // uniformly 0..25

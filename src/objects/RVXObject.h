@@ -3,13 +3,13 @@
 #include "objects/RVXDateTime.h"
 #include "objects/rvxsaveableobject.h"
 
-#include <set>
+#include <initializer_list>
 
 class TRVXObject;
 
 using TRVXChildList = QList<TRVXNamedItem<TRVXObject>>;
 
-// Data-error flags of ValidateSelf (used by the investment valuation classes).
+// Data-error flags of ValidateSelf (used by the investment valuation classes), held as a set of bits.
 enum TRVXObjectDataError
 {
     odeOK,
@@ -17,7 +17,21 @@ enum TRVXObjectDataError
     odeLeaseStart,
     odeLeaseEnd
 };
-using TRVXObjectDataErrors = std::set<TRVXObjectDataError>;
+class TRVXObjectDataErrors
+{
+public:
+    TRVXObjectDataErrors() = default;
+    TRVXObjectDataErrors(std::initializer_list<TRVXObjectDataError> iErrors)
+    {
+        for (TRVXObjectDataError error : iErrors)
+            fBits |= quint8(1u << error);
+    }
+    bool Contains(TRVXObjectDataError iError) const { return fBits & (1u << iError); }
+    bool operator==(const TRVXObjectDataErrors&) const = default;
+
+private:
+    quint8 fBits = 0;
+};
 
 // A saveable object that is also a tree node: it keeps an ordered list of children (owned unless
 // DestroyChildrenOnFree is False), a parent pointer that never owns, notes and an external reference.
@@ -91,6 +105,5 @@ private:
     TRVXObject* FParent = nullptr;
     bool FNoValuationWarnings = false;
     QString fExternalReference;
-    QList<TDateTime> fTempSetOfDates; // scratch dates of the investment valuation classes
     TRVXObjectDataErrors fValidateSelfResult;
 };

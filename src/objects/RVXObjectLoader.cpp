@@ -7,8 +7,12 @@
 #include "objects/RVXValueForms.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -25,61 +29,103 @@ TRVXLoadProgress*& progress()
     return theProgress;
 }
 
-// Trims blanks and control characters from both ends.
-QStringView TrimmedLine(QStringView iText)
+// Trims blanks and control characters (bytes up to the space) from both ends.
+QByteArrayView TrimmedLine(QByteArrayView iText)
 {
     qsizetype start = 0;
     qsizetype end = iText.size();
-    while (start < end && iText[start].unicode() <= u' ')
+    while (start < end && static_cast<unsigned char>(iText[start]) <= ' ')
         ++start;
-    while (end > start && iText[end - 1].unicode() <= u' ')
+    while (end > start && static_cast<unsigned char>(iText[end - 1]) <= ' ')
         --end;
     return iText.sliced(start, end - start);
 }
 
-bool ConvertValue(const TRVXPropertyInfo& iInfo, QStringView iValue, QVariant& oValue)
+char AsciiLower(char c)
 {
-    switch (iInfo.Kind) {
-    case pkText:
-        oValue = DecodeTextValue(iValue);
-        return true;
-    case pkInteger: {
-        int number = 0;
-        if (!FileTextToInteger(iValue, number))
-            return false;
-        oValue = number;
-        return true;
-    }
-    case pkBoolean:
-        if (iValue.compare(u"True", Qt::CaseInsensitive) == 0)
-            oValue = true;
-        else if (iValue.compare(u"False", Qt::CaseInsensitive) == 0)
-            oValue = false;
-        else
-            return false;
-        return true;
-    case pkEnumeration:
-        for (int i = 0; i < iInfo.EnumIdentifiers.size(); ++i) {
-            if (iValue.compare(iInfo.EnumIdentifiers.at(i), Qt::CaseInsensitive) == 0) {
-                oValue = i;
-                return true;
-            }
-        }
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// Compares bytes with a name made of ASCII letters, without regard to case.
+bool SameName(QByteArrayView iBytes, QStringView iName)
+{
+    if (iBytes.size() != iName.size())
         return false;
-    case pkDouble:
-    case pkDateTime:
-    case pkCurrency: {
-        double number = 0;
-        if (!FileTextToFloat(iValue, number))
+    for (qsizetype i = 0; i < iBytes.size(); ++i) {
+        const char16_t c = iName[i].unicode();
+        if (c >= 0x80 || AsciiLower(iBytes[i]) != AsciiLower(static_cast<char>(c)))
             return false;
-        if (iInfo.Kind == pkCurrency)
-            oValue = TRVXCurrency::FromDouble(number).Raw();
-        else
-            oValue = number;
-        return true;
     }
+    return true;
+}
+
+// Calls iVisit(line, start) for every trimmed line of the bytes; lines end with LF, CR LF or CR.
+template <class F> void ForEachLine(QByteArrayView iBytes, F iVisit)
+{
+    const char* base = iBytes.data();
+    const char* p = base;
+    const char* end = base + iBytes.size();
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* lineEnd = lf ? lf : end;
+        // A CR inside the line is a line break of its own (files of old Macintosh programs).
+        while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', lineEnd - p))) {
+            if (cr + 1 == lineEnd)
+                break;
+            iVisit(TrimmedLine(QByteArrayView(p, cr - p)), p - base);
+            p = cr + 1;
+        }
+        iVisit(TrimmedLine(QByteArrayView(p, lineEnd - p)), p - base);
+        p = lineEnd + 1;
     }
-    return false;
+}
+
+// A hash of a name that ignores the case of ASCII letters.
+size_t CaseBlindHash(QByteArrayView iName)
+{
+    size_t hash = 1469598103934665603ull;
+    for (char c : iName) {
+        hash ^= static_cast<unsigned char>(AsciiLower(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool SameBytesIgnoringCase(QByteArrayView iLeft, QByteArrayView iRight)
+{
+    if (iLeft.size() != iRight.size())
+        return false;
+    for (qsizetype i = 0; i < iLeft.size(); ++i) {
+        if (AsciiLower(iLeft[i]) != AsciiLower(iRight[i]))
+            return false;
+    }
+    return true;
+}
+
+size_t SmallTextHash(QByteArrayView iBytes)
+{
+    size_t hash = 1469598103934665603ull;
+    for (char c : iBytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool SameAsciiText(const QString& iText, QByteArrayView iBytes)
+{
+    if (iText.size() != iBytes.size())
+        return false;
+    for (qsizetype i = 0; i < iBytes.size(); ++i) {
+        if (iText.at(i).unicode() != static_cast<unsigned char>(iBytes[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsHeader(QByteArrayView iLine)
+{
+    return iLine.size() >= 2 && iLine.front() == '[' && iLine.back() == ']';
 }
 
 } // namespace
@@ -118,9 +164,13 @@ void TRVXObjectLoader::ReportMessage(const QString& iMessage) const
 
 void TRVXObjectLoader::ResetLoader()
 {
-    fText.clear();
+    fBytes.clear();
+    fUtf8 = false;
     fSections.clear();
-    fSectionByName.clear();
+    fRuns.clear();
+    fSectionsByNameHash.clear();
+    fSectionEntries.clear();
+    fRecentTexts.fill({});
     fObjects = TRVXObjectIndex();
 }
 
@@ -130,9 +180,26 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjects(const QStri
         ReportMessage(QStringLiteral("File ") + istrFileName + QStringLiteral(" does not exist"));
         return nullptr;
     }
+    QFile file(istrFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TRVXError(QStringLiteral("Cannot read the file %1: %2").arg(istrFileName, file.errorString()));
+    // The file is mapped rather than read: no copy of its bytes is made, and entries point into it.
+    QByteArray bytes;
+    uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (mapped)
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    else
+        bytes = file.readAll();
     ResetLoader();
-    ParseIni(ReadTextFile(istrFileName));
-    return ReadParsedText();
+    // A byte-order mark means UTF-8; so does any text that is well-formed UTF-8; else Windows-1252.
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    if (marked && mapped)
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped) + 3, file.size() - 3);
+    else if (marked)
+        bytes.remove(0, 3);
+    const bool utf8 = marked || IsValidUtf8(bytes);
+    ParseIni(std::move(bytes), utf8);
+    return ReadParsedText(); // done before the mapping goes with the file
 }
 
 std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjectFromStrings(const QStringList& iRVXObject)
@@ -143,7 +210,7 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjectFromStrings(c
 std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjectFromText(const QString& iText)
 {
     ResetLoader();
-    ParseIni(iText);
+    ParseIni(iText.toUtf8(), true);
     const bool hidden = FHideProgress;
     FHideProgress = true;
     std::unique_ptr<TRVXSaveableObject> root;
@@ -157,40 +224,87 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjectFromText(cons
     return root;
 }
 
-void TRVXObjectLoader::ParseIni(const QString& iText)
+QString TRVXObjectLoader::Decode(QByteArrayView iBytes)
 {
-    fText = iText;
-    const QStringView text(fText);
-    int current = -1;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype end = pos;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-            ++end;
-        const QStringView line = TrimmedLine(text.sliced(pos, end - pos));
-        pos = end + 1;
-        if (line.isEmpty() || line.front() == u';')
-            continue;
-        if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
-            const QStringView name = TrimmedLine(line.sliced(1, line.size() - 2));
-            const QString key = name.toString().toUpper();
-            const auto found = fSectionByName.constFind(key);
-            if (found != fSectionByName.cend()) {
-                current = found.value(); // a name met again continues its first section
-            } else {
-                current = static_cast<int>(fSections.size());
-                fSections.append({name, {}});
-                fSectionByName.insert(key, current);
-            }
-            continue;
+    TDecodedText* slot = nullptr;
+    size_t hash = 0;
+    if (iBytes.size() <= 48) {
+        hash = SmallTextHash(iBytes);
+        slot = &fRecentTexts[hash % fRecentTexts.size()];
+        if (slot->Hash == hash && SameAsciiText(slot->Text, iBytes))
+            return slot->Text;
+    }
+    // Most of what a file holds is ASCII, the same in both encodings.
+    QString text(iBytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (char c : iBytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return fUtf8 ? QString::fromUtf8(iBytes) : DecodeWindows1252(iBytes);
+        *out++ = QLatin1Char(c);
+    }
+    if (slot)
+        *slot = {hash, text};
+    return text;
+}
+
+void TRVXObjectLoader::ParseIni(QByteArray iBytes, bool iUtf8)
+{
+    fBytes = std::move(iBytes);
+    fUtf8 = iUtf8;
+    const char* base = fBytes.constData();
+    int currentRun = -1;
+    ForEachLine(fBytes, [&](QByteArrayView iLine, qsizetype iLineStart) {
+        if (!IsHeader(iLine))
+            return; // only headers matter here; entries are read section by section
+        if (currentRun >= 0)
+            fRuns[currentRun].End = iLineStart;
+        const QByteArrayView name = TrimmedLine(iLine.sliced(1, iLine.size() - 2));
+        int section = SectionNamed(name);
+        if (section < 0) {
+            section = static_cast<int>(fSections.size());
+            fSections.append({name, -1, -1});
+            fSectionsByNameHash.emplace(CaseBlindHash(name), section);
         }
-        if (current < 0)
-            continue; // lines before the first section
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0)
-            fSections[current].Entries.append({line, line});
+        // A name met again continues its first section.
+        currentRun = static_cast<int>(fRuns.size());
+        fRuns.append({(iLine.data() - base) + iLine.size(), fBytes.size(), -1});
+        TSection& target = fSections[section];
+        if (target.LastRun >= 0)
+            fRuns[target.LastRun].Next = currentRun;
         else
-            fSections[current].Entries.append({TrimmedLine(line.first(equals)), TrimmedLine(line.sliced(equals + 1))});
+            target.FirstRun = currentRun;
+        target.LastRun = currentRun;
+    });
+}
+
+int TRVXObjectLoader::SectionNamed(QByteArrayView iName) const
+{
+    const auto [first, last] = fSectionsByNameHash.equal_range(CaseBlindHash(iName));
+    for (auto it = first; it != last; ++it) {
+        if (SameBytesIgnoringCase(fSections.at(it->second).Name, iName))
+            return it->second;
+    }
+    return -1;
+}
+
+void TRVXObjectLoader::GatherEntries(int iSection)
+{
+    fSectionEntries.clear();
+    for (int run = fSections.at(iSection).FirstRun; run >= 0; run = fRuns.at(run).Next) {
+        const QByteArrayView bytes =
+            QByteArrayView(fBytes).sliced(fRuns.at(run).Begin, fRuns.at(run).End - fRuns.at(run).Begin);
+        ForEachLine(bytes, [this](QByteArrayView iLine, qsizetype) {
+            if (iLine.isEmpty() || iLine.front() == ';')
+                return;
+            const char* equals = static_cast<const char*>(std::memchr(iLine.data(), '=', iLine.size()));
+            if (!equals) {
+                fSectionEntries.push_back({iLine, iLine});
+                return;
+            }
+            const QByteArrayView key(iLine.data(), equals - iLine.data());
+            const QByteArrayView value(equals + 1, iLine.data() + iLine.size() - equals - 1);
+            fSectionEntries.push_back({TrimmedLine(key), TrimmedLine(value)});
+        });
     }
 }
 
@@ -206,6 +320,7 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::ReadParsedText()
     }
     if (fObjects.Count() == 0 || !fObjects.IsAlive(0)) {
         DiscardUnreferencedObjects(false);
+        ResetLoader();
         return nullptr;
     }
     DiscardUnreferencedObjects(true);
@@ -220,6 +335,7 @@ void TRVXObjectLoader::LoadSections()
     TRVXLoadProgress* bar = FHideProgress ? nullptr : progress();
     if (bar)
         bar->Begin(QStringLiteral("Loading Data..."), static_cast<int>(fSections.size()));
+    fObjects.Reserve(static_cast<int>(fSections.size()));
     for (int i = 0; i < fSections.size(); ++i) {
         LoadSection(i);
         if (bar)
@@ -243,74 +359,115 @@ void TRVXObjectLoader::LinkObjects()
 
 void TRVXObjectLoader::LoadSection(int iSection)
 {
+    GatherEntries(iSection);
     TRVXSaveableObject* object = CreateObjectForSection(iSection);
     if (!object)
         return;
     int nextProperty = 0;
-    for (const TEntry& entry : fSections.at(iSection).Entries)
-        ApplyEntry(*object, fSections.at(iSection).Name, entry, nextProperty);
+    const QByteArrayView name = fSections.at(iSection).Name;
+    for (const TEntry& entry : fSectionEntries)
+        ApplyEntry(*object, name, entry, nextProperty);
 }
 
 TRVXSaveableObject* TRVXObjectLoader::CreateObjectForSection(int iSection)
 {
-    const TSection& section = fSections.at(iSection);
-    if (section.Name == u"Locale")
+    const QByteArrayView name = fSections.at(iSection).Name;
+    if (name == "Locale")
         return nullptr;
-    const qsizetype colon = section.Name.indexOf(u':');
-    const QStringView key = colon < 0 ? section.Name : section.Name.first(colon);
+    const qsizetype colon = name.indexOf(':');
+    const QByteArrayView key = colon < 0 ? name : name.first(colon);
 
-    const TEntry* idEntry = nullptr;
-    for (const TEntry& entry : section.Entries) {
-        if (entry.Key.compare(u"RVXID", Qt::CaseInsensitive) == 0) {
-            idEntry = &entry;
-            break;
-        }
-    }
-    if (!idEntry)
-        throw TRVXError(QStringLiteral("The section [%1] has no RVXID entry").arg(section.Name));
+    // The section's entries are in fSectionEntries (LoadSection gathers them first).
+    const auto id = std::find_if(fSectionEntries.cbegin(), fSectionEntries.cend(),
+                                 [](const TEntry& iEntry) { return SameName(iEntry.Key, u"RVXID"); });
+    if (id == fSectionEntries.cend())
+        throw TRVXError(QStringLiteral("The section [%1] has no RVXID entry").arg(Decode(name)));
 
-    TRVXSaveableObject* object = TRVXClassRegistry::Instance().CreateForKey(key);
-    fObjects.Add(idEntry->Value.toString(), object);
+    TRVXSaveableObject* object = TRVXClassRegistry::Instance().CreateForKey(Decode(key));
+    fObjects.Add(Decode(id->Value), object);
     return object;
 }
 
-void TRVXObjectLoader::ApplyEntry(TRVXSaveableObject& ioObject, QStringView iSectionName, const TEntry& iEntry,
+bool TRVXObjectLoader::ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue)
+{
+    switch (iInfo.Kind) {
+    case pkText:
+        oValue.Text = DecodeTextValue(Decode(iValue));
+        return true;
+    case pkInteger: {
+        int number = 0;
+        if (!FileTextToInteger(iValue, number))
+            return false;
+        oValue.Number = number;
+        return true;
+    }
+    case pkBoolean:
+        if (SameName(iValue, u"True"))
+            oValue.Number = 1;
+        else if (SameName(iValue, u"False"))
+            oValue.Number = 0;
+        else
+            return false;
+        return true;
+    case pkEnumeration:
+        for (int i = 0; i < iInfo.EnumIdentifiers.size(); ++i) {
+            if (SameName(iValue, iInfo.EnumIdentifiers.at(i))) {
+                oValue.Number = i;
+                return true;
+            }
+        }
+        return false;
+    case pkDouble:
+    case pkDateTime:
+    case pkCurrency: {
+        double number = 0;
+        if (!FileTextToFloat(iValue, number))
+            return false;
+        if (iInfo.Kind == pkCurrency)
+            oValue.Number = TRVXCurrency::FromDouble(number).Raw();
+        else
+            oValue.Float = number;
+        return true;
+    }
+    }
+    return false;
+}
+
+void TRVXObjectLoader::ApplyEntry(TRVXSaveableObject& ioObject, QByteArrayView iSectionName, const TEntry& iEntry,
                                   int& ioNextProperty)
 {
-    if (iEntry.Value.isEmpty())
-        return;
-    QStringView key = iEntry.Key;
-    if (key.compare(u"UnitName", Qt::CaseInsensitive) == 0) {
-        if (iSectionName.contains(u"Accommodation:"))
-            key = u"AccUnitName";
-        else if (iSectionName.contains(u"Tenancy:"))
-            key = u"UnitAddressName";
-    }
-
-    // Files list the properties in table order, so the next position is tried before a lookup.
     const TRVXPropertyTable& table = ioObject.PropertyTable();
     int position = -1;
-    if (ioNextProperty < table.Count() && key.compare(table.Item(ioNextProperty).Name, Qt::CaseInsensitive) == 0)
+    const bool unitName = SameName(iEntry.Key, u"UnitName");
+    if (unitName && iSectionName.contains("Accommodation:")) {
+        position = table.IndexOf(QStringView(u"AccUnitName"));
+    } else if (unitName && iSectionName.contains("Tenancy:")) {
+        position = table.IndexOf(QStringView(u"UnitAddressName"));
+    } else if (ioNextProperty < table.Count() && (iEntry.Key == QByteArrayView(table.Item(ioNextProperty).NameBytes) ||
+                                                  SameName(iEntry.Key, table.Item(ioNextProperty).Name))) {
+        // Files list the properties in table order, so the next position is tried before a lookup.
         position = ioNextProperty;
-    else
-        position = table.IndexOf(key.toString());
-    if (position < 0)
-        return; // not a persisted property of this object ("FileCreated" among them)
-    ioNextProperty = position + 1;
+    } else if (!iEntry.Value.isEmpty()) {
+        position = table.IndexOf(Decode(iEntry.Key));
+    }
+    if (position >= 0)
+        ioNextProperty = position + 1;
+    if (position < 0 || iEntry.Value.isEmpty())
+        return; // an empty value is not applied; other names are no property ("FileCreated" among them)
 
     const TRVXPropertyInfo& info = table.Item(position);
-    QVariant value;
+    TRVXPropertyValue value;
     bool applied = false;
     try {
         applied = ConvertValue(info, iEntry.Value, value);
         if (applied)
-            info.Write(ioObject, value);
+            info.Store(ioObject, std::move(value));
     } catch (const std::exception&) {
         applied = false;
     }
     if (!applied)
-        ReportMessage(ioObject.ClassName() + QStringLiteral("; ") + iEntry.Key.toString() + QStringLiteral("; ") +
-                      iEntry.Value.toString());
+        ReportMessage(ioObject.ClassName() + QStringLiteral("; ") + Decode(iEntry.Key) + QStringLiteral("; ") +
+                      Decode(iEntry.Value));
 }
 
 void TRVXObjectLoader::DiscardUnreferencedObjects(bool iKeepRoot)

@@ -2,14 +2,19 @@
 
 #include "objects/rvxsaveableobject.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 // Problems the reader meets: a missing file and each entry it cannot apply ("class; key; value").
 // The screens show them; the command line prints them. With no handler they go to qWarning.
@@ -60,24 +65,48 @@ protected:
 private:
     struct TEntry
     {
-        QStringView Key;
-        QStringView Value;
+        QByteArrayView Key;
+        QByteArrayView Value;
+    };
+    // The bytes of a section's lines between two headers; a section whose name comes again has more.
+    struct TRun
+    {
+        qsizetype Begin = 0;
+        qsizetype End = 0;
+        int Next = -1;
     };
     struct TSection
     {
-        QStringView Name;
-        QList<TEntry> Entries;
+        QByteArrayView Name;
+        int FirstRun = -1;
+        int LastRun = -1;
     };
 
-    void ParseIni(const QString& iText);
+    void ParseIni(QByteArray iBytes, bool iUtf8);
+    int SectionNamed(QByteArrayView iName) const; // -1 when the text has no section of that name yet
+    void GatherEntries(int iSection);             // the section's entries into fSectionEntries
+    QString Decode(QByteArrayView iBytes);
     std::unique_ptr<TRVXSaveableObject> ReadParsedText();
     void LinkObjects();
     void DiscardUnreferencedObjects(bool iKeepRoot);
-    void ApplyEntry(TRVXSaveableObject& ioObject, QStringView iSectionName, const TEntry& iEntry, int& ioNextProperty);
+    void ApplyEntry(TRVXSaveableObject& ioObject, QByteArrayView iSectionName, const TEntry& iEntry,
+                    int& ioNextProperty);
+    bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue);
 
-    QString fText; // the text being read; sections and entries are views into it
+    QByteArray fBytes;  // the file being read; sections and entries point into it
+    bool fUtf8 = false; // else Windows-1252
     QList<TSection> fSections;
-    QHash<QString, int> fSectionByName;
+    QList<TRun> fRuns;
+    std::unordered_multimap<size_t, int> fSectionsByNameHash; // names compare without regard to case
+    std::vector<TEntry> fSectionEntries; // the entries of the section being read, reused section after section
+    // Short texts decoded lately: a value that recurs row after row (a parent's identifier, a use, a
+    // name) becomes one shared string.
+    struct TDecodedText
+    {
+        size_t Hash = 0;
+        QString Text;
+    };
+    std::array<TDecodedText, 256> fRecentTexts;
     TRVXObjectIndex fObjects;
     bool FHideProgress = false;
 };

@@ -1,11 +1,16 @@
 #include "objects/RVXPropertyTable.h"
 
-int TRVXPropertyTable::IndexOf(const QString& iName) const
+int TRVXPropertyTable::IndexOf(QStringView iName) const
 {
-    return fIndexByName.value(iName.toUpper(), -1);
+    // A few dozen names at most: a scan costs less than building a lookup key.
+    for (int i = 0; i < fItems.size(); ++i) {
+        if (fItems.at(i).Name.size() == iName.size() && iName.compare(fItems.at(i).Name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
-const TRVXPropertyInfo* TRVXPropertyTable::Find(const QString& iName) const
+const TRVXPropertyInfo* TRVXPropertyTable::Find(QStringView iName) const
 {
     const int index = IndexOf(iName);
     return index < 0 ? nullptr : &fItems.at(index);
@@ -13,12 +18,10 @@ const TRVXPropertyInfo* TRVXPropertyTable::Find(const QString& iName) const
 
 void TRVXPropertyTable::Declare(TRVXPropertyInfo iInfo)
 {
-    const QString key = iInfo.Name.toUpper();
-    const auto existing = fIndexByName.constFind(key);
-    if (existing != fIndexByName.cend()) {
-        fItems[existing.value()] = std::move(iInfo);
-        return;
-    }
-    fIndexByName.insert(key, static_cast<int>(fItems.size()));
-    fItems.append(std::move(iInfo));
+    iInfo.NameBytes = iInfo.Name.toLatin1();
+    const int existing = IndexOf(iInfo.Name);
+    if (existing >= 0)
+        fItems[existing] = std::move(iInfo);
+    else
+        fItems.append(std::move(iInfo));
 }

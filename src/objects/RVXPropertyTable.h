@@ -2,7 +2,7 @@
 
 #include "objects/RVXCurrency.h"
 
-#include <QHash>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,15 +25,27 @@ enum TRVXPropertyKind
     pkCurrency
 };
 
+// A value on its way from a file into a property: text, a whole number (integer, Boolean as 0 or 1,
+// enumeration ordinal, currency in ten-thousandths) or a floating-point number (double, date-time).
+struct TRVXPropertyValue
+{
+    QString Text;
+    qint64 Number = 0;
+    double Float = 0;
+};
+
 // One persisted property. Values travel as QVariant: QString, int, bool, int (enumeration
-// ordinal), double (double and date-time) or qint64 ten-thousandths (currency).
+// ordinal), double (double and date-time) or qint64 ten-thousandths (currency). The file reader
+// stores through Store, which takes the value without a QVariant in between.
 struct TRVXPropertyInfo
 {
     QString Name;
+    QByteArray NameBytes; // the name in Latin-1, for matching file entries without converting them
     TRVXPropertyKind Kind = pkText;
     QStringList EnumIdentifiers;
     std::function<QVariant(const TRVXSaveableObject&)> Read;
     std::function<void(TRVXSaveableObject&, const QVariant&)> Write;
+    std::function<void(TRVXSaveableObject&, TRVXPropertyValue&&)> Store;
 };
 
 // The ordered table of a class's persisted properties: its base's entries, then its own.
@@ -46,15 +58,16 @@ public:
     auto end() const { return fItems.cend(); }
 
     // Position of the property named iName (compared without regard to case), or -1.
-    int IndexOf(const QString& iName) const;
-    const TRVXPropertyInfo* Find(const QString& iName) const;
+    int IndexOf(QStringView iName) const;
+    int IndexOf(const QString& iName) const { return IndexOf(QStringView(iName)); }
+    const TRVXPropertyInfo* Find(QStringView iName) const;
+    const TRVXPropertyInfo* Find(const QString& iName) const { return Find(QStringView(iName)); }
 
     // Appends the entry; an entry redeclaring an inherited name keeps the inherited position.
     void Declare(TRVXPropertyInfo iInfo);
 
 private:
     QList<TRVXPropertyInfo> fItems;
-    QHash<QString, int> fIndexByName; // upper-case name -> position
 };
 
 namespace rvx::detail {
@@ -77,6 +90,22 @@ template <class T> T FromPropertyVariant(const QVariant& iValue)
         return TRVXCurrency::FromRaw(iValue.toLongLong());
     else
         return iValue.value<T>();
+}
+
+template <class T> T FromPropertyValue(TRVXPropertyValue&& iValue)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return std::move(iValue.Text);
+    else if constexpr (std::is_same_v<T, bool>)
+        return iValue.Number != 0;
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(iValue.Number);
+    else if constexpr (std::is_same_v<T, TRVXCurrency>)
+        return TRVXCurrency::FromRaw(iValue.Number);
+    else if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(iValue.Number);
+    else
+        return static_cast<T>(iValue.Float);
 }
 
 template <class> struct SetterArgument;
@@ -147,6 +176,16 @@ private:
             } else {
                 using Field = std::remove_cvref_t<decltype(object.*iSet)>;
                 object.*iSet = rvx::detail::FromPropertyVariant<Field>(iValue);
+            }
+        };
+        info.Store = [iSet](TRVXSaveableObject& iObject, TRVXPropertyValue&& iValue) {
+            auto& object = static_cast<C&>(iObject);
+            if constexpr (std::is_member_function_pointer_v<S>) {
+                using Arg = typename rvx::detail::SetterArgument<S>::type;
+                std::invoke(iSet, object, rvx::detail::FromPropertyValue<Arg>(std::move(iValue)));
+            } else {
+                using Field = std::remove_cvref_t<decltype(object.*iSet)>;
+                object.*iSet = rvx::detail::FromPropertyValue<Field>(std::move(iValue));
             }
         };
         fTable.Declare(std::move(info));

@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
+
+#include <cstring>
 
 namespace {
 
@@ -15,16 +16,9 @@ constexpr char16_t kHighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 
                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool IsAscii(const QByteArray& iBytes)
-{
-    for (char c : iBytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
+} // namespace
 
-QString DecodeWindows1252(const QByteArray& iBytes)
+QString DecodeWindows1252(QByteArrayView iBytes)
 {
     QString text(iBytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -34,6 +28,8 @@ QString DecodeWindows1252(const QByteArray& iBytes)
     }
     return text;
 }
+
+namespace {
 
 int Windows1252Byte(char16_t iChar)
 {
@@ -48,16 +44,60 @@ int Windows1252Byte(char16_t iChar)
 
 } // namespace
 
+bool IsValidUtf8(QByteArrayView iBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(iBytes.data());
+    const auto* end = p + iBytes.size();
+    while (p < end) {
+        // Eight ASCII bytes at a time.
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        int length = 0;
+        char32_t code = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
 QString DecodeTextFileBytes(const QByteArray& iBytes)
 {
     if (iBytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(iBytes.constData() + 3, iBytes.size() - 3);
-    if (IsAscii(iBytes))
-        return QString::fromLatin1(iBytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(iBytes);
-    if (!utf8.hasError())
-        return text;
+    if (IsValidUtf8(iBytes))
+        return QString::fromUtf8(iBytes);
     return DecodeWindows1252(iBytes);
 }
 

@@ -16,6 +16,9 @@ QByteArray EncodeTextFileLines(const QStringList& iLines);
 QByteArray EncodeTextFileText(const QString& iText);
 // Windows-1252 bytes of iText, or false when some character has no Windows-1252 form.
 bool EncodeWindows1252(QStringView iText, QByteArray& oBytes);
+QString DecodeWindows1252(QByteArrayView iBytes);
+// True when the bytes are well-formed UTF-8 (plain ASCII included).
+bool IsValidUtf8(QByteArrayView iBytes);
 
 // Reads a whole text file; throws TRVXError when it cannot be read.
 QString ReadTextFile(const QString& iFileName);

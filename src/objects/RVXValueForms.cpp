@@ -60,7 +60,7 @@ QString FloatToFileText(double iValue, QChar iDecimalPoint)
     return text;
 }
 
-bool FileTextToFloat(QStringView iText, double& oValue)
+bool FileTextToFloat(QByteArrayView iText, double& oValue)
 {
     // Only a plain decimal or exponent form: sign, digits, one separator, digits, exponent.
     char buffer[64];
@@ -69,21 +69,21 @@ bool FileTextToFloat(QStringView iText, double& oValue)
     int length = 0;
     qsizetype i = 0;
     bool negative = false;
-    if (iText[0] == u'+' || iText[0] == u'-') {
-        negative = iText[0] == u'-';
+    if (iText[0] == '+' || iText[0] == '-') {
+        negative = iText[0] == '-';
         ++i;
     }
     bool digitsSeen = false;
     bool separatorSeen = false;
     for (; i < iText.size(); ++i) {
-        const QChar c = iText[i];
-        if (c.isDigit() && c.unicode() < 0x80) {
-            buffer[length++] = static_cast<char>(c.unicode());
+        const char c = iText[i];
+        if (c >= '0' && c <= '9') {
+            buffer[length++] = c;
             digitsSeen = true;
-        } else if ((c == u'.' || c == u',') && !separatorSeen) {
+        } else if ((c == '.' || c == ',') && !separatorSeen) {
             buffer[length++] = '.';
             separatorSeen = true;
-        } else if (c == u'e' || c == u'E') {
+        } else if (c == 'e' || c == 'E') {
             break;
         } else {
             return false;
@@ -94,13 +94,13 @@ bool FileTextToFloat(QStringView iText, double& oValue)
     if (i < iText.size()) {
         buffer[length++] = 'e';
         ++i;
-        if (i < iText.size() && (iText[i] == u'+' || iText[i] == u'-'))
-            buffer[length++] = static_cast<char>(iText[i++].unicode());
+        if (i < iText.size() && (iText[i] == '+' || iText[i] == '-'))
+            buffer[length++] = iText[i++];
         const qsizetype exponentStart = i;
         for (; i < iText.size(); ++i) {
-            if (!iText[i].isDigit() || iText[i].unicode() >= 0x80)
+            if (iText[i] < '0' || iText[i] > '9')
                 return false;
-            buffer[length++] = static_cast<char>(iText[i].unicode());
+            buffer[length++] = iText[i];
         }
         if (i == exponentStart)
             return false;
@@ -113,14 +113,48 @@ bool FileTextToFloat(QStringView iText, double& oValue)
     return true;
 }
 
-bool FileTextToInteger(QStringView iText, int& oValue)
+bool FileTextToInteger(QByteArrayView iText, int& oValue)
 {
-    bool ok = false;
-    const int value = iText.toInt(&ok, 10);
-    if (!ok)
+    qsizetype start = 0;
+    if (!iText.isEmpty() && iText[0] == '+')
+        start = 1; // from_chars takes a minus sign only
+    if (start == iText.size())
+        return false;
+    int value = 0;
+    const char* end = iText.data() + iText.size();
+    const auto result = std::from_chars(iText.data() + start, end, value, 10);
+    if (result.ec != std::errc() || result.ptr != end)
         return false;
     oValue = value;
     return true;
+}
+
+namespace {
+
+// The ASCII bytes of a text, or false when it holds anything else (no number does).
+bool AsciiBytes(QStringView iText, QByteArray& oBytes)
+{
+    oBytes.resize(iText.size());
+    for (qsizetype i = 0; i < iText.size(); ++i) {
+        if (iText[i].unicode() >= 0x80)
+            return false;
+        oBytes[i] = static_cast<char>(iText[i].unicode());
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileTextToFloat(QStringView iText, double& oValue)
+{
+    QByteArray bytes;
+    return AsciiBytes(iText, bytes) && FileTextToFloat(QByteArrayView(bytes), oValue);
+}
+
+bool FileTextToInteger(QStringView iText, int& oValue)
+{
+    QByteArray bytes;
+    return AsciiBytes(iText, bytes) && FileTextToInteger(QByteArrayView(bytes), oValue);
 }
 
 QString EncodeTextValue(const QString& iText)
@@ -142,6 +176,13 @@ QString EncodeTextValue(const QString& iText)
             encoded.append(c);
     }
     return encoded;
+}
+
+QString DecodeTextValue(QString&& iValue)
+{
+    if (!iValue.startsWith(kMultiLinePrefix))
+        return std::move(iValue);
+    return DecodeTextValue(QStringView(iValue));
 }
 
 QString DecodeTextValue(QStringView iValue)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -10,8 +11,10 @@
 // the decimal exponent is below -4 or 15 and above; no digit grouping.
 QString FloatToFileText(double iValue, QChar iDecimalPoint);
 // Reads a finite floating-point number written with "." or "," as the decimal separator.
+bool FileTextToFloat(QByteArrayView iText, double& oValue);
 bool FileTextToFloat(QStringView iText, double& oValue);
 // Reads a decimal 32-bit integer with an optional sign.
+bool FileTextToInteger(QByteArrayView iText, int& oValue);
 bool FileTextToInteger(QStringView iText, int& oValue);
 
 // A value runs to the end of its line, so a text holding line breaks is written on one line as
@@ -21,3 +24,4 @@ bool FileTextToInteger(QStringView iText, int& oValue);
 inline constexpr QStringView kMultiLinePrefix = u"\\ml:";
 QString EncodeTextValue(const QString& iText);
 QString DecodeTextValue(QStringView iValue);
+QString DecodeTextValue(QString&& iValue); // hands a plain text back without copying it

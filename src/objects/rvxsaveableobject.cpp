@@ -1,14 +1,24 @@
 #include "objects/rvxsaveableobject.h"
 
 #include "objects/RVXClock.h"
-#include "objects/RVXDateTime.h"
 
 #include <QSet>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 thread_local TRVXObjectIndex* watchedIndex = nullptr;
+
+// The lookup key of an identifier: upper case, without copying one that is upper case already.
+QString IdentifierKey(const QString& iID)
+{
+    for (QChar c : iID) {
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+            return iID.toUpper();
+    }
+    return iID;
+}
 } // namespace
 
 void TRVXObjectIndex::Add(const QString& iID, TRVXSaveableObject* iObject)
@@ -19,7 +29,7 @@ void TRVXObjectIndex::Add(const QString& iID, TRVXSaveableObject* iObject)
     fPositionOf.insert(iObject, position);
     if (iID.isEmpty())
         return;
-    const QString key = iID.toUpper();
+    const QString key = IdentifierKey(iID);
     if (!fByID.contains(key))
         fByID.insert(key, position);
 }
@@ -28,8 +38,16 @@ TRVXSaveableObject* TRVXObjectIndex::Find(const QString& iID) const
 {
     if (iID.isEmpty())
         return nullptr;
-    const int position = fByID.value(iID.toUpper(), -1);
+    const int position = fByID.value(IdentifierKey(iID), -1);
     return (position >= 0 && fAlive.at(position)) ? fItems.at(position).Object : nullptr;
+}
+
+void TRVXObjectIndex::Reserve(int iCount)
+{
+    fItems.reserve(iCount);
+    fAlive.reserve(iCount);
+    fByID.reserve(iCount);
+    fPositionOf.reserve(iCount);
 }
 
 void TRVXObjectIndex::MarkDestroyed(const TRVXSaveableObject* iObject)
@@ -105,25 +123,56 @@ void TRVXSaveableObject::LinkChild(TRVXSaveableObject* /*iChild*/) {}
 
 QString MakeTimeStampedID(int LetterCount)
 {
-    const qint64 stamp = static_cast<qint64>(std::round(DateTimeToDayCount(rvx::currentDateTime()) * 1000000.0));
+    const qint64 stamp = static_cast<qint64>(std::round(rvx::currentDayCount() * 1000000.0));
     // Identifiers made within one tick of the stamp (86.4 ms) differ only in their letters; two
     // equal ones would merge their objects' sections in a file, so this process never repeats one.
+    // The letters of an ordinary identifier are marked in a bit set; longer ones in a set of texts.
+    constexpr int kMarkedLetters = 4;
+    constexpr int kCombinations = 26 * 26 * 26 * 26;
     static qint64 lastStamp = -1;
-    static QSet<QString> issuedThisTick;
+    static std::vector<bool> issuedCodes(kCombinations);
+    static int issuedCount = 0;
+    static QSet<QString> issuedLongIDs;
     if (stamp != lastStamp) {
         lastStamp = stamp;
-        issuedThisTick.clear();
+        std::fill(issuedCodes.begin(), issuedCodes.end(), false);
+        issuedCount = 0;
+        issuedLongIDs.clear();
     }
-    const QString digits = QString::number(stamp);
-    const int letters = qMax(LetterCount, 0);
-    const double combinations = std::pow(26.0, letters);
+    char16_t buffer[64];
+    char16_t digits[24];
+    int digitCount = 0;
+    for (qint64 rest = qAbs(stamp); digitCount == 0 || rest > 0; rest /= 10)
+        digits[digitCount++] = static_cast<char16_t>(u'0' + rest % 10);
+    if (stamp < 0)
+        digits[digitCount++] = u'-';
+    for (int i = 0; i < digitCount; ++i)
+        buffer[i] = digits[digitCount - 1 - i];
+    const int letters = qBound(0, LetterCount, 40);
+    const auto drawLetters = [&] {
+        int code = 0;
+        for (int i = 0; i < letters; ++i) {
+            const int letter = rvx::randomLetterIndex();
+            buffer[digitCount + i] = static_cast<char16_t>(u'A' + letter);
+            code = code * 26 + letter;
+        }
+        return code;
+    };
+    if (letters == kMarkedLetters) {
+        int code = drawLetters();
+        while (issuedCount < kCombinations && issuedCodes[code])
+            code = drawLetters();
+        if (!issuedCodes[code]) {
+            issuedCodes[code] = true;
+            ++issuedCount;
+        }
+        return QString(reinterpret_cast<const QChar*>(buffer), digitCount + letters);
+    }
     QString id;
     do {
-        id = digits;
-        id.reserve(digits.size() + letters);
-        for (int i = 0; i < letters; ++i)
-            id.append(QChar(u'A' + rvx::randomLetterIndex()));
-    } while (issuedThisTick.size() < combinations && issuedThisTick.contains(id));
-    issuedThisTick.insert(id);
+        drawLetters();
+        id = QString(reinterpret_cast<const QChar*>(buffer), digitCount + letters);
+    } while (letters > kMarkedLetters && issuedLongIDs.contains(id));
+    issuedLongIDs.insert(id);
     return id;
 }

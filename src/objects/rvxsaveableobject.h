@@ -29,6 +29,7 @@ public:
     const TRVXNamedItem<TRVXSaveableObject>& Item(int iIndex) const { return fItems.at(iIndex); }
     bool IsAlive(int iIndex) const { return fAlive.at(iIndex); }
     void MarkDestroyed(const TRVXSaveableObject* iObject);
+    void Reserve(int iCount);
 
 private:
     TRVXNamedObjectList fItems;

@@ -1,6 +1,7 @@
 // shopwise-cli as a user runs it: reports, solving, and what it says about bad files.
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -147,6 +148,85 @@ private Q_SLOTS:
         const TRun run = RunCli({"calc", RVX_EXAMPLES_DIR "/../tests/analysis/data/tenancy.edacc", "--json"});
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(QJsonDocument::fromJson(run.Out).object().value("GFERV").toDouble(), 20000.0);
+    }
+
+    void tablesOfEachExampleCarryTheCalcTotals_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("zones");
+        QTest::addColumn<int>("areas");
+        QTest::newRow("shop") << Example("high-street-shop.rvxacc") << 4 << 2;
+        QTest::newRow("store") << Example("overall-store.rvxacc") << 0 << 4;
+        QTest::newRow("offices") << Example("office-suite.rvxacc") << 0 << 2;
+    }
+    void tablesOfEachExampleCarryTheCalcTotals()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, zones);
+        QFETCH(int, areas);
+        const TRun run = RunCli({"tables", file, "--json"});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err, QString());
+        QJsonParseError error;
+        const QJsonArray tables = QJsonDocument::fromJson(run.Out, &error).object().value("tables").toArray();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QStringList names;
+        QHash<QString, QJsonObject> byName;
+        for (const QJsonValue& table : tables) {
+            names << table.toObject().value("name").toString();
+            byName.insert(names.last(), table.toObject());
+        }
+        // Every open table, the key report first; the tables only a database fills stay closed.
+        QCOMPARE(names, QStringList({"cdKeyReportData", "cdAccMaster", "cdZones", "cdAncillary", "cdGFDisabilities",
+                                     "cdSpecifications", "cdOtherDisabilities", "cdMiscIncome"}));
+        QCOMPARE(byName.value("cdZones").value("rows").toArray().size(), zones);
+        QCOMPARE(byName.value("cdAncillary").value("rows").toArray().size(), areas);
+
+        const QJsonObject keyTable = byName.value("cdKeyReportData");
+        const QJsonArray columns = keyTable.value("columns").toArray();
+        QCOMPARE(columns.size(), 60);
+        QCOMPARE(columns.first().toObject().value("name").toString(), QStringLiteral("ID"));
+        QCOMPARE(columns.first().toObject().value("width").toInt(), 15);
+        QCOMPARE(columns.at(51).toObject().value("name").toString(), QStringLiteral("TransactionTypeDisplay"));
+        QVERIFY(columns.at(51).toObject().value("calculated").toBool());
+        const QJsonArray keyRows = keyTable.value("rows").toArray();
+        QCOMPARE(keyRows.size(), 1);
+        const QJsonObject key = keyRows.first().toObject();
+        // Rows list their columns in declared order.
+        QVERIFY(run.Out.indexOf("\"ID\": \"") < run.Out.indexOf("\"BreakWithOwnerName\": "));
+
+        const QJsonObject calc = QJsonDocument::fromJson(RunCli({"calc", file, "--json"}).Out).object();
+        const QList<std::pair<const char*, const char*>> same{{"TotalRent", "TotalERVDeductionsAndAdjustments"},
+                                                              {"TotalRentBeforeIncentives", "TotalERVAndAdjustments"},
+                                                              {"ZoneARate", "ZoneARate"},
+                                                              {"ZoneARateNoIncentives", "ZoneARateNoIncentives"},
+                                                              {"TotalITZAFigure", "TotalWeightedGroundFloorArea"},
+                                                              {"TotalOfIncentives", "TotalOfDeductions"},
+                                                              {"RentSay", "TargetRentForDeductions"}};
+        for (const auto& [keyName, calcName] : same)
+            QVERIFY2(key.value(keyName).toDouble() == calc.value(calcName).toDouble(), keyName);
+        QCOMPARE(key.value("LeaseStart"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(key.value("DisclaimerText").toString(), QString());
+    }
+
+    void tablesForATerminal()
+    {
+        const TRun run = RunCli({"tables", Example("high-street-shop.rvxacc")});
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(run.Out.startsWith("cdKeyReportData: 1 row\n  row 1\n    ID                           "));
+        QVERIFY(run.Out.contains("\n    TotalRent                    52499.9988934874\n"));
+        QVERIFY(run.Out.contains("\n    TransactionTypeDisplay       New Letting\n"));
+        QVERIFY(run.Out.contains("\ncdZones: 4 rows\n"));
+        QVERIFY(run.Out.contains("\n    RateOrWeightingDisplay       A/15\n"));
+        QVERIFY(run.Out.contains("\n    AppliesToLabelStandalone     Zone D\n"));
+        QVERIFY(!run.Out.contains("cdEstateData"));
+
+        QCOMPARE(RunCli({"tables"}).ExitCode, 2);
+        QCOMPARE(RunCli({"tables", Example("high-street-shop.rvxacc"), "--target", "5"}).ExitCode, 2);
+        QTemporaryDir dir;
+        const TRun missing = RunCli({"tables", dir.filePath("missing.rvxacc")});
+        QCOMPARE(missing.ExitCode, 1);
+        QVERIFY(missing.Out.isEmpty());
     }
 
     void badFilesAndArguments()

@@ -2,9 +2,11 @@
 // terminal or as one JSON object for scripts.
 
 #include "CalcReport.h"
+#include "TablesReport.h"
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
+#include "data/dmSWC.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
@@ -22,12 +24,15 @@ const char* const kUsage =
     "Usage:\n"
     "  shopwise-cli calc FILE [--json]\n"
     "  shopwise-cli solve FILE --target RENT [--set-rate] [--json]\n"
+    "  shopwise-cli tables FILE [--json]\n"
     "  shopwise-cli --help | --version\n"
     "\n"
     "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
     "       the first analysis of the first transaction, else of the budget-rent transaction).\n"
     "solve  solves the Zone A rate from the total rent RENT, prints the same report after it and\n"
     "       the solved rates; with --set-rate the analysis takes the solved rate first.\n"
+    "tables prepares the analysis in FILE for printing and prints every table that reports and the\n"
+    "       Excel export read: its name, its columns in order and its rows, the key report row first.\n"
     "--json prints exactly one JSON object instead of a table.\n";
 
 void PrintError(const QString& iMessage)
@@ -89,11 +94,31 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
         oError = QStringLiteral("%1 needs a file").arg(oOptions.Command);
         return false;
     }
+    if (oOptions.Command == u"tables" && (oOptions.HasTarget || oOptions.SetRate)) {
+        oError = QStringLiteral("tables takes no --target or --set-rate");
+        return false;
+    }
     if (oOptions.Command == u"solve" && !oOptions.HasTarget) {
         oError = QStringLiteral("solve needs --target RENT");
         return false;
     }
     return true;
+}
+
+// Runs the print preparation on the analysis and prints the tables it fills.
+int PrintTables(TRVXAccommodationList& ioAnalysis, bool iJson)
+{
+    TdmdSWC module;
+    module.SetShopwiseMode(swcmStandAlone);
+    try {
+        module.PopulateDatasetsWithAnalysisForPrinting(&ioAnalysis);
+    } catch (const TRVXError& e) {
+        PrintError(e.Message());
+        return 1;
+    }
+    const QString report = iJson ? TablesReportJson(module) : TablesReportTable(module);
+    std::fputs(report.toUtf8().constData(), stdout);
+    return 0;
 }
 
 int Run(const TOptions& iOptions)
@@ -113,6 +138,8 @@ int Run(const TOptions& iOptions)
         PrintError(QStringLiteral("%1 holds no analysis").arg(iOptions.File));
         return 1;
     }
+    if (iOptions.Command == u"tables")
+        return PrintTables(*analysis, iOptions.Json);
     std::optional<TShopwiseRec> solved;
     if (iOptions.Command == u"solve") {
         try {
@@ -143,7 +170,7 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command != u"calc" && command != u"solve") {
+    if (command != u"calc" && command != u"solve" && command != u"tables") {
         if (command.isEmpty())
             PrintError(QStringLiteral("no command given"));
         else
