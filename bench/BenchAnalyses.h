@@ -61,3 +61,39 @@ inline void BuildTenancyOfSections(TRVXAccTransactionManager& ioManager, int iSe
         remaining -= size;
     }
 }
+
+// A zoned analysis of 200 rows and 40 adjustments: 80 zones, 100 ancillary areas (every third at its
+// own rate), 20 items of other income, 20 ground-floor adjustments (half on one zone each) and 20
+// other adjustments of four kinds, with rent free and a Zone A rate.
+inline void BuildAnalysisOf200Rows(TRVXAccommodationList& ioList)
+{
+    ioList.SetAccommodationType(accZoned);
+    for (int i = 0; i < 80; ++i) {
+        TRVXZonedAccommodation* zone = ioList.AddGFAccommodation();
+        zone->SetArea(50 + i);
+        zone->SetDenominator(1 + i % 4);
+    }
+    for (int i = 0; i < 100; ++i) {
+        TRVXAncillaryAccommodation* row = ioList.AddAncillaryAccommodation();
+        row->SetArea(100 + i);
+        if (i % 3 == 0) {
+            row->SetUseOtherRate(true);
+            row->SetOtherRate(5);
+        }
+    }
+    for (int i = 0; i < 20; ++i)
+        ioList.AddOtherIncome()->SetRent(100 * i);
+    for (int i = 0; i < 20; ++i) {
+        TRVXAccAdjustment* gf = ioList.AddGFAdjustment();
+        gf->SetPercentageAdjustment(-0.01);
+        if (i % 2)
+            gf->SetParticularAccID(ioList.GFAccommodation(i)->ExternalReference());
+        gf->SetAppliesTo(i % 2 ? atParticularZone : atGroundFloor);
+        TRVXAccAdjustment* other = ioList.AddAncillaryAdjustment();
+        const TRVXAccAdjustmentType types[] = {atOverall, atOverallAndGFAdj, atAncillary, atOtherIncome};
+        other->SetAppliesTo(types[i % 4]);
+        other->SetPercentageAdjustment(0.01);
+    }
+    ioList.SetRentFreePeriodInMonths(6);
+    ioList.SetZoneARate(50);
+}

@@ -1,0 +1,341 @@
+#pragma once
+
+// The calculator screen: the sections of an analysis (zones, adjustments, areas, other income,
+// specifications, additional details, incentives) in one scrolling area above the totals bar. It keeps
+// the analysis and its controls in step both ways and ties the rate to the Rent Say by one of five
+// behaviours. All arithmetic is the analysis's; the frame calls it and shows the results.
+
+#include "analysis/RVXAccommodation.h"
+
+#include <QFrame>
+#include <QList>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QScrollArea;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class TAccomDataFrame;
+class TAdjustmentFrame;
+class TAncillaryFrame;
+class TBasicAccFrame;
+class TOtherIncomeFrame;
+class TRVXAccomScrollBox;
+class TRVXCurrencyEdit;
+class TRVXDisplayBox;
+class TRVXSpinEdit;
+class TSpecificationsFrame;
+class TZoneFrame;
+
+// How the calculator ties the rate to the Rent Say after each change.
+enum TCalculateBehaviour
+{
+    cbDefault,            // the user recalculates when wanted
+    cbRecalcZoneA,        // the rate follows the Rent Say
+    cbRecalcRentSayExact, // the Rent Say follows the total, exactly
+    cbRecalcRentSay500,   // ... to the nearest 500
+    cbRecalcRentSay1000   // ... to the nearest 1000
+};
+
+class TShopwiseFrame : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Builds the controls. The analysis given later must outlive the frame, or be let go first with
+    // ResetCalculator(..., true).
+    explicit TShopwiseFrame(QWidget* iOwner = nullptr);
+    ~TShopwiseFrame() override;
+
+    TRVXAccommodationList* AccList() const { return fAccList; }
+    // Attaches the analysis, takes its change events and rebuilds the screen from it.
+    void SetAccList(TRVXAccommodationList* iAccList);
+    void BuildDisplayAfterLoading();
+    // Writes every frame-level control value into the analysis.
+    void UpdateAccList();
+    void ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListToNil);
+    void ResetAllAccomFrames(bool iDeleteAccomObjects);
+    // Called when the main window is shown.
+    void DoOnShow();
+    void SetPanelTops();
+    void RefreshPanelHeights();
+    // Replaces every zone by ZoneCount new ones.
+    void AddSetNumberOfZones(int ZoneCount);
+    void AddGroundFloorZoneFrame();
+
+    TCalculateBehaviour CalculateBehaviour() const { return fCalcBehaviour; }
+    void SetCalculateBehaviour(TCalculateBehaviour iBehaviour);
+    TRVXAccommodationType DisplayType() const { return fDisplayType; }
+    void SetDisplayType(TRVXAccommodationType iType);
+
+    // The analysis's data-changed and type-changed handlers.
+    void AccListDataChanged(TRVXObject* Sender);
+    void AccommodationTypeChanged(TRVXObject* Sender);
+
+    // Adding rows: for an existing item, or for a new one the analysis makes.
+    TZoneFrame* AddZoneFrame(TRVXZonedAccommodation* iZone = nullptr);
+    TAdjustmentFrame* AddGFAdjustmentFrame(TRVXAccAdjustment* iAdjustment = nullptr);
+    TAncillaryFrame* AddAncillaryFrame(TRVXAncillaryAccommodation* iArea = nullptr);
+    TAdjustmentFrame* AddOtherAdjustmentFrame(TRVXAccAdjustment* iAdjustment = nullptr);
+    TOtherIncomeFrame* AddOtherIncomeFrame(TRVXOtherAccommodation* iIncome = nullptr);
+    TBasicAccFrame* AddBasicAccFrame(TRVXBasicAccommodation* iArea = nullptr);
+    TSpecificationsFrame* AddSpecificationFrame(TRVXAccSpecification* iSpec = nullptr);
+
+    // Section sizes and captions; the flag is true when the section's tick box has just changed.
+    void RefreshZonesSection();
+    void RefreshGFAdjustmentsSection(bool iTickChanged);
+    void RefreshAncillarySection(bool iTickChanged);
+    void RefreshBasicAccSection();
+    void RefreshOtherIncomeSection(bool iTickChanged);
+    void RefreshSpecificationsSection(bool iTickChanged);
+    void RefreshOtherAdjustmentsSection(bool iTickChanged);
+
+    // lblZoneAValue := the rate as shown, with the rate before incentives when that is shown.
+    void UpdateZoneAValueLabel();
+    // The rent the copy command gives for a displayed total and a step: truncate(T / s + 0.49) x s.
+    static double CopiedRentSay(double iDisplayedTotal, double iStep);
+    bool FlashingZoneARate() const;
+
+protected:
+    bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
+
+private:
+    // One list section: header strip (caption, heads), left strip (buttons, rate box), rows, footer.
+    struct TCalcSection
+    {
+        QFrame* Panel = nullptr;
+        QWidget* Header = nullptr;
+        QHBoxLayout* HeaderCells = nullptr;
+        QCheckBox* Tick = nullptr;
+        QLabel* Caption = nullptr;
+        QList<QWidget*> Heads;
+        QFrame* TopLine = nullptr;
+        QWidget* LeftStrip = nullptr;
+        QVBoxLayout* LeftLayout = nullptr;
+        TRVXAccomScrollBox* Box = nullptr;
+        QWidget* Footer = nullptr;
+        QHBoxLayout* FooterCells = nullptr;
+        QWidget* TotalBox = nullptr; // moves into the header strip while the section is collapsed
+        QString Name;                // the caption without the row count
+        int MinHeight = -1;
+        bool ShownByType = true;
+    };
+    enum TSectionIndex
+    {
+        secZones,
+        secGFAdjustments,
+        secAncillary,
+        secBasicAcc,
+        secOtherIncome,
+        secSpecifications,
+        secOtherAdjustments,
+        secCount
+    };
+
+    void CreateActions();
+    void CreateSections();
+    void CreateZonesSection();
+    void CreateGFAdjustmentsSection();
+    void CreateAncillarySection();
+    void CreateBasicAccSection();
+    void CreateOtherIncomeSection();
+    void CreateSpecificationsSection();
+    void CreateOtherAdjustmentsSection();
+    void CreateAdditionalDetails();
+    void CreateSummary();
+    void CreateTotalsBar();
+    TCalcSection& MakeSection(TSectionIndex iIndex, const char* iPanelName, const char* iBoxName, int iMinHeight);
+    void AddHeads(TCalcSection& ioSection, const QList<int>& iWidths, const QStringList& iHeads);
+    void AddButtons(TCalcSection& ioSection, QToolButton* iAdd, QToolButton* iRemove);
+    QToolButton* MakeButton(const char* iName, const QString& iCaption, const QString& iHint = {});
+    TRVXDisplayBox* MakeTotalBox(QWidget* iParent, const char* iName);
+    QLabel* MakeLabel(QWidget* iParent, const QString& iText, const char* iName = nullptr);
+
+    void RefreshListSection(TCalcSection& ioSection, bool iExpanded, bool iTickChanged, bool iAddWhenTicked,
+                            void (TShopwiseFrame::*iAddRow)());
+    void SetSectionCaption(TCalcSection& ioSection, QWidget* iCaptionWidget, const QString& iName);
+    void ApplySectionVisibility();
+    void SetSectionShown(TSectionIndex iIndex, bool iShown);
+    void MoveRateBox(TCalcSection& ioSection);
+    void SetupNewRow(TAccomDataFrame* ioFrame, const char* iKind);
+    // Appends a row editor bound to the item, or to a new one the analysis makes; unless the screen is
+    // being built, refreshes the section and focuses a new row.
+    template <class TFrame, class TItem, class TAddNew, class TBind>
+    TFrame* AddRow(TSectionIndex iSection, const char* iKind, TItem* iItem, TAddNew iAddNew, TBind iBind,
+                   void (TFrame::*iFocus)());
+    void RefreshSection(TSectionIndex iSection);
+    // Refreshes a section and the adjustment rows whose "Applies to" lists name its rows.
+    void RefreshSectionAndDependants(TSectionIndex iSection);
+    // The remove commands: the focused row, else the last, after a confirmation.
+    void RemoveFocusedRow(TSectionIndex iSection);
+
+    // Handlers of the frame's controls.
+    void actAddZoneExecute();
+    void actRemoveZoneExecute();
+    void actAddAncllaryAreaExecute();
+    void actRemoveAncillaryAreaExecute();
+    void actAddAdjustmentExecute();
+    void actRemoveGFAdjExecute();
+    void actAddAncillaryAdjExecute();
+    void actRemoveAncillaryAdjExecute();
+    void actAddOtherIncomeExecute();
+    void actRemoveOtherIncomeExecute();
+    void actAddBasicAccExecute();
+    void actRemoveBasicAccExecute();
+    void actAddSpecExecute();
+    void actRemoveSpecExecute();
+    void AddNewGFAdjustmentRow();
+    void AddNewAncillaryRow();
+    void AddNewOtherAdjustmentRow();
+    void AddNewOtherIncomeRow();
+    void AddNewSpecificationRow();
+    void cbxGFAdjustmentsClick();
+    void cbxAncillaryClick();
+    void cbxAncAdjClick();
+    void cbxOtherIncomeClick();
+    void cbxSpecificationClick();
+    void btnGetZoneAClick();
+    void btnCopyTotalClick();
+    void CopyTotalToRentSay(double iStep);
+    void FrameValueChange();
+    void IncentiveChange();
+    void chkManualITZAClick();
+    void edITZAChange();
+    void cbFitOutExplicitClick();
+    void EnableFitOutControls(bool iEnable);
+    void SetAmortisationYears(int iYears);
+    void btnViewNotesClick();
+    void btnFitOutHelpClick();
+    void HeaderDoubleClick(TSectionIndex iIndex);
+    void RefreshCopyTotalVisibility();
+    void ShowAdditionalDetails();
+    void FlashZoneARate();
+    void FlashStep();
+    void RestoreRateEditorColour();
+    bool HandleWheel(QObject* iWatched, QEvent* iEvent);
+    void ShowError(const std::exception& iError);
+    void MarkModified();
+
+    TRVXAccommodationList* fAccList = nullptr;
+    bool fAutoCalc = false;
+    bool FUpdatingFrame = false;
+    TRVXAccommodationType fDisplayType = accZoned;
+    TCalculateBehaviour fCalcBehaviour = cbDefault;
+    bool fOthersFolded = false; // the double-click on the areas header folds the other sections away
+    int fFlashStep = 0;
+    QTimer* fFlashTimer;
+
+    std::array<TCalcSection, secCount> fSections;
+    QWidget* pnlClient;
+    QScrollArea* scrMain;
+    QWidget* pnlSectionHolder;
+    QVBoxLayout* fHolderLayout;
+
+    // Zones and the rate box.
+    QWidget* pnlRateBox;
+    QLabel* lblZoneARate;
+    TRVXCurrencyEdit* edZoneARate;
+    QLabel* imgZoneALock;
+    QLabel* lblZoneANoDeduct;
+    TRVXDisplayBox* edGIA;
+    TRVXDisplayBox* edTotalGFRent;
+    TRVXDisplayBox* edITZA;
+    QCheckBox* chkManualITZA;
+    QToolButton* btnAddZone;
+    QToolButton* btnRemoveZone;
+    // Ground-floor adjustments, ancillary areas, basic areas, other income, specifications, other
+    // adjustments.
+    QCheckBox* cbxGFAdjustments;
+    TRVXDisplayBox* edTotalGFAdj;
+    QToolButton* btnAddAdjustment;
+    QToolButton* btnRemoveGFAdj;
+    QCheckBox* cbxAncillary;
+    QLabel* lblAreas;
+    TRVXDisplayBox* edTotalAncillaryArea;
+    TRVXDisplayBox* edTotalAncillaryRent;
+    QToolButton* btnAddAncillary;
+    QToolButton* btnRemoveAncillary;
+    QLabel* lblBasicAreas;
+    TRVXDisplayBox* edBasicAccTotalArea;
+    TRVXDisplayBox* edBasicAccTotalRent;
+    QToolButton* btnBasicAccAdd;
+    QToolButton* btnBasicAccRemove;
+    QCheckBox* cbxOtherIncome;
+    TRVXDisplayBox* edOtherIncomeTotal;
+    QToolButton* btnAddOtherIncome;
+    QToolButton* btnRemoveOtherIncome;
+    QCheckBox* cbxSpecification;
+    QToolButton* btnAddSpec;
+    QToolButton* btnRemoveSpec;
+    QCheckBox* cbxAncAdj;
+    TRVXDisplayBox* edTotalAncAdj;
+    QToolButton* btnAddAncAdj;
+    QToolButton* btnRemoveAncAdj;
+    // Additional details.
+    QFrame* pnlAdditionalDetailsForOverall;
+    TRVXSpinEdit* edParkingSpaces;
+    QPlainTextEdit* memParkingNotes;
+    QGroupBox* rgFloorType;
+    QButtonGroup* fFloorTypeButtons;
+    QGroupBox* rgReviewClause;
+    QButtonGroup* fReviewClauseButtons;
+    // Incentives and amortisation.
+    QFrame* pnlSummary;
+    TRVXDisplayBox* edNetEffectiveRent;
+    QLabel* lblFitOutMonths;
+    QLabel* lblFitOutAllowance;
+    TRVXSpinEdit* edRentFree;
+    TRVXSpinEdit* edFitOutMonths;
+    TRVXSpinEdit* edFitOutAllowance;
+    TRVXSpinEdit* edCapitalContribution;
+    TRVXDisplayBox* edRFValue;
+    TRVXDisplayBox* edFitOutMonthsValue;
+    TRVXDisplayBox* edFitOutValue;
+    TRVXDisplayBox* edCapContribValue;
+    QCheckBox* cbFitOutExplicit;
+    QToolButton* btnFitOutHelp;
+    TRVXSpinEdit* edAmortisePeriod;
+    // Totals bar.
+    QFrame* pnlTotals;
+    TRVXDisplayBox* edTotalCalcRent;
+    TRVXCurrencyEdit* edRentSay;
+    QLabel* imgRentSayLocked;
+    QToolButton* btnCopyTotal;
+    QToolButton* btnGetZoneA;
+    QLabel* lblZoneAValue;
+    QPlainTextEdit* memNotes;
+    QToolButton* btnViewNotes;
+
+    // Actions and menus.
+    QAction* actAddZone;
+    QAction* actRemoveZone;
+    QAction* actAddAncllaryArea;
+    QAction* actRemoveAncillaryArea;
+    QAction* actAddAdjustment;
+    QAction* actRemoveGFAdj;
+    QAction* actAddAncillaryAdj;
+    QAction* actRemoveAncillaryAdj;
+    QAction* actAddOtherIncome;
+    QAction* actRemoveOtherIncome;
+    QAction* actAddBasicAcc;
+    QAction* actRemoveBasicAcc;
+    QAction* actAddSpec;
+    QAction* actRemoveSpec;
+    QMenu* mnuQuickAdd;
+    QMenu* mnuCopyOptions;
+    QMenu* mnuBehaviour;
+    QActionGroup* fBehaviourGroup;
+    QMenu* mnuITZA;
+    QAction* actRoundITZA;
+};

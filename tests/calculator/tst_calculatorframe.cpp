@@ -1,0 +1,772 @@
+// The calculator frame driven as a user drives it, under the offscreen platform: typing, the five
+// calculation behaviours, the copy and back-solve commands, section tick boxes, quick add, incentives and
+// the layout of each model type.
+
+#include "CalculatorTestSupport.h"
+
+#include "analysis/RVXAccommodation.h"
+#include "analysis/RVXAnalysisRegistry.h"
+#include "calculator/frShopwise.h"
+#include "objects/RVXDisplayFormat.h"
+#include "objects/RVXObjectLoader.h"
+#include "support/RVXModalDriver.h"
+#include "support/RVXScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+bool ShowActive(QWidget& ioWidget)
+{
+    ioWidget.resize(1100, 900);
+    ioWidget.show();
+    return QTest::qWaitForWindowActive(&ioWidget);
+}
+
+// A zoned analysis of three zones (400 A/1, 400 A/2, 400 A/4 = ITZA 700) at £50 Zone A.
+void BuildThreeZones(TRVXAccommodationList& ioList)
+{
+    ioList.SetAccommodationType(accZoned);
+    for (int i = 0; i < 3; ++i)
+        ioList.AddGFAccommodation()->SetArea(400);
+    ioList.SetZoneARate(50);
+}
+
+QString Text(const QObject* iFrame, const char* iBox)
+{
+    return Find<QLineEdit>(iFrame, iBox)->text();
+}
+
+std::unique_ptr<TRVXSaveableObject> LoadExample(const QString& iName)
+{
+    RegisterAnalysisClasses();
+    return TRVXObjectLoader::LoadObject(QStringLiteral(RVX_EXAMPLES_DIR "/") + iName);
+}
+
+} // namespace
+
+class TestCalculatorFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void typingAnAreaRefreshesEveryTotal()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        QCOMPARE(Text(&frame, "edITZA"), "700.0");
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£35,000");
+
+        TAccomDataFrame* zoneB = Row(&frame, "sbxZones", 1);
+        TypeOver(Find<QWidget>(zoneB, "edZoneArea"), "1200");
+        QCOMPARE(list.GFAccommodation(1)->Area(), 1200.0);
+        QCOMPARE(Find<QLineEdit>(zoneB, "edWeightedArea")->text(), "600.0");
+        QCOMPARE(Find<QLineEdit>(zoneB, "edRent")->text(), "30,000");
+        QCOMPARE(Text(&frame, "edITZA"), "1,100.0");
+        QCOMPARE(Text(&frame, "edGIA"), "2,000");
+        QCOMPARE(Text(&frame, "edTotalGFRent"), "£55,000");
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£55,000");
+        QCOMPARE(Text(&frame, "edNetEffectiveRent"), "£55,000");
+        QVERIFY(list.Modified());
+    }
+
+    void behaviourLocksItsEditor_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("rateLocked");
+        QTest::addColumn<bool>("rentSayLocked");
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("default") << int(cbDefault) << false << false << "actBehaviourDefault";
+        QTest::newRow("rate follows") << int(cbRecalcZoneA) << true << false << "actBehaviourRecalcZoneA";
+        QTest::newRow("Rent Say exact") << int(cbRecalcRentSayExact) << false << true << "actBehaviourRentSayExact";
+        QTest::newRow("Rent Say 500") << int(cbRecalcRentSay500) << false << true << "actBehaviourRentSay500";
+        QTest::newRow("Rent Say 1000") << int(cbRecalcRentSay1000) << false << true << "actBehaviourRentSay1000";
+    }
+    void behaviourLocksItsEditor()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, rateLocked);
+        QFETCH(bool, rentSayLocked);
+        QFETCH(QString, menuItem);
+        TShopwiseFrame frame;
+        QVERIFY(ShowActive(frame));
+        Find<QAction>(&frame, menuItem)->trigger(); // the behaviour menu of the rate editor and Rent Say
+        QCOMPARE(int(frame.CalculateBehaviour()), behaviour);
+        auto* rate = Find<QLineEdit>(&frame, "edZoneARate");
+        auto* rentSay = Find<QLineEdit>(&frame, "edRentSay");
+        QCOMPARE(rate->isReadOnly(), rateLocked);
+        QCOMPARE(Find<QLabel>(&frame, "imgZoneALock")->isVisible(), rateLocked);
+        QCOMPARE(rentSay->isReadOnly(), rentSayLocked);
+        QCOMPARE(Find<QLabel>(&frame, "imgRentSayLocked")->isVisible(), rentSayLocked);
+        QCOMPARE(rentSay->palette().color(QPalette::Base),
+                 rentSayLocked ? RVXCalcColours::ButtonFaceColour() : RVXCalcColours::WindowColour());
+        QCOMPARE(Find<QLabel>(&frame, "imgZoneALock")->toolTip(),
+                 "Zone A Rate currently locked - change the calculation behaviour to unlock");
+        QVERIFY(Find<QAction>(&frame, menuItem)->isChecked());
+    }
+
+    void rentSayFollowsEveryAreaEditByTheCopyRule_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<double>("rentSay");
+        // Zone B's rent is area x 25; the other two zones give 25,000.
+        QTest::newRow("500: 42,250 rounds down") << int(cbRecalcRentSay500) << "690" << 42000.0;
+        QTest::newRow("500: 42,300 rounds up") << int(cbRecalcRentSay500) << "692" << 42500.0;
+        QTest::newRow("1000: 42,500 rounds down") << int(cbRecalcRentSay1000) << "700" << 42000.0;
+        QTest::newRow("1000: 42,600 rounds up") << int(cbRecalcRentSay1000) << "704" << 43000.0;
+        QTest::newRow("exact") << int(cbRecalcRentSayExact) << "693.84" << 42346.0;
+    }
+    void rentSayFollowsEveryAreaEditByTheCopyRule()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QString, area);
+        QFETCH(double, rentSay);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), area);
+        QCOMPARE(list.ERVSay(), rentSay);
+        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), rentSay);
+        QCOMPARE(list.TargetRentForDeductions(), TRVXCurrency::FromDouble(rentSay));
+        QVERIFY(!frame.FlashingZoneARate());
+        QVERIFY(dialogs.Asked().isEmpty());
+    }
+
+    void rateFollowsRentSayWithoutFlashing()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "42000");
+        Find<QAction>(&frame, "actBehaviourRecalcZoneA")->trigger();
+
+        // One area edit: the totals refresh, the rate is solved once (no solve within the solve) and the
+        // rate editor does not flash.
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea"), "800");
+        QCOMPARE(list.ZoneARate(), 42000.0 / 800); // ITZA 400 + 200 + 200
+        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edZoneARate")->Value(), list.ZoneARate());
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£42,000");
+        QVERIFY(!frame.FlashingZoneARate());
+        QVERIFY(dialogs.Asked().isEmpty());
+        QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), "£52.50");
+
+        // A Rent Say edit derives the rate again, still without the blinking.
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "40000");
+        QCOMPARE(list.ZoneARate(), 50.0);
+        QVERIFY(!frame.FlashingZoneARate());
+    }
+
+    void pressingRecalcByHandFlashesTheRateThreeTimes()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "70000");
+        auto* rate = Find<QLineEdit>(&frame, "edZoneARate");
+        QSignalSpy steps(Find<QTimer>(&frame, "tmrFlashZoneARate"), &QTimer::timeout);
+
+        Find<QToolButton>(&frame, "btnGetZoneA")->click();
+        QCOMPARE(list.ZoneARate(), 100.0);
+        QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), "£100.00");
+        // The click has returned while the flash goes on, driven by a timer.
+        QVERIFY(frame.FlashingZoneARate());
+        QCOMPARE(rate->palette().color(QPalette::Base), RVXCalcColours::SkyBlue());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.FlashingZoneARate(), 10000);
+        QCOMPARE(steps.count(), 6); // three times on and off, 400 ms apart
+        QCOMPARE(rate->palette().color(QPalette::Base), RVXCalcColours::WindowColour());
+    }
+
+    void copyTotalToRentSay_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<double>("rentSay");
+        QTest::newRow("12,250 to nearest 500") << 12250.0 << "actCopyNearest500" << 12000.0;
+        QTest::newRow("12,300 to nearest 500") << 12300.0 << "actCopyNearest500" << 12500.0;
+        QTest::newRow("12,500 to nearest 1000") << 12500.0 << "actCopyNearest1000" << 12000.0;
+        QTest::newRow("12,600 to nearest 1000") << 12600.0 << "actCopyNearest1000" << 13000.0;
+        QTest::newRow("12,346 exact") << 12346.0 << "actCopyExact" << 12346.0;
+        QTest::newRow("12,346 by the button") << 12346.0 << "btnCopyTotal" << 12346.0;
+        QTest::newRow("12,345.60 shows 12,346") << 12345.6 << "btnCopyTotal" << 12346.0;
+    }
+    void copyTotalToRentSay()
+    {
+        QFETCH(double, total);
+        QFETCH(QString, action);
+        QFETCH(double, rentSay);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        list.AddOtherIncome()->SetRent(total);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        if (action == "btnCopyTotal")
+            Find<QToolButton>(&frame, action)->click();
+        else
+            Find<QAction>(&frame, action)->trigger();
+        QCOMPARE(list.ERVSay(), rentSay);
+        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), rentSay);
+    }
+
+    void copyRuleTruncatesAfterAddingPoint49_data()
+    {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("fraction .50 rounds down") << 12250.0 << 500.0 << 12000.0;
+        QTest::newRow("fraction .51 rounds up") << 12255.0 << 500.0 << 12500.0;
+        QTest::newRow("negative truncates toward zero") << -12300.0 << 500.0 << -12000.0;
+        QTest::newRow("zero") << 0.0 << 1000.0 << 0.0;
+    }
+    void copyRuleTruncatesAfterAddingPoint49()
+    {
+        QFETCH(double, total);
+        QFETCH(double, step);
+        QFETCH(double, expected);
+        QCOMPARE(TShopwiseFrame::CopiedRentSay(total, step), expected);
+    }
+
+    void rentSayOfZeroCannotGiveARate_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("by the button") << false;
+        QTest::newRow("after an edit, rate following Rent Say") << true;
+    }
+    void rentSayOfZeroCannotGiveARate()
+    {
+        QFETCH(bool, automatic);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        if (automatic) {
+            frame.SetCalculateBehaviour(cbRecalcZoneA);
+            TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "5"); // one change, one message
+        } else {
+            Find<QToolButton>(&frame, "btnGetZoneA")->click();
+        }
+        QCOMPARE(dialogs.AskedKinds(), QStringList{"ShowInformation"});
+        QCOMPARE(dialogs.AskedTexts(),
+                 QStringList{"You must enter a Rent Say value in order to recalculate the Zone A Rate"});
+        QCOMPARE(list.ZoneARate(), 50.0);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(&frame, "edRentSay"));
+        QVERIFY(!frame.FlashingZoneARate());
+    }
+
+    void rentSayAgreementColour_data()
+    {
+        QTest::addColumn<QString>("rentSay");
+        QTest::addColumn<bool>("red");
+        // Total is 35,000: 0.5 % is 175.
+        QTest::newRow("equal") << "35000" << false;
+        QTest::newRow("0.5 % above, inclusive") << "35175" << false;
+        QTest::newRow("0.5 % below, inclusive") << "34825" << false;
+        QTest::newRow("0.6 % above") << "35210" << true;
+        QTest::newRow("0.6 % below") << "34790" << true;
+    }
+    void rentSayAgreementColour()
+    {
+        QFETCH(QString, rentSay);
+        QFETCH(bool, red);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), rentSay);
+        const QColor expected = red ? QColor(Qt::red) : RVXCalcColours::WindowTextColour();
+        QCOMPARE(Find<QWidget>(&frame, "btnGetZoneA")->palette().color(QPalette::ButtonText), expected);
+        QCOMPARE(Find<QWidget>(&frame, "edRentSay")->palette().color(QPalette::Text), expected);
+    }
+
+    void otherIncomeTickAddsAndRemovesABlankRow()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        auto* tick = Find<QCheckBox>(&frame, "cbxOtherIncome");
+        auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxOtherIncome");
+
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+        QCOMPARE(box->FrameCount(), 1);
+        QCOMPARE(list.NumberOfOtherIncomes(), 1);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(box->GetFrame(0), "edDesc"));
+        QCOMPARE(tick->text(), "Other &Income x 1");
+
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2)); // still blank
+        QCOMPARE(box->FrameCount(), 0);
+        QCOMPARE(list.NumberOfOtherIncomes(), 0);
+        QCOMPARE(tick->text(), "Other &Income");
+        QCOMPARE(Find<QWidget>(&frame, "pnlOtherIncome")->height(), 32);
+
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+        TypeOver(Find<QWidget>(box->GetFrame(0), "edRent"), "2500");
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£37,500");
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2)); // filled: kept, hidden
+        QCOMPARE(box->FrameCount(), 1);
+        QCOMPARE(list.NumberOfOtherIncomes(), 1);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£37,500");
+        QVERIFY(Find<QWidget>(&frame, "edOtherIncomeTotal")->isVisible()); // in the header strip now
+        QCOMPARE(Text(&frame, "edOtherIncomeTotal"), "£2,500");
+        QVERIFY(dialogs.Asked().isEmpty());
+    }
+
+    void quickAddReplacesTheZones()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        Find<QAction>(&frame, "actInsert5Zones")->trigger();
+        QStringList names;
+        QStringList weightings;
+        for (int i = 0; i < list.NumberOfGFAccommodations(); ++i) {
+            names << list.GFAccommodation(i)->AccUnitName();
+            weightings << QString::number(list.GFAccommodation(i)->Denominator());
+        }
+        QCOMPARE(names, (QStringList{"Zone A", "Zone B", "Zone C", "Zone D", "Remainder"}));
+        QCOMPARE(weightings, (QStringList{"1", "2", "4", "8", "12"}));
+        QCOMPARE(Find<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount(), 5);
+        QVERIFY(dialogs.Asked().isEmpty());
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£0"); // the old zones' rent is gone
+        QCOMPARE(Find<QLabel>(&frame, "lblGroundFloor")->text(), "Ground Floor x 5");
+        QCOMPARE(Find<QWidget>(&frame, "pnlZones")->height(), 5 * 28 + 62);
+        TAccomDataFrame* first = Row(&frame, "sbxZones", 0);
+        QVERIFY(Find<QWidget>(first, "edZoneArea")->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == Find<QWidget>(first, "edZoneArea"));
+    }
+
+    void addingAZoneFocusesItsArea()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        QTest::keyClick(Find<QWidget>(&frame, "edRentSay"), Qt::Key_1, Qt::ControlModifier); // Ctrl+1
+        QCOMPARE(list.NumberOfGFAccommodations(), 4);
+        QCOMPARE(list.GFAccommodation(3)->AccUnitName(), "Zone D");
+        TAccomDataFrame* row = Row(&frame, "sbxZones", 3);
+        QTest::keyClicks(QApplication::focusWidget(), "250");
+        QCOMPARE(list.GFAccommodation(3)->Area(), 250.0);
+        QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "31.3");
+    }
+
+    void explicitFitOutShowsThreeAndKeepsTheStoredMonths()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetFitOutPeriodExplicit(true);
+        list.SetFitOutPeriodInMonths(6);
+        list.SetRentFreePeriodInMonths(12);
+        list.SetERVSay(35000);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* months = Find<TRVXSpinEdit>(&frame, "edFitOutMonths");
+        QCOMPARE(months->text(), "6");
+        QVERIFY(months->isEnabled());
+        QCOMPARE(Text(&frame, "edFitOutMonthsValue"), "-£3,500");
+
+        auto* tick = Find<QCheckBox>(&frame, "cbFitOutExplicit");
+        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+        QVERIFY(!list.FitOutPeriodExplicit());
+        QCOMPARE(months->text(), "3");
+        QVERIFY(!months->isEnabled());
+        QVERIFY(!Find<QWidget>(&frame, "edFitOutAllowance")->isEnabled());
+        QVERIFY(!Find<QWidget>(&frame, "lblFitOutMonths")->isEnabled());
+        QCOMPARE(list.FitOutPeriodInMonths(), 6.0);
+        QCOMPARE(Text(&frame, "edFitOutMonthsValue"), "£0");
+
+        // Opened again, an analysis without an explicit period shows 3 months.
+        frame.SetAccList(&list);
+        QCOMPARE(Find<TRVXSpinEdit>(&frame, "edFitOutMonths")->text(), "3");
+        QCOMPARE(list.FitOutPeriodInMonths(), 6.0);
+    }
+
+    void copyTotalHidesWhileThereAreRentFreeMonths()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetRentFreePeriodInMonths(6);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* copy = Find<QWidget>(&frame, "btnCopyTotal");
+        QVERIFY(!copy->isVisible());
+        TypeOver(Find<QWidget>(&frame, "edRentFree"), "0");
+        QCOMPARE(list.RentFreePeriodInMonths(), 0.0);
+        QVERIFY(copy->isVisible());
+    }
+
+    void amortisationButtonsSetTheMonths_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("months");
+        QTest::newRow("3y") << "btn3y" << 36;
+        QTest::newRow("10y") << "btn10y" << 120;
+        QTest::newRow("15y") << "btn15y" << 180;
+    }
+    void amortisationButtonsSetTheMonths()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, months);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetCapitalContributionCurrency(36000);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        QCOMPARE(Text(&frame, "edCapContribValue"), "£7,200"); // over the 60 months of a new analysis
+        Find<QToolButton>(&frame, button)->click();
+        QCOMPARE(list.AmortisationPeriodInMonths(), months);
+        QCOMPARE(Text(&frame, "edCapContribValue"), FormatCurrencyStyle(36000.0 * 12 / months, 0));
+    }
+
+    void modelTypeLaysOutTheSections_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("rateLabel");
+        QTest::addColumn<QString>("recalcCaption");
+        QTest::addColumn<QString>("adjustmentsCaption");
+        QTest::newRow("zoned") << int(accZoned)
+                               << QStringList{"pnlZones", "pnlGFAdjustments", "pnlAncillary", "pnlOtherIncome",
+                                              "pnlAncillaryAdjustments"}
+                               << "Zone A Ra&te"
+                               << "Re&calc. Zone A Rate"
+                               << "Other Ad&justments";
+        QTest::newRow("generic") << int(accGeneric)
+                                 << QStringList{"pnlAncillary", "pnlOtherIncome", "pnlAncillaryAdjustments",
+                                                "pnlAdditionalDetailsForOverall"}
+                                 << "Overall Ra&te"
+                                 << "Re&calc. Rate"
+                                 << "Ad&justments";
+        QTest::newRow("A3") << int(accA3)
+                            << QStringList{"pnlAncillary", "pnlOtherIncome", "pnlAncillaryAdjustments",
+                                           "pnlAdditionalDetailsForOverall"}
+                            << "Overall Ra&te"
+                            << "Re&calc. Rate"
+                            << "Ad&justments";
+        QTest::newRow("offices") << int(accOffices)
+                                 << QStringList{"pnlBasicAcc", "pnlOtherIncome", "pnlSpecification",
+                                                "pnlAncillaryAdjustments"}
+                                 << QString() << QString() << "Other Ad&justments";
+        QTest::newRow("industrial") << int(accIndustrial)
+                                    << QStringList{"pnlBasicAcc", "pnlOtherIncome", "pnlAncillaryAdjustments"}
+                                    << QString() << QString() << "Other Ad&justments";
+    }
+    void modelTypeLaysOutTheSections()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, rateLabel);
+        QFETCH(QString, recalcCaption);
+        QFETCH(QString, adjustmentsCaption);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(static_cast<TRVXAccommodationType>(type));
+        list.AddAncillaryAccommodation()->SetArea(100);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        for (const char* panel : {"pnlZones", "pnlGFAdjustments", "pnlAncillary", "pnlBasicAcc", "pnlOtherIncome",
+                                  "pnlSpecification", "pnlAncillaryAdjustments", "pnlAdditionalDetailsForOverall"})
+            QVERIFY2(Find<QWidget>(&frame, panel)->isVisible() == shown.contains(panel), panel);
+        QVERIFY(Find<QWidget>(&frame, "pnlSummary")->isVisible());
+        auto* rate = Find<QWidget>(&frame, "edZoneARate");
+        QCOMPARE(rate->isVisible(), !rateLabel.isEmpty());
+        if (!rateLabel.isEmpty()) {
+            QCOMPARE(Find<QLabel>(&frame, "lblZoneARate")->text(), rateLabel);
+            const char* holder = type == accZoned ? "pnlZones" : "pnlAncillary";
+            QVERIFY(Find<QWidget>(&frame, holder)->isAncestorOf(rate));
+        }
+        auto* recalc = Find<QToolButton>(&frame, "btnGetZoneA");
+        QCOMPARE(recalc->isVisible(), !recalcCaption.isEmpty());
+        if (!recalcCaption.isEmpty())
+            QCOMPARE(recalc->text(), recalcCaption);
+        QCOMPARE(Find<QCheckBox>(&frame, "cbxAncAdj")->text(), adjustmentsCaption);
+        if (type == accGeneric || type == accA3) {
+            // The areas are always open, counted on their label, and weighted by percentages.
+            QVERIFY(!Find<QWidget>(&frame, "cbxAncillary")->isVisible());
+            QCOMPARE(Find<QLabel>(&frame, "lblAreas")->text(), "Areas x 1");
+            QVERIFY(Find<QWidget>(Row(&frame, "sbxAncillary", 0), "pnlPercentageWeighting")->isVisible());
+            QCOMPARE(Find<QWidget>(&frame, "rgFloorType")->isVisible(), type == accGeneric);
+            QCOMPARE(Find<QWidget>(&frame, "rgReviewClause")->isVisible(), type == accGeneric);
+        }
+    }
+
+    void typeChangeOfTheAnalysisRelaysTheScreen()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        QVERIFY(Find<QWidget>(&frame, "pnlZones")->isVisible());
+        list.SetAccommodationType(accOffices);
+        QCOMPARE(frame.DisplayType(), accOffices);
+        QVERIFY(!Find<QWidget>(&frame, "pnlZones")->isVisible());
+        QVERIFY(Find<QWidget>(&frame, "pnlBasicAcc")->isVisible());
+    }
+
+    void doubleClickOnTheAreasHeaderFoldsTheOtherSections()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* header = Find<QWidget>(&frame, "pnlAncillaryHeader");
+        QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
+        for (const char* panel : {"pnlZones", "pnlGFAdjustments", "pnlOtherIncome", "pnlAncillaryAdjustments"})
+            QVERIFY2(!Find<QWidget>(&frame, panel)->isVisible(), panel);
+        QVERIFY(Find<QWidget>(&frame, "pnlAncillary")->isVisible());
+        QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
+        for (const char* panel : {"pnlZones", "pnlGFAdjustments", "pnlOtherIncome", "pnlAncillaryAdjustments"})
+            QVERIFY2(Find<QWidget>(&frame, panel)->isVisible(), panel);
+    }
+
+    void loadedExampleShowsItsFigures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("zoneAValue");
+        QTest::newRow("zoned shop") << "high-street-shop.rvxacc"
+                                    << "£52,500"
+                                    << "£55.11 (£61.39)";
+        QTest::newRow("overall store") << "overall-store.rvxacc"
+                                       << "£180,000" << QString();
+        QTest::newRow("office suite") << "office-suite.rvxacc" << QString() << QString();
+    }
+    void loadedExampleShowsItsFigures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, total);
+        QFETCH(QString, zoneAValue);
+        std::unique_ptr<TRVXSaveableObject> root = LoadExample(file);
+        auto* list = dynamic_cast<TRVXAccommodationList*>(root.get());
+        QVERIFY(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(list);
+        QVERIFY(ShowActive(frame));
+        frame.DoOnShow();
+        QVERIFY(!list->Modified());
+        const QString expectedTotal =
+            total.isEmpty() ? FormatCurrencyStyle(list->GetTotalERVDeductionsAndAdjustments(), 0) : total;
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), expectedTotal);
+        if (!zoneAValue.isEmpty())
+            QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), zoneAValue);
+        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), list->ERVSay());
+        QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), list->Notes());
+        // Every row of every list got its row editor.
+        const int rows = Find<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount() +
+                         Find<TRVXAccomScrollBox>(&frame, "sbxAncillary")->FrameCount() +
+                         Find<TRVXAccomScrollBox>(&frame, "sbxBasicAcc")->FrameCount() +
+                         Find<TRVXAccomScrollBox>(&frame, "sbxOtherIncome")->FrameCount() +
+                         Find<TRVXAccomScrollBox>(&frame, "sbxSpec")->FrameCount() +
+                         Find<TRVXAccomScrollBox>(&frame, "sbxGFAdjustments")->FrameCount() +
+                         Find<TRVXAccomScrollBox>(&frame, "sbxAncillaryAdj")->FrameCount();
+        QCOMPARE(rows, list->NumberOfGFAccommodations() + list->NumberOfAncillaryAccommodations() +
+                           list->NumberOfBasicAccommodations() + list->NumberOfOtherIncomes() +
+                           list->NumberOfSpecifications() + list->NumberOfGFAdjustments() +
+                           list->NumberOfAncillaryAdjustments());
+    }
+
+    void manualITZAIsTypedIntoTheITZABox()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* itza = Find<QLineEdit>(&frame, "edITZA");
+        QVERIFY(itza->isReadOnly());
+        auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
+        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        QVERIFY(list.ManualITZA());
+        QVERIFY(!itza->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), itza);
+        QTest::keyClicks(itza, "850");
+        QCOMPARE(list.ManualITZAFigure(), 850.0);
+        QCOMPARE(itza->text(), "850"); // as typed while it is being typed
+        QCOMPARE(Text(&frame, "edTotalGFRent"), "£42,500");
+        QCOMPARE(Find<QLineEdit>(Row(&frame, "sbxZones", 0), "edRent")->text(), "0"); // zones count nothing now
+        itza->clearFocus();
+        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        QVERIFY(itza->isReadOnly());
+        QCOMPARE(Text(&frame, "edITZA"), "700.0");
+        QCOMPARE(list.ManualITZAFigure(), 850.0);
+    }
+
+    void roundITZAOutlinesTheBox()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.GFAccommodation(2)->SetArea(402); // ITZA 700.5
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* itza = Find<QLineEdit>(&frame, "edITZA");
+        QCOMPARE(itza->text(), "700.5");
+        QCOMPARE(itza->toolTip(), QString());
+        Q_EMIT itza->customContextMenuRequested(QPoint(4, 4));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        Find<QAction>(menu, "actRoundITZA")->trigger();
+        menu->close();
+        QVERIFY(list.RoundITZAValue());
+        QCOMPARE(itza->text(), "700.0"); // half to even
+        QCOMPARE(itza->toolTip(), "Value rounded");
+        QVERIFY(Find<QAction>(&frame, "actRoundITZA")->isChecked());
+    }
+
+    void notesViewerReplacesTheNotesOnOK()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetNotes("Rent agreed.");
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        list.SetModified(false);
+        TRVXModalDriver drive([](QWidget* iViewer) {
+            auto* memo = iViewer->findChild<QPlainTextEdit*>("memNotes");
+            memo->moveCursor(QTextCursor::End);
+            QTest::keyClicks(memo, " Tenant pays VAT.");
+            QTest::mouseClick(iViewer->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        });
+        Find<QToolButton>(&frame, "btnViewNotes")->click();
+        QVERIFY(drive.Acted() && !drive.TimedOut());
+        QCOMPARE(list.Notes(), "Rent agreed. Tenant pays VAT.");
+        QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), "Rent agreed. Tenant pays VAT.");
+        QVERIFY(list.Modified());
+    }
+
+    // The wheel scrolls the sections wherever the pointer is over them, and never turns a spin box.
+    void wheelScrollsTheSectionsNotTheBoxes()
+    {
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        for (int i = 0; i < 30; ++i)
+            list.AddGFAccommodation()->SetArea(100);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        frame.resize(1100, 500);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto* bar = Find<QScrollArea>(&frame, "scrMain")->verticalScrollBar();
+        QVERIFY(bar->maximum() > 240);
+        auto* area = Find<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea");
+        const QPoint local(area->width() / 2, area->height() / 2);
+        QWheelEvent wheel(local, area->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+        QCOMPARE(bar->value(), 120);
+        QCOMPARE(list.GFAccommodation(2)->Area(), 100.0);
+    }
+
+    void lockedAnalysisDisablesTheFrame()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        QVERIFY(frame.isEnabled());
+        list.SetAreasLocked(true);
+        QVERIFY(!frame.isEnabled());
+        list.SetAreasLocked(false);
+        QVERIFY(frame.isEnabled());
+    }
+
+    void resetEmptiesTheScreenAndLetsTheAnalysisGo()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetERVSay(35000);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        frame.ResetCalculator(true, true);
+        QCOMPARE(frame.AccList(), nullptr);
+        QCOMPARE(list.NumberOfGFAccommodations(), 0);
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£0");
+        QCOMPARE(Text(&frame, "edITZA"), "0");
+        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), 0.0);
+        QCOMPARE(Find<TRVXSpinEdit>(&frame, "edAmortisePeriod")->Value(), 60.0);
+        list.SetERVSay(1000); // no longer attached: the frame hears nothing
+        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), 0.0);
+    }
+
+    void typedTextInNumberBoxesIsReadLeniently_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("rentSay");
+        QTest::addColumn<bool>("paste");
+        QTest::newRow("currency sign and grouping, pasted") << "£52,500" << 52500.0 << true;
+        QTest::newRow("letters count as nothing") << "12abc" << 12.0 << false;
+        QTest::newRow("not a number at all") << "abc" << 0.0 << false;
+        QTest::newRow("bracketed negative, pasted") << "(1,250.50)" << -1250.5 << true;
+    }
+    void typedTextInNumberBoxesIsReadLeniently()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, rentSay);
+        QFETCH(bool, paste);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        auto* box = Find<TRVXCurrencyEdit>(&frame, "edRentSay");
+        if (paste)
+            PasteOver(box, typed);
+        else
+            TypeOver(box, typed);
+        QCOMPARE(list.ERVSay(), rentSay);
+        QVERIFY(dialogs.Asked().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCalculatorFrame)
+#include "tst_calculatorframe.moc"

@@ -1,0 +1,117 @@
+// calculator-preview: opens an analysis file in the calculator screen alone, for developers, until the
+// main window takes the screen over. With --screenshot it saves a picture of the window and exits.
+//
+//   calculator-preview [FILE] [--screenshot PNG]
+
+#include "analysis/RVXAccTransaction.h"
+#include "analysis/RVXAnalysisRegistry.h"
+#include "calculator/frShopwise.h"
+#include "desktop/RVXDialogs.h"
+#include "desktop/RVXQtDialogs.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObjectLoader.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The analysis a file stands for: the file's own, or the first of a transaction file.
+TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
+{
+    if (auto* analysis = dynamic_cast<TRVXAccommodationList*>(iRoot))
+        return analysis;
+    auto* manager = dynamic_cast<TRVXAccTransactionManager*>(iRoot);
+    if (!manager)
+        return nullptr;
+    if (TRVXAccTransaction* first = manager->Transaction(0); first && first->Analysis(0))
+        return first->Analysis(0);
+    return manager->BudgetRent() ? manager->BudgetRent()->Analysis(0) : nullptr;
+}
+
+// Saves the window with its frame as the window manager drew it.
+bool SaveScreenshot(QWidget* iWindow, const QString& iFile)
+{
+    const QRect frame = iWindow->frameGeometry().adjusted(-2, -2, 2, 2); // the frame extents can arrive late
+    const QPixmap screen = iWindow->screen()->grabWindow(0);
+    // The grab is in device pixels; the geometry in device-independent ones (QT_SCALE_FACTOR).
+    const qreal ratio = screen.devicePixelRatio();
+    const QPixmap shot = screen.copy(QRect(frame.topLeft() * ratio, frame.size() * ratio));
+    const bool saved = shot.save(iFile);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(iFile));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Shopwise"));
+    // A machine without a regional setting (the "C" locale) has no currency symbol; show British forms.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    InstallDesktopDialogs();
+    RegisterAnalysisClasses();
+
+    QString file;
+    QString screenshot;
+    const QStringList args = QApplication::arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == u"--screenshot")
+            screenshot = args.value(++i);
+        else
+            file = args.at(i);
+    }
+
+    // Whatever is read belongs to this scope and outlives the window below.
+    std::unique_ptr<TRVXSaveableObject> root;
+    auto blank = std::make_unique<TRVXAccommodationList>();
+    blank->SetAccommodationType(accZoned);
+    TRVXAccommodationList* analysis = blank.get();
+    if (!file.isEmpty()) {
+        QStringList problems;
+        SetLoadMessageHandler([&problems](const QString& iMessage) { problems << iMessage; });
+        try {
+            root = TRVXObjectLoader::LoadObject(file);
+        } catch (const TRVXError& error) {
+            problems << error.Message();
+        }
+        SetLoadMessageHandler(nullptr);
+        if (TRVXAccommodationList* loaded = AnalysisOf(root.get()))
+            analysis = loaded;
+        else if (problems.isEmpty())
+            problems << QStringLiteral("%1 holds no analysis.").arg(file);
+        if (!problems.isEmpty())
+            Dialogs().ShowError(problems.join(QLatin1Char('\n')));
+    }
+
+    QMainWindow window;
+    window.setWindowTitle(file.isEmpty() ? QStringLiteral("Calculator preview")
+                                         : QStringLiteral("Calculator preview - %1").arg(QFileInfo(file).fileName()));
+    auto* frame = new TShopwiseFrame(&window);
+    window.setCentralWidget(frame);
+    frame->SetAccList(analysis);
+
+    // As tall as the sections need, within the screen.
+    const QRect available = window.screen()->availableGeometry();
+    auto* holder = frame->findChild<QWidget*>(QStringLiteral("pnlSectionHolder"));
+    auto* totals = frame->findChild<QWidget*>(QStringLiteral("pnlTotals"));
+    const int wanted = holder->sizeHint().height() + totals->sizeHint().height() + 8;
+    window.resize(qMin(holder->minimumWidth() + 40, available.width() - 40), qMin(wanted, available.height() - 60));
+    window.move(available.topLeft() + QPoint(20, 30));
+    window.show();
+    frame->DoOnShow();
+
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(900, &app, [&] { app.exit(SaveScreenshot(&window, screenshot) ? 0 : 1); });
+    }
+    return app.exec();
+}
