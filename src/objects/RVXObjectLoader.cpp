@@ -59,8 +59,10 @@ bool SameName(QByteArrayView iBytes, QStringView iName)
     return true;
 }
 
-// Calls iVisit(line, start) for every trimmed line of the bytes; lines end with LF, CR LF or CR.
-template <class F> void ForEachLine(QByteArrayView iBytes, F iVisit)
+// Calls iVisit(line, start) for every line of the bytes, untrimmed; lines end with LF, CR LF or CR.
+// A CR before an LF stays at the end of its line, where trimming removes it; lone CRs (files of old
+// Macintosh programs) are looked for only when the text has any.
+template <class F> void ForEachLine(QByteArrayView iBytes, F iVisit, bool iLoneCarriageReturns)
 {
     const char* base = iBytes.data();
     const char* p = base;
@@ -68,16 +70,29 @@ template <class F> void ForEachLine(QByteArrayView iBytes, F iVisit)
     while (p < end) {
         const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
         const char* lineEnd = lf ? lf : end;
-        // A CR inside the line is a line break of its own (files of old Macintosh programs).
-        while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', lineEnd - p))) {
-            if (cr + 1 == lineEnd)
+        while (iLoneCarriageReturns) {
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', lineEnd - p));
+            if (!cr || cr + 1 == lineEnd)
                 break;
-            iVisit(TrimmedLine(QByteArrayView(p, cr - p)), p - base);
+            iVisit(QByteArrayView(p, cr - p), p - base);
             p = cr + 1;
         }
-        iVisit(TrimmedLine(QByteArrayView(p, lineEnd - p)), p - base);
+        iVisit(QByteArrayView(p, lineEnd - p), p - base);
         p = lineEnd + 1;
     }
+}
+
+// Whether some CR in the bytes is not followed by an LF.
+bool HasLoneCarriageReturn(QByteArrayView iBytes)
+{
+    const char* p = iBytes.data();
+    const char* end = p + iBytes.size();
+    while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p))) {
+        if (cr + 1 == end || cr[1] != '\n')
+            return true;
+        p = cr + 2;
+    }
+    return false;
 }
 
 // A hash of a name that ignores the case of ASCII letters.
@@ -121,6 +136,11 @@ bool SameAsciiText(const QString& iText, QByteArrayView iBytes)
             return false;
     }
     return true;
+}
+
+bool SameBytes(QByteArrayView iLeft, const QByteArray& iRight)
+{
+    return iLeft.size() == iRight.size() && std::memcmp(iLeft.data(), iRight.constData(), iLeft.size()) == 0;
 }
 
 bool IsHeader(QByteArrayView iLine)
@@ -251,30 +271,41 @@ void TRVXObjectLoader::ParseIni(QByteArray iBytes, bool iUtf8)
 {
     fBytes = std::move(iBytes);
     fUtf8 = iUtf8;
+    fLoneCarriageReturns = HasLoneCarriageReturn(fBytes);
     const char* base = fBytes.constData();
     int currentRun = -1;
-    ForEachLine(fBytes, [&](QByteArrayView iLine, qsizetype iLineStart) {
-        if (!IsHeader(iLine))
-            return; // only headers matter here; entries are read section by section
-        if (currentRun >= 0)
-            fRuns[currentRun].End = iLineStart;
-        const QByteArrayView name = TrimmedLine(iLine.sliced(1, iLine.size() - 2));
-        int section = SectionNamed(name);
-        if (section < 0) {
-            section = static_cast<int>(fSections.size());
-            fSections.append({name, -1, -1});
-            fSectionsByNameHash.emplace(CaseBlindHash(name), section);
-        }
-        // A name met again continues its first section.
-        currentRun = static_cast<int>(fRuns.size());
-        fRuns.append({(iLine.data() - base) + iLine.size(), fBytes.size(), -1});
-        TSection& target = fSections[section];
-        if (target.LastRun >= 0)
-            fRuns[target.LastRun].Next = currentRun;
-        else
-            target.FirstRun = currentRun;
-        target.LastRun = currentRun;
-    });
+    ForEachLine(
+        fBytes,
+        [&](QByteArrayView iRawLine, qsizetype iLineStart) {
+            // Only headers matter here; entries are read section by section.
+            qsizetype first = 0;
+            while (first < iRawLine.size() && static_cast<unsigned char>(iRawLine[first]) <= ' ')
+                ++first;
+            if (first == iRawLine.size() || iRawLine[first] != '[')
+                return;
+            const QByteArrayView iLine = TrimmedLine(iRawLine);
+            if (!IsHeader(iLine))
+                return;
+            if (currentRun >= 0)
+                fRuns[currentRun].End = iLineStart;
+            const QByteArrayView name = TrimmedLine(iLine.sliced(1, iLine.size() - 2));
+            int section = SectionNamed(name);
+            if (section < 0) {
+                section = static_cast<int>(fSections.size());
+                fSections.append({name, -1, -1});
+                fSectionsByNameHash.emplace(CaseBlindHash(name), section);
+            }
+            // A name met again continues its first section.
+            currentRun = static_cast<int>(fRuns.size());
+            fRuns.append({(iLine.data() - base) + iLine.size(), fBytes.size(), -1});
+            TSection& target = fSections[section];
+            if (target.LastRun >= 0)
+                fRuns[target.LastRun].Next = currentRun;
+            else
+                target.FirstRun = currentRun;
+            target.LastRun = currentRun;
+        },
+        fLoneCarriageReturns);
 }
 
 int TRVXObjectLoader::SectionNamed(QByteArrayView iName) const
@@ -293,18 +324,22 @@ void TRVXObjectLoader::GatherEntries(int iSection)
     for (int run = fSections.at(iSection).FirstRun; run >= 0; run = fRuns.at(run).Next) {
         const QByteArrayView bytes =
             QByteArrayView(fBytes).sliced(fRuns.at(run).Begin, fRuns.at(run).End - fRuns.at(run).Begin);
-        ForEachLine(bytes, [this](QByteArrayView iLine, qsizetype) {
-            if (iLine.isEmpty() || iLine.front() == ';')
-                return;
-            const char* equals = static_cast<const char*>(std::memchr(iLine.data(), '=', iLine.size()));
-            if (!equals) {
-                fSectionEntries.push_back({iLine, iLine});
-                return;
-            }
-            const QByteArrayView key(iLine.data(), equals - iLine.data());
-            const QByteArrayView value(equals + 1, iLine.data() + iLine.size() - equals - 1);
-            fSectionEntries.push_back({TrimmedLine(key), TrimmedLine(value)});
-        });
+        ForEachLine(
+            bytes,
+            [this](QByteArrayView iRawLine, qsizetype) {
+                const QByteArrayView iLine = TrimmedLine(iRawLine);
+                if (iLine.isEmpty() || iLine.front() == ';')
+                    return;
+                const char* equals = static_cast<const char*>(std::memchr(iLine.data(), '=', iLine.size()));
+                if (!equals) {
+                    fSectionEntries.push_back({iLine, iLine});
+                    return;
+                }
+                const QByteArrayView key(iLine.data(), equals - iLine.data());
+                const QByteArrayView value(equals + 1, iLine.data() + iLine.size() - equals - 1);
+                fSectionEntries.push_back({TrimmedLine(key), TrimmedLine(value)});
+            },
+            fLoneCarriageReturns);
     }
 }
 
@@ -378,8 +413,10 @@ TRVXSaveableObject* TRVXObjectLoader::CreateObjectForSection(int iSection)
     const QByteArrayView key = colon < 0 ? name : name.first(colon);
 
     // The section's entries are in fSectionEntries (LoadSection gathers them first).
-    const auto id = std::find_if(fSectionEntries.cbegin(), fSectionEntries.cend(),
-                                 [](const TEntry& iEntry) { return SameName(iEntry.Key, u"RVXID"); });
+    const auto id = std::find_if(fSectionEntries.cbegin(), fSectionEntries.cend(), [](const TEntry& iEntry) {
+        static constexpr QByteArrayView kRVXID("RVXID");
+        return SameBytesIgnoringCase(iEntry.Key, kRVXID);
+    });
     if (id == fSectionEntries.cend())
         throw TRVXError(QStringLiteral("The section [%1] has no RVXID entry").arg(Decode(name)));
 
@@ -438,12 +475,13 @@ void TRVXObjectLoader::ApplyEntry(TRVXSaveableObject& ioObject, QByteArrayView i
 {
     const TRVXPropertyTable& table = ioObject.PropertyTable();
     int position = -1;
-    const bool unitName = SameName(iEntry.Key, u"UnitName");
+    static constexpr QByteArrayView kUnitName("UnitName");
+    const bool unitName = SameBytesIgnoringCase(iEntry.Key, kUnitName);
     if (unitName && iSectionName.contains("Accommodation:")) {
         position = table.IndexOf(QStringView(u"AccUnitName"));
     } else if (unitName && iSectionName.contains("Tenancy:")) {
         position = table.IndexOf(QStringView(u"UnitAddressName"));
-    } else if (ioNextProperty < table.Count() && (iEntry.Key == QByteArrayView(table.Item(ioNextProperty).NameBytes) ||
+    } else if (ioNextProperty < table.Count() && (SameBytes(iEntry.Key, table.Item(ioNextProperty).NameBytes) ||
                                                   SameName(iEntry.Key, table.Item(ioNextProperty).Name))) {
         // Files list the properties in table order, so the next position is tried before a lookup.
         position = ioNextProperty;

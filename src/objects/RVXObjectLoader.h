@@ -93,8 +93,9 @@ private:
                     int& ioNextProperty);
     bool ConvertValue(const TRVXPropertyInfo& iInfo, QByteArrayView iValue, TRVXPropertyValue& oValue);
 
-    QByteArray fBytes;  // the file being read; sections and entries point into it
-    bool fUtf8 = false; // else Windows-1252
+    QByteArray fBytes;                 // the file being read; sections and entries point into it
+    bool fUtf8 = false;                // else Windows-1252
+    bool fLoneCarriageReturns = false; // some CR ends a line without an LF
     QList<TSection> fSections;
     QList<TRun> fRuns;
     std::unordered_multimap<size_t, int> fSectionsByNameHash; // names compare without regard to case

@@ -60,8 +60,47 @@ QString FloatToFileText(double iValue, QChar iDecimalPoint)
     return text;
 }
 
+namespace {
+
+// A plain decimal of at most 15 digits with no exponent ("46005.5123456019"): the digits and the power
+// of ten are exact doubles, so one division gives the correctly rounded value, as from_chars would.
+bool ShortDecimalToFloat(QByteArrayView iText, double& oValue)
+{
+    constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !iText.isEmpty() && iText[0] == '-';
+    if (negative || (!iText.isEmpty() && iText[0] == '+'))
+        ++i;
+    qint64 digits = 0;
+    int digitCount = 0;
+    int decimals = -1;
+    for (; i < iText.size(); ++i) {
+        const char c = iText[i];
+        if (c >= '0' && c <= '9') {
+            if (++digitCount > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            if (decimals >= 0)
+                ++decimals;
+        } else if ((c == '.' || c == ',') && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false; // an exponent or anything else takes the full route
+        }
+    }
+    if (digitCount == 0)
+        return false;
+    const double value = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    oValue = negative ? -value : value;
+    return true;
+}
+
+} // namespace
+
 bool FileTextToFloat(QByteArrayView iText, double& oValue)
 {
+    if (ShortDecimalToFloat(iText, oValue))
+        return true;
     // Only a plain decimal or exponent form: sign, digits, one separator, digits, exponent.
     char buffer[64];
     if (iText.isEmpty() || iText.size() >= qsizetype(sizeof buffer))

@@ -10,7 +10,6 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
 
@@ -158,9 +157,11 @@ int Run(const TOptions& iOptions)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A command-line run needs no event loop: the arguments are taken as the system gives them.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     RegisterAnalysisClasses();
-    const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
     if (command == u"--version") {
         std::printf("shopwise-cli %s\n", SHOPWISE_VERSION);
