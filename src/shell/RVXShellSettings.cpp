@@ -1,0 +1,81 @@
+#include "shell/RVXShellSettings.h"
+
+#include "desktop/RVXDesktop.h"
+
+#include <QSettings>
+
+namespace {
+
+const QString kProduct = QStringLiteral("Shopwise");
+const QString kHomePageKey = QStringLiteral("Internet/HomePage");
+const QString kUpdateKey = QStringLiteral("Internet/UpdateInformation");
+
+QString StoredAddress(const QString& iKey, const QString& iDefault)
+{
+    const QSettings store(FormSettingsFileName(), QSettings::IniFormat);
+    const QString stored = store.value(iKey).toString().trimmed();
+    return stored.isEmpty() ? iDefault : stored;
+}
+
+} // namespace
+
+QString BaseFolder()
+{
+    return GetDocumentsFolder(dfProduct, kProduct, true);
+}
+
+QString SettingsFolder()
+{
+    return GetDocumentsFolder(dfSettings, kProduct, true);
+}
+
+QString TemplatesFolder()
+{
+    return GetDocumentsFolder(dfTemplates, kProduct, true);
+}
+
+QString TempFolder()
+{
+    return GetDocumentsFolder(dfTemp, kProduct, true);
+}
+
+QString FormSettingsFileName()
+{
+    return SettingsFolder() + QStringLiteral("ShopwiseFormSettings.ini");
+}
+
+QString ReportSettingsFileName()
+{
+    return SettingsFolder() + QStringLiteral("Shopwise.ini");
+}
+
+QString DefaultHomePageAddress()
+{
+    return QStringLiteral(RVX_SHELL_HOMEPAGE);
+}
+
+QString DefaultUpdateInformationAddress()
+{
+    return QStringLiteral(RVX_SHELL_HOMEPAGE "/latest-version.txt");
+}
+
+QString HomePageAddress()
+{
+    return StoredAddress(kHomePageKey, DefaultHomePageAddress());
+}
+
+QString UpdateInformationAddress()
+{
+    return StoredAddress(kUpdateKey, DefaultUpdateInformationAddress());
+}
+
+void WriteMissingAddressSettings()
+{
+    QSettings store(FormSettingsFileName(), QSettings::IniFormat);
+    if (store.status() != QSettings::NoError)
+        return;
+    if (store.value(kHomePageKey).toString().trimmed().isEmpty())
+        store.setValue(kHomePageKey, DefaultHomePageAddress());
+    if (store.value(kUpdateKey).toString().trimmed().isEmpty())
+        store.setValue(kUpdateKey, DefaultUpdateInformationAddress());
+}

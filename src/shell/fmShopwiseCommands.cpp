@@ -1,0 +1,366 @@
+// The main window's commands that take the analysis somewhere else: the wizard that lays out a new one,
+// the switch between the calculator and the report, e-mailing the file, the host's import, and the
+// clipboard commands.
+
+#include "shell/fmShopwise.h"
+
+#include "analysis/RVXAccTransaction.h"
+#include "analysis/RVXAccommodation.h"
+#include "calculator/RVXAccomScrollBox.h"
+#include "data/dmSWC.h"
+#include "desktop/RVXDialogs.h"
+#include "desktop/RVXMailHandOff.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObjectSaver.h"
+#include "shell/RVXShellSettings.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kSlideMs = 200;
+constexpr int kWideWindow = 1800;
+// The report preview, the Excel export and the phone link arrive with their own screens.
+constexpr bool kReportScreensReady = false;
+constexpr bool kPhoneLinkReady = false;
+
+// Keeps a widget shrunk to a strip while rows are added to it, and gives it its room back however the
+// scope ends.
+class TShrunkWhileBuilding
+{
+public:
+    explicit TShrunkWhileBuilding(QWidget* ioWidget) : fWidget(ioWidget) { fWidget->setMaximumHeight(3); }
+    ~TShrunkWhileBuilding() { fWidget->setMaximumHeight(QWIDGETSIZE_MAX); }
+    TShrunkWhileBuilding(const TShrunkWhileBuilding&) = delete;
+    TShrunkWhileBuilding& operator=(const TShrunkWhileBuilding&) = delete;
+
+private:
+    QWidget* fWidget;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The wizard
+
+void TShopwiseQuickCalcForm::actWizardExecute()
+{
+    const QStringList templateNames = fTemplates.DisplayNames();
+    const TZoneAWizard wizard = TGetStartedFrame::ShowAsModalForm(&templateNames);
+    if (wizard.Cancelled)
+        return;
+    pcMain->setCurrentWidget(tsAnalysis);
+    if (!NewAnalysis())
+        return;
+    if (!wizard.TemplateName.isEmpty()) {
+        const int index = fTemplates.IndexOfDisplayName(wizard.TemplateName);
+        if (index >= 0) {
+            lbTemplates->setCurrentRow(index);
+            OpenListedFile(fTemplates, index);
+        }
+        return;
+    }
+    BuildAnalysisFromWizard(wizard);
+}
+
+void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard)
+{
+    try {
+        fUpdatingForm = true;
+        fAccList->SetAccommodationType(iWizard.AnalysisType);
+        fUpdatingForm = false;
+        SetDisplayTypeFromAccList();
+
+        // The rows are made exactly as the calculator's own buttons make them.
+        const auto press = [this](const char* iButton, int iTimes) {
+            auto* button = FShopwiseFrame->findChild<QAbstractButton*>(QLatin1String(iButton));
+            for (int i = 0; button && i < iTimes; ++i)
+                button->click();
+        };
+        const auto tick = [this](const char* iBox, bool iTicked) {
+            if (auto* box = FShopwiseFrame->findChild<QCheckBox*>(QLatin1String(iBox)))
+                box->setChecked(iTicked);
+        };
+        const bool zoned = iWizard.AnalysisType == accZoned;
+        {
+            TShrunkWhileBuilding shrunk(FShopwiseFrame);
+            press("btnAddAncAdj", iWizard.OtherAdjCount);
+            tick("cbxAncAdj", iWizard.OtherAdjCount > 0);
+            if (zoned || iWizard.AnalysisType == accGeneric || iWizard.AnalysisType == accA3) {
+                press("btnAddAncillary", iWizard.AncillaryCount);
+                if (iWizard.AncillaryCount == 1 && iWizard.AnalysisType == accGeneric) {
+                    if (TRVXAncillaryAccommodation* area = fAccList->AncillaryAccommodation(0))
+                        area->SetAccUnitName(QStringLiteral("Ground Floor"));
+                    FShopwiseFrame->BuildDisplayAfterLoading();
+                }
+                tick("cbxAncillary", iWizard.AncillaryCount > 0);
+            } else {
+                press("btnBasicAccAdd", iWizard.BasicAccCount);
+            }
+            if (zoned) {
+                press("btnAddAdjustment", iWizard.GFAdjustmentCount);
+                tick("cbxGFAdjustments", iWizard.GFAdjustmentCount > 0);
+                if (iWizard.ZoneCount <= 0) {
+                    FShopwiseFrame->AddGroundFloorZoneFrame();
+                    if (auto* manual = FShopwiseFrame->findChild<QCheckBox*>(QStringLiteral("chkManualITZA"));
+                        manual && !manual->isChecked())
+                        manual->click();
+                } else {
+                    press("btnAddZone", iWizard.ZoneCount);
+                }
+            }
+        }
+        if (zoned && iWizard.ZoneCount > 0)
+            if (auto* zones = FShopwiseFrame->findChild<TRVXAccomScrollBox*>(QStringLiteral("sbxZones")))
+                zones->SetFocusToFirstFrame();
+    } catch (const std::exception& error) {
+        fUpdatingForm = false;
+        ShowError(error);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switching between the calculator and the report
+
+void TShopwiseQuickCalcForm::ShowPrintPanel()
+{
+    FinishViewAnimation();
+    if (fPrintPanelInvisible) {
+        fPrintPanelInvisible = false;
+        const auto toCalculator = [this] {
+            pnlReport->hide();
+            pnlCalculator->show();
+            SlideIn(FShopwiseFrame, -pnlCalculator->width());
+            RepaintCalculatorEditors();
+        };
+        if (pnlReport->isVisible() && fReportFrame->parentWidget() == pnlReport)
+            SlideOut(fReportFrame, pnlReport->width(), toCalculator);
+        else
+            toCalculator();
+    } else {
+        // The report shows what the calculator holds, typed values included.
+        FShopwiseFrame->UpdateAccList();
+        fPrintPanelInvisible = true;
+        SlideOut(FShopwiseFrame, -pnlCalculator->width(), [this] {
+            pnlCalculator->hide();
+            pnlReport->show();
+            SlideIn(fReportFrame, pnlReport->width());
+            RepaintCalculatorEditors();
+        });
+        PrepareReport();
+    }
+    UpdateActions();
+}
+
+bool TShopwiseQuickCalcForm::SwitchingViews() const
+{
+    return fSlideOut || fSlideIn || fAfterSlideOut;
+}
+
+void TShopwiseQuickCalcForm::SlideOut(QWidget* iWidget, int iDistance, std::function<void()> iThen)
+{
+    if (!iWidget->isVisible() || iDistance == 0) {
+        iThen();
+        return;
+    }
+    const QPoint start = iWidget->pos();
+    QPointer<QWidget> widget(iWidget);
+    fAfterSlideOut = [widget, start, then = std::move(iThen)] {
+        if (widget)
+            widget->move(start);
+        then();
+    };
+    auto* animation = new QPropertyAnimation(iWidget, "pos", this);
+    animation->setDuration(kSlideMs);
+    animation->setStartValue(start);
+    animation->setEndValue(start + QPoint(iDistance, 0));
+    connect(animation, &QAbstractAnimation::finished, this, [this] {
+        auto then = std::move(fAfterSlideOut);
+        fAfterSlideOut = nullptr;
+        if (then)
+            then();
+    });
+    fSlideOut = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TShopwiseQuickCalcForm::SlideIn(QWidget* iWidget, int iFrom)
+{
+    if (!iWidget->isVisible() || iFrom == 0)
+        return;
+    // The panel was just shown: lay it out now so the slide ends where the layout puts the frame.
+    tsAnalysis->layout()->activate();
+    iWidget->parentWidget()->layout()->activate();
+    const QPoint end = iWidget->pos();
+    auto* animation = new QPropertyAnimation(iWidget, "pos", this);
+    animation->setDuration(kSlideMs);
+    animation->setStartValue(end + QPoint(iFrom, 0));
+    animation->setEndValue(end);
+    fSlideIn = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TShopwiseQuickCalcForm::FinishViewAnimation()
+{
+    if (fSlideOut) {
+        fSlideOut->disconnect(this);
+        fSlideOut->stop();
+    }
+    auto then = std::move(fAfterSlideOut);
+    fAfterSlideOut = nullptr;
+    if (then)
+        then();
+    if (fSlideIn) {
+        fSlideIn->setCurrentTime(fSlideIn->duration());
+        fSlideIn->stop();
+    }
+}
+
+void TShopwiseQuickCalcForm::RepaintCalculatorEditors()
+{
+    for (QWidget* editor : FShopwiseFrame->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor) ||
+            qobject_cast<QPlainTextEdit*>(editor))
+            editor->update();
+}
+
+void TShopwiseQuickCalcForm::UpdateActions()
+{
+    actPrint->setEnabled(kReportScreensReady && !fPrintPanelInvisible);
+    actBackToRecord->setEnabled(fPrintPanelInvisible);
+    actXLS->setEnabled(kReportScreensReady);
+    actTethering->setEnabled(kPhoneLinkReady);
+}
+
+void TShopwiseQuickCalcForm::PrepareReport()
+{
+    try {
+        if (!fReportingDM) {
+            fReportingDM = new TdmdSWC(this);
+            fReportingDM->SetShopwiseMode(swcmStandAlone);
+        }
+        fReportingDM->PopulateDatasetsWithAnalysisForPrinting(fAccList);
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TShopwiseQuickCalcForm::PlaceReportFrame()
+{
+    if (!fReportFrame)
+        return;
+    const bool wide = width() > kWideWindow;
+    const bool inSpare = fReportFrame->parentWidget() == pnlSpare;
+    if (wide && !inSpare) {
+        fSpareLayout->addWidget(fReportFrame);
+        fSpareLayout->setCurrentWidget(fReportFrame);
+        fReportFrame->show();
+        pnlSpare->show();
+    } else if (!wide && inSpare) {
+        fSpareLayout->removeWidget(fReportFrame);
+        pnlReport->layout()->addWidget(fReportFrame);
+        fReportFrame->show();
+        pnlSpare->hide();
+    }
+}
+
+void TShopwiseQuickCalcForm::actPrintExecute()
+{
+    if (!fPrintPanelInvisible)
+        ShowPrintPanel();
+}
+
+void TShopwiseQuickCalcForm::actBackToRecordExecute()
+{
+    if (fPrintPanelInvisible)
+        ShowPrintPanel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// E-mail, the host's import, closing and the clipboard
+
+void TShopwiseQuickCalcForm::actEmailReportExecute()
+{
+    if (Save() != TSaveOutcome::Saved || fCurrentFileName.isEmpty())
+        return;
+    TRVXMailMessage message;
+    message.Subject = QStringLiteral("Rental Analysis File");
+    message.Body = QStringLiteral("\n\n\nCreated with the RVX Shopwise - ") + HomePageAddress();
+    message.Attachments = {fCurrentFileName};
+    try {
+        CreateMailHandOff()->Send(message);
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TShopwiseQuickCalcForm::btnImportToEDClick()
+{
+    try {
+        if (!fTransMan) {
+            auto manager = std::make_unique<TRVXAccTransactionManager>(nullptr);
+            manager->SetTown(fAccList->Town());
+            // Reading the file gives each transaction its tenancy's address: the tenancy must carry it.
+            manager->SetAddress(fAccList->Address());
+            TRVXAccTransaction* transaction = manager->AddTransaction(true, 0);
+            transaction->SetAddress(fAccList->Address());
+            transaction->SetEventDate(fAccList->TransactionDate());
+            transaction->SetEventType(fAccList->Transaction());
+            transaction->AddAnalysis(fAccList, false);
+            fTransMan = manager.release();
+        }
+        const QString fileName = TempFolder() + QStringLiteral("SWCImport.rvxacc");
+        TRVXObjectSaver::SaveObject(fTransMan, fileName);
+        if (fOnImportToED)
+            fOnImportToED({fAccList->Town(), fileName});
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TShopwiseQuickCalcForm::actCloseExecute()
+{
+    close();
+}
+
+void TShopwiseQuickCalcForm::ClipboardCommand(const char* iSlot)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    // A spin box edits through the line edit inside it.
+    if (qobject_cast<QAbstractSpinBox*>(focused))
+        if (auto* inner = focused->findChild<QLineEdit*>())
+            focused = inner;
+    if (qobject_cast<QLineEdit*>(focused) || qobject_cast<QPlainTextEdit*>(focused) ||
+        qobject_cast<QTextEdit*>(focused))
+        QMetaObject::invokeMethod(focused, iSlot);
+}
+
+void TShopwiseQuickCalcForm::actEditCutExecute()
+{
+    ClipboardCommand("cut");
+}
+
+void TShopwiseQuickCalcForm::EditCopy1Execute()
+{
+    ClipboardCommand("copy");
+}
+
+void TShopwiseQuickCalcForm::EditPaste1Execute()
+{
+    ClipboardCommand("paste");
+}

@@ -1,0 +1,312 @@
+// The main window's files: opening, saving, templates, the "Save changes?" question and the recent-files
+// and templates lists.
+
+#include "shell/fmShopwise.h"
+
+#include "analysis/RVXAccTransaction.h"
+#include "analysis/RVXAccommodation.h"
+#include "desktop/RVXDesktop.h"
+#include "desktop/RVXDialogs.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObjectLoader.h"
+#include "objects/RVXObjectSaver.h"
+#include "shell/RVXShellSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QListWidget>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kAnalysisFilter = QStringLiteral("Accommodation Analyses (*.rvxacc)");
+const QString kTemplateFilter = QStringLiteral("Accommodation Analyses (*.rvxact)");
+constexpr int kMostProblemsShown = 12;
+
+QString ErrorText(const std::exception& iError)
+{
+    if (const auto* error = dynamic_cast<const TRVXError*>(&iError))
+        return error->Message();
+    return QString::fromLocal8Bit(iError.what());
+}
+
+// The analysis a transaction file opens on: the first of the first transaction, or of the budget rents
+// when the tenancy has no transactions.
+TRVXAccommodationList* AnalysisOfTenancy(const TRVXAccTransactionManager& iManager)
+{
+    if (iManager.NumberOfTransactions() > 0)
+        return iManager.Transaction(0) ? iManager.Transaction(0)->Analysis(0) : nullptr;
+    return iManager.BudgetRent() ? iManager.BudgetRent()->Analysis(0) : nullptr;
+}
+
+void FillList(QListWidget* ioBox, const TRVXFileList& iList)
+{
+    ioBox->clear();
+    for (int i = 0; i < iList.Count(); ++i) {
+        auto* item = new QListWidgetItem(TRVXFileList::DisplayName(iList.Path(i)), ioBox);
+        item->setToolTip(QDir::toNativeSeparators(iList.Path(i)));
+    }
+}
+
+} // namespace
+
+bool TShopwiseQuickCalcForm::QuerySaveChanges()
+{
+    if (!fAccList || !fAccList->Modified())
+        return true;
+    switch (Dialogs().ConfirmYesNoCancel(QStringLiteral("Save changes?"))) {
+    case TRVXAnswer::Cancel:
+        return false;
+    case TRVXAnswer::No:
+        return true;
+    case TRVXAnswer::Yes:
+        // Abandoning the file dialog lets the caller go on; a file that could not be written does not,
+        // or the work would be lost right after its error.
+        return Save() != TSaveOutcome::Failed;
+    }
+    return false;
+}
+
+void TShopwiseQuickCalcForm::actOpenFileExecute()
+{
+    TRVXFileChoice choice;
+    choice.Filter = kAnalysisFilter;
+    choice.DefaultSuffix = QStringLiteral("rvxacc");
+    choice.StartPath = fCurrentFileName.isEmpty() ? BaseFolder() : fCurrentFileName;
+    const QString file = Dialogs().ChooseFileToOpen(choice);
+    if (!file.isEmpty())
+        LoadAFile(file, true);
+}
+
+void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurrentFile)
+{
+    if (iSaveCurrentFile && !QuerySaveChanges())
+        return;
+    if (AFileName.isEmpty() || !QFileInfo::exists(AFileName))
+        return;
+
+    // Read first; the open analysis stays until the new one is in hand.
+    QStringList problems;
+    std::unique_ptr<TRVXSaveableObject> root;
+    QString failure;
+    SetLoadMessageHandler([&problems](const QString& iMessage) { problems << iMessage; });
+    try {
+        root = TRVXObjectLoader::LoadObject(AFileName);
+    } catch (const std::exception& error) {
+        failure = ErrorText(error);
+    }
+    SetLoadMessageHandler(nullptr);
+
+    TRVXAccommodationList* analysis = nullptr;
+    auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
+    if (failure.isEmpty()) {
+        if (manager)
+            analysis = AnalysisOfTenancy(*manager);
+        else
+            analysis = dynamic_cast<TRVXAccommodationList*>(root.get());
+        if (!analysis)
+            failure = root ? QStringLiteral("%1 holds no rental analysis.").arg(QDir::toNativeSeparators(AFileName))
+                           : QStringLiteral("%1 is not an analysis file.").arg(QDir::toNativeSeparators(AFileName));
+    }
+    if (!failure.isEmpty()) {
+        Dialogs().ShowError(failure);
+        return;
+    }
+
+    FinishViewAnimation();
+    if (fPrintPanelInvisible)
+        ShowPrintPanel(); // the report shown was of the analysis going away
+    pnlCalculator->hide();
+    (void)root.release(); // from here the window owns the tree
+    TakeAnalysis(analysis, true, manager, manager != nullptr);
+    fAccList->SetModified(false);
+    ShowAccListInForm();
+
+    // A template opens as a new analysis: a later Save asks for a name instead of overwriting it.
+    if (AFileName.toUpper().contains(QLatin1String(".RVXACT"))) {
+        fCurrentFileName.clear();
+    } else {
+        AddToRecentFiles(AFileName);
+        fCurrentFileName = AFileName;
+    }
+    SetFormCaption();
+    pcMain->setCurrentWidget(tsAnalysis);
+    pnlCalculator->show();
+    FShopwiseFrame->RefreshPanelHeights();
+    fAccList->SetModified(false);
+
+    if (!problems.isEmpty()) {
+        QStringList shown = problems.mid(0, kMostProblemsShown);
+        if (problems.size() > kMostProblemsShown)
+            shown << QStringLiteral("... and %1 more.").arg(problems.size() - kMostProblemsShown);
+        Dialogs().ShowError(QStringLiteral("Some entries of %1 could not be read and were skipped:\n\n%2")
+                                .arg(QDir::toNativeSeparators(AFileName), shown.join(QLatin1Char('\n'))));
+    }
+}
+
+void TShopwiseQuickCalcForm::WriteAnalysisTo(const QString& iFileName)
+{
+    // An analysis read from a transaction file is saved with its whole tenancy, so that the other
+    // transactions of the file survive.
+    TRVXSaveableObject* root = fFileHoldsTransMan && fTransMan ? static_cast<TRVXSaveableObject*>(fTransMan)
+                                                               : static_cast<TRVXSaveableObject*>(fAccList);
+    TRVXObjectSaver::SaveObject(root, iFileName);
+}
+
+TShopwiseQuickCalcForm::TSaveOutcome TShopwiseQuickCalcForm::Save()
+{
+    if (fCurrentFileName.isEmpty())
+        return SaveAs();
+    try {
+        WriteAnalysisTo(fCurrentFileName);
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return TSaveOutcome::Failed;
+    }
+    fAccList->SetModified(false);
+    return TSaveOutcome::Saved;
+}
+
+TShopwiseQuickCalcForm::TSaveOutcome TShopwiseQuickCalcForm::SaveAs()
+{
+    TRVXFileChoice choice;
+    choice.Title = QStringLiteral("Save your analysis");
+    choice.Filter = kAnalysisFilter;
+    choice.DefaultSuffix = QStringLiteral("rvxacc");
+    choice.StartPath = fCurrentFileName.isEmpty() ? BaseFolder() : fCurrentFileName;
+    choice.ConfirmOverwrite = true;
+    const QString file = Dialogs().ChooseFileToSave(choice);
+    if (file.isEmpty())
+        return TSaveOutcome::Abandoned;
+    try {
+        WriteAnalysisTo(file);
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return TSaveOutcome::Failed;
+    }
+    fAccList->SetModified(false);
+    AddToRecentFiles(file);
+    fCurrentFileName = file;
+    SetFormCaption();
+    return TSaveOutcome::Saved;
+}
+
+bool TShopwiseQuickCalcForm::SaveFile()
+{
+    return SaveAs() == TSaveOutcome::Saved;
+}
+
+void TShopwiseQuickCalcForm::actSaveExecute()
+{
+    Save();
+}
+
+void TShopwiseQuickCalcForm::actSaveAsExecute()
+{
+    SaveAs();
+}
+
+void TShopwiseQuickCalcForm::btnAddTemplateClick()
+{
+    TRVXFileChoice choice;
+    choice.Title = QStringLiteral("Save as a template");
+    choice.Filter = kTemplateFilter;
+    choice.DefaultSuffix = QStringLiteral("rvxact");
+    choice.StartPath = TemplatesFolder();
+    choice.ConfirmOverwrite = true;
+    const QString file = Dialogs().ChooseFileToSave(choice);
+    if (file.isEmpty())
+        return;
+    try {
+        // A template is one analysis, whatever file it came from.
+        TRVXObjectSaver::SaveObject(fAccList, file);
+    } catch (const std::exception& error) {
+        ShowError(error);
+        return;
+    }
+    AddToTemplates(file);
+    fAccList->SetModified(false);
+}
+
+QString TShopwiseQuickCalcForm::IniFileName() const
+{
+    return ReportSettingsFileName();
+}
+
+void TShopwiseQuickCalcForm::FillRecentFilesList()
+{
+    FillList(lbRecentFiles, fRecentFiles);
+}
+
+void TShopwiseQuickCalcForm::FillTemplatesList()
+{
+    FillList(lbTemplates, fTemplates);
+}
+
+void TShopwiseQuickCalcForm::AddToRecentFiles(const QString& iFileName)
+{
+    fRecentFiles.Add(iFileName);
+    FillRecentFilesList();
+}
+
+void TShopwiseQuickCalcForm::AddToTemplates(const QString& iFileName)
+{
+    fTemplates.Add(iFileName);
+    FillTemplatesList();
+}
+
+void TShopwiseQuickCalcForm::OpenListedFile(const TRVXFileList& iList, int iIndex)
+{
+    if (iIndex < 0 || iIndex >= iList.Count())
+        return;
+    LoadAFile(iList.Path(iIndex), true);
+}
+
+void TShopwiseQuickCalcForm::lbRecentFilesDblClick(QListWidgetItem* iItem)
+{
+    if (iItem)
+        OpenListedFile(fRecentFiles, lbRecentFiles->row(iItem));
+}
+
+void TShopwiseQuickCalcForm::lbTemplatesDblClick(QListWidgetItem* iItem)
+{
+    if (iItem)
+        OpenListedFile(fTemplates, lbTemplates->row(iItem));
+}
+
+void TShopwiseQuickCalcForm::mnuRemoveRecentFileClick()
+{
+    const int row = lbRecentFiles->currentRow();
+    if (row < 0)
+        return;
+    fRecentFiles.Remove(row);
+    FillRecentFilesList();
+}
+
+void TShopwiseQuickCalcForm::mnuRemoveTemplateClick()
+{
+    const int row = lbTemplates->currentRow();
+    if (row < 0)
+        return;
+    fTemplates.Remove(row);
+    FillTemplatesList();
+}
+
+void TShopwiseQuickCalcForm::mnuOpenDefaultFolderClick()
+{
+    try {
+        LaunchFile(BaseFolder());
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TShopwiseQuickCalcForm::mnuOpenTemplatesFolderClick()
+{
+    try {
+        LaunchFile(TemplatesFolder());
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}

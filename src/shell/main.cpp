@@ -1,0 +1,59 @@
+// shopwise: the Shopwise Quick Calculator.
+//
+//   shopwise [FILE]      opens FILE (an analysis, template or transaction file) when it exists
+//   shopwise --version   prints the version
+//   shopwise --help      prints this usage
+
+#include "analysis/RVXAnalysisRegistry.h"
+#include "desktop/RVXQtDialogs.h"
+#include "shell/RVXShellIcons.h"
+#include "shell/fmShopwise.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kUsage = "Usage: shopwise [FILE]\n"
+                           "Opens the Shopwise Quick Calculator, on FILE when it names an analysis file.\n"
+                           "  --version  print the version and exit\n"
+                           "  --help     print this text and exit\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Answered before any window system is needed, so that they work on a server too.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Shopwise %s\n", RVX_SHELL_VERSION);
+        return 0;
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Shopwise"));
+    QApplication::setApplicationVersion(QStringLiteral(RVX_SHELL_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("RVX"));
+    QApplication::setDesktopFileName(QStringLiteral("shopwise"));
+    QApplication::setWindowIcon(ShopwiseAppIcon());
+    // A machine without a regional setting (the "C" locale) has no currency symbol; show British forms.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    InstallDesktopDialogs();
+    RegisterAnalysisClasses();
+
+    int result = 0;
+    {
+        TShopwiseQuickCalcForm form(nullptr, QApplication::arguments().value(1));
+        form.show();
+        result = QApplication::exec();
+    }
+    TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
+    return result;
+}

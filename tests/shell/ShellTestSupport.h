@@ -1,0 +1,128 @@
+#pragma once
+
+// Helpers of the main window tests: a private home folder for the whole test program (documents, settings,
+// the desktop's data), controls found by name, analysis files written and read back, and a recorder of
+// the web addresses and folders the program asks the desktop to open.
+
+#include "analysis/RVXAccTransaction.h"
+#include "analysis/RVXAccommodation.h"
+#include "analysis/RVXAnalysisRegistry.h"
+#include "objects/RVXDateTime.h"
+#include "objects/RVXObjectLoader.h"
+#include "objects/RVXObjectSaver.h"
+#include "shell/RVXShellSettings.h"
+#include "shell/fmShopwise.h"
+#include "support/RVXScriptedDialogs.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+template <class T> T* Find(const QObject* iParent, const QString& iName)
+{
+    T* child = iParent->findChild<T*>(iName);
+    if (!child)
+        qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(iName));
+    return child;
+}
+
+// Everything the program writes for the user (documents, settings, desktop data) goes below one temporary
+// folder for the whole run; no test touches the real user's files.
+class TShellTestHome
+{
+public:
+    TShellTestHome()
+    {
+        const QByteArray home = fHome.path().toLocal8Bit();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+        qputenv("XDG_CACHE_HOME", home + "/.cache");
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        RegisterAnalysisClasses();
+    }
+
+    QString Path(const QString& iRelative = {}) const { return fHome.filePath(iRelative); }
+    // Empties the product's folders, so that each test starts without lists or placement.
+    void ClearProductFolders() const { QDir(Path(QStringLiteral("Documents/RVX"))).removeRecursively(); }
+
+private:
+    QTemporaryDir fHome;
+};
+
+// Records the addresses handed to the desktop (web pages, folders) instead of opening them.
+class TUrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    TUrlRecorder()
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "Open");
+    }
+    ~TUrlRecorder() override
+    {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> Opened;
+
+public Q_SLOTS:
+    void Open(const QUrl& iUrl) { Opened.append(iUrl); }
+};
+
+// A zoned analysis of two zones and an area, written to iFileName.
+inline void WriteZonedAnalysis(const QString& iFileName, const QString& iAddress = QStringLiteral("1 High Street"),
+                               double iZoneARate = 50)
+{
+    TRVXAccommodationList list;
+    list.SetAccommodationType(accZoned);
+    list.SetAddress(iAddress);
+    list.SetTown(QStringLiteral("Leeds"));
+    list.AddGFAccommodation()->SetArea(400);
+    list.AddGFAccommodation()->SetArea(300);
+    list.AddAncillaryAccommodation()->SetArea(200);
+    list.SetZoneARate(iZoneARate);
+    TRVXObjectSaver::SaveObject(&list, iFileName);
+}
+
+inline std::unique_ptr<TRVXSaveableObject> ReadBack(const QString& iFileName)
+{
+    return TRVXObjectLoader::LoadObject(iFileName);
+}
+
+inline void WriteBytes(const QString& iFileName, const QByteArray& iBytes)
+{
+    QFile file(iFileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(iBytes);
+}
+
+inline QByteArray ReadBytes(const QString& iFileName)
+{
+    QFile file(iFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Shows the window and waits until it can take input.
+inline bool ShowWindow(TShopwiseQuickCalcForm& ioForm)
+{
+    ioForm.show();
+    ioForm.activateWindow();
+    return QTest::qWaitForWindowActive(&ioForm);
+}
+
+inline void Trigger(const QObject* iForm, const char* iAction)
+{
+    if (QAction* action = Find<QAction>(iForm, QLatin1String(iAction)))
+        action->trigger();
+}

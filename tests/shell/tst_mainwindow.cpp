@@ -1,0 +1,756 @@
+// The main window driven as a user drives it, under the offscreen platform: start-up and the command
+// line, the getting-started page, placement, closing with the save question, the model and recalculation
+// choices, new analysis, switching views, wide windows, the update check against a local web server,
+// e-mailing the file, the host's import and the file-type registration.
+
+#include "ShellTestSupport.h"
+
+#include "calculator/RVXAccomScrollBox.h"
+#include "desktop/RVXMailHandOff.h"
+#include "shell/RVXUpdateCheck.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QNetworkProxy>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QToolButton>
+
+namespace {
+
+// Answers every request on loopback with one fixed HTTP response.
+class TLoopbackWebServer : public QTcpServer
+{
+public:
+    explicit TLoopbackWebServer(const QByteArray& iResponse) : fResponse(iResponse)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    fRequest += socket->readAll();
+                    if (!fRequest.contains("\r\n\r\n"))
+                        return;
+                    ++Requests;
+                    LastRequest = fRequest;
+                    fRequest.clear();
+                    socket->write(fResponse);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1/latest-version.txt").arg(serverPort()); }
+
+    int Requests = 0;
+    QByteArray LastRequest;
+
+private:
+    QByteArray fResponse;
+    QByteArray fRequest;
+};
+
+QByteArray HttpResponse(int iStatus, const QByteArray& iBody)
+{
+    return "HTTP/1.1 " + QByteArray::number(iStatus) + (iStatus == 200 ? " OK" : " Not Found") +
+           "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(iBody.size()) +
+           "\r\nConnection: close\r\n\r\n" + iBody;
+}
+
+void SetSetting(const QString& iKey, const QVariant& iValue)
+{
+    QSettings store(FormSettingsFileName(), QSettings::IniFormat);
+    store.setValue(iKey, iValue);
+}
+
+QString Setting(const QString& iKey)
+{
+    const QSettings store(FormSettingsFileName(), QSettings::IniFormat);
+    return store.value(iKey).toString();
+}
+
+QString CurrentPageName(const TShopwiseQuickCalcForm& iForm)
+{
+    return Find<QStackedWidget>(&iForm, "pcMain")->currentWidget()->objectName();
+}
+
+bool ModelChecked(const TShopwiseQuickCalcForm& iForm, int iIndex)
+{
+    return Find<QRadioButton>(&iForm, QStringLiteral("rgModel%1").arg(iIndex))->isChecked();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TShellTestHome> fHome;
+    TRVXScriptedDialogs fDialogs;
+    std::unique_ptr<TRVXDialogsScope> fScope;
+    QTemporaryDir fWork;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fHome = std::make_unique<TShellTestHome>();
+        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
+    void cleanupTestCase()
+    {
+        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
+        fScope.reset();
+        fHome.reset();
+    }
+    void init()
+    {
+        fHome->ClearProductFolders();
+        fDialogs.Clear();
+        SetMailCommand({});
+    }
+
+    // The first window shown in a run registers the program for its three file types, off the
+    // user-interface thread; the desktop entries name this program.
+    void registersTheFileTypesOnFirstShow()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
+        for (const char* extension : {"rvxacc", "edacc", "rvxact"}) {
+            const QString entry = QString::fromUtf8(ReadBytes(fHome->Path(
+                QStringLiteral(".local/share/applications/shopwise-%1.desktop").arg(QLatin1String(extension)))));
+            QVERIFY2(entry.contains(QCoreApplication::applicationFilePath()), extension);
+            QVERIFY(QFile::exists(fHome->Path(
+                QStringLiteral(".local/share/mime/packages/shopwise-%1.xml").arg(QLatin1String(extension)))));
+        }
+    }
+
+    void startsOnTheGettingStartedPage()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator");
+        QCOMPARE(CurrentPageName(form), "tsGettingStarted");
+        QCOMPARE(Find<QLabel>(&form, "lblTitle")->text(), "  Shopwise Quick Calculator    ");
+        const QStringList lines = Find<QPlainTextEdit>(&form, "memGettingStarted")->toPlainText().split('\n');
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines.at(0), "The Shopwise Quick Calculator allows you to quickly analyse the potential rent from a ");
+        QCOMPARE(lines.at(2), QString());
+        QCOMPARE(lines.at(9),
+                 "You can then save your calculations to a file, print them, or export them to PDF or Excel.");
+        QVERIFY(ModelChecked(form, 0));
+        QCOMPARE(Find<QLabel>(&form, "lblVersion")->text(), "v" RVX_SHELL_VERSION);
+        QVERIFY(Find<QPushButton>(&form, "btnCheckForUpdate")->isVisible());
+        QVERIFY(!form.statusBar()->isVisible());
+        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), "Calculations: Let me decide when to recalculate");
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(218, 230, 243));
+        QCOMPARE(form.AccList()->AccommodationType(), accZoned);
+        QVERIFY(!form.AccList()->Modified());
+
+        // The guide to the tool bar shows and hides with its tick box.
+        auto* guide = Find<QWidget>(&form, "imgToolbarGuide");
+        QVERIFY(!guide->isVisible());
+        Find<QCheckBox>(&form, "chkShowToolbarGuide")->click();
+        QVERIFY(guide->isVisible());
+        Find<QCheckBox>(&form, "chkShowToolbarGuide")->click();
+        QVERIFY(!guide->isVisible());
+
+        // The wizard button is centred, 100 pixels above the middle of the page; the update button 80 below.
+        auto* wizard = Find<QPushButton>(&form, "btnWizard");
+        auto* check = Find<QPushButton>(&form, "btnCheckForUpdate");
+        const QWidget* page = wizard->parentWidget();
+        QVERIFY(qAbs(wizard->geometry().center().x() - page->width() / 2) <= 1);
+        QCOMPARE(check->x(), wizard->x());
+        QCOMPARE(check->y(), wizard->y() + 80);
+    }
+
+    void actionsCarryTheirCaptionsShortcutsAndHints_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("new") << "actNewAnalysis"
+                             << "New Analysis"
+                             << "Ctrl+N"
+                             << "Create a new analysis" << true;
+        QTest::newRow("wizard") << "actWizard"
+                                << "New Analysis with Wizard..."
+                                << "Ctrl+W"
+                                << "Shows the Wizard screen for quickly inputting number of areas and adjustments"
+                                << true;
+        QTest::newRow("open") << "actOpenFile"
+                              << "Open File..."
+                              << "Ctrl+O"
+                              << "Open a previously saved file" << true;
+        QTest::newRow("save") << "actSave"
+                              << "Save"
+                              << "Ctrl+S"
+                              << "Save the analysis" << true;
+        QTest::newRow("save as") << "actSaveAs"
+                                 << "Save As..."
+                                 << "Ctrl+Alt+S"
+                                 << "Save a new copy of the current valuation" << true;
+        QTest::newRow("print preview") << "actPrint"
+                                       << "Print Preview"
+                                       << "Ctrl+P"
+                                       << "Show the print preview" << false;
+        QTest::newRow("back") << "actBackToRecord"
+                              << "Back to Record"
+                              << "Ctrl+B"
+                              << "Return to the calculation screen" << false;
+        QTest::newRow("excel") << "actXLS"
+                               << "Export to Excel..."
+                               << ""
+                               << "Export to Excel" << false;
+        QTest::newRow("email") << "actEmailReport"
+                               << "Email File..."
+                               << ""
+                               << "Email a copy of the current file" << true;
+        QTest::newRow("phone") << "actTethering"
+                               << "Send To Phone"
+                               << ""
+                               << "Send To Phone" << false;
+        QTest::newRow("close") << "actClose"
+                               << "Close"
+                               << ""
+                               << "Exit the Calculator" << true;
+        QTest::newRow("cut") << "actEditCut"
+                             << "Cu&t"
+                             << "Ctrl+X"
+                             << "Cuts the selection and puts it on the Clipboard" << true;
+    }
+    void actionsCarryTheirCaptionsShortcutsAndHints()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        QFETCH(QString, hint);
+        QFETCH(bool, enabled);
+        TShopwiseQuickCalcForm form;
+        auto* item = Find<QAction>(&form, action);
+        QVERIFY(item);
+        QCOMPARE(item->text(), caption);
+        QCOMPARE(item->shortcut().toString(), shortcut);
+        QCOMPARE(item->toolTip(), hint);
+        QCOMPARE(item->isEnabled(), enabled);
+        QVERIFY(Find<QMenuBar>(&form, "MainMenuSWC"));
+    }
+
+    void commandLineFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("an analysis file") << "analysis";
+        QTest::newRow("a path that does not exist") << "missing";
+        QTest::newRow("a file that is no analysis") << "garbage";
+    }
+    // A file named on the command line opens without the save question; a missing one opens nothing and
+    // says nothing; one that cannot be read says so once and leaves the new analysis.
+    void commandLineFile()
+    {
+        QFETCH(QString, kind);
+        const QString file = fWork.filePath(kind + ".rvxacc");
+        if (kind == "analysis")
+            WriteZonedAnalysis(file, "22 Briggate");
+        else if (kind == "garbage")
+            WriteBytes(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        TShopwiseQuickCalcForm form(nullptr, file);
+        if (kind == "analysis") {
+            QVERIFY(fDialogs.Asked().isEmpty());
+            QCOMPARE(form.CurrentFileName(), file);
+            QCOMPARE(form.AccList()->Address(), "22 Briggate");
+            QCOMPARE(Find<QLineEdit>(&form, "edAddress")->text(), "22 Briggate");
+            QCOMPARE(form.RecentFiles().Paths(), QStringList{file});
+            QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - analysis.rvxacc");
+            QCOMPARE(CurrentPageName(form), "tsAnalysis");
+            QVERIFY(!form.AccList()->Modified());
+        } else {
+            QCOMPARE(fDialogs.AskedKinds(), kind == "missing" ? QStringList() : QStringList{"ShowError"});
+            QCOMPARE(form.CurrentFileName(), QString());
+            QVERIFY(form.RecentFiles().Paths().isEmpty());
+            QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 0);
+            QCOMPARE(CurrentPageName(form), "tsGettingStarted");
+        }
+    }
+
+    // Closing asks the save question after the placement has been written; Cancel keeps the window.
+    void closingAsksAndCancelKeepsTheWindow()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QSignalSpy closed(&form, &TShopwiseQuickCalcForm::Closed);
+        form.AccList()->AddGFAccommodation()->SetArea(100);
+        QVERIFY(form.AccList()->Modified());
+
+        fDialogs.Answer(TRVXAnswer::Cancel);
+        Find<QAction>(&form, "actClose")->trigger();
+        QCOMPARE(fDialogs.AskedTexts(), QStringList{"Save changes?"});
+        QVERIFY(form.isVisible());
+        QCOMPARE(closed.count(), 0);
+        QCOMPARE(Setting("ZoneAForm/Saved"), "1");
+
+        fDialogs.Answer(TRVXAnswer::No);
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void placementIsKeptBetweenRuns()
+    {
+        {
+            TShopwiseQuickCalcForm form;
+            QVERIFY(ShowWindow(form));
+            form.setGeometry(40, 50, 1000, 700);
+            QVERIFY(form.close());
+        }
+        QCOMPARE(Setting("ZoneAForm/Left"), "40");
+        QCOMPARE(Setting("ZoneAForm/Right"), "1040");
+        QCOMPARE(Setting("ZoneAForm/Maximized"), "0");
+        // The addresses the program uses are written out, so that they can be found and changed.
+        QCOMPARE(Setting("Internet/HomePage"), DefaultHomePageAddress());
+        QCOMPARE(Setting("Internet/UpdateInformation"), DefaultUpdateInformationAddress());
+        TShopwiseQuickCalcForm again;
+        QCOMPARE(again.geometry(), QRect(40, 50, 1000, 700));
+    }
+
+    void placementOnAMissingMonitorComesBackToTheCorner()
+    {
+        SetSetting("ZoneAForm/Saved", 1);
+        SetSetting("ZoneAForm/Left", 5000);
+        SetSetting("ZoneAForm/Top", 4000);
+        SetSetting("ZoneAForm/Right", 6100);
+        SetSetting("ZoneAForm/Bottom", 4750);
+        SetSetting("ZoneAForm/Maximized", 1);
+        TShopwiseQuickCalcForm form;
+        QCOMPARE(form.geometry(), QRect(0, 0, 1100, 750));
+        QVERIFY(ShowWindow(form));
+        QVERIFY(form.isMaximized());
+    }
+
+    void aCorruptSettingsFileGivesDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe[[[\x01=\x02\n\n=", 13);
+        QTest::newRow("wrong values") << QByteArray("[ZoneAForm]\nSaved=1\nLeft=abc\nTop=\nRight=-5\nBottom=x\n"
+                                                    "[Internet]\nHomePage=\nUpdateInformation=\n");
+    }
+    void aCorruptSettingsFileGivesDefaults()
+    {
+        QFETCH(QByteArray, content);
+        WriteBytes(FormSettingsFileName(), content);
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QVERIFY(form.width() >= form.minimumWidth());
+        QCOMPARE(HomePageAddress(), DefaultHomePageAddress());
+        QCOMPARE(UpdateInformationAddress(), DefaultUpdateInformationAddress());
+    }
+
+    void switchingTheModel_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("offices to industrial keeps the rows") << 3 << 4 << false << false;
+        QTest::newRow("overall to food keeps the rows") << 1 << 2 << false << false;
+        QTest::newRow("zoning to overall, No") << 0 << 1 << true << false;
+        QTest::newRow("zoning to offices, Yes") << 0 << 3 << true << true;
+        QTest::newRow("industrial to zoning, No") << 4 << 0 << true << false;
+        QTest::newRow("food to zoning, Yes") << 2 << 0 << true << true;
+    }
+    // The model question comes only when zoning is involved; No puts the radio group back and leaves the
+    // analysis alone, Yes empties it.
+    void switchingTheModel()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, asks);
+        QFETCH(bool, yes);
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        if (from != 0) {
+            fDialogs.Answer(TRVXAnswer::Yes);
+            Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(from))->click();
+        }
+        TRVXAccommodationList* list = form.AccList();
+        if (from == 0)
+            list->AddGFAccommodation()->SetArea(500);
+        else if (from >= 3)
+            list->AddBasicAccommodation()->SetArea(500);
+        else
+            list->AddAncillaryAccommodation()->SetArea(500);
+        const int rows = list->NumberOfGFAccommodations() + list->NumberOfBasicAccommodations() +
+                         list->NumberOfAncillaryAccommodations();
+        const TRVXAccommodationType before = list->AccommodationType();
+        fDialogs.Clear();
+        if (asks)
+            fDialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
+
+        Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(to))->click();
+        QCOMPARE(fDialogs.AskedTexts(),
+                 asks ? QStringList{"Changing the Analysis Model will reset the Analysis. Do you wish to continue?"}
+                      : QStringList());
+        QCOMPARE(form.AccList(), list);
+        const int rowsAfter = list->NumberOfGFAccommodations() + list->NumberOfBasicAccommodations() +
+                              list->NumberOfAncillaryAccommodations();
+        if (asks && !yes) {
+            QCOMPARE(list->AccommodationType(), before);
+            QVERIFY(ModelChecked(form, from));
+            QCOMPARE(rowsAfter, rows);
+        } else {
+            QVERIFY(ModelChecked(form, to));
+            QCOMPARE(list->AccommodationType() == accZoned, to == 0);
+            QCOMPARE(rowsAfter, asks ? 0 : rows);
+        }
+    }
+
+    // The window's recalculation menu, the button's caption, the status bar and the calculator's own menu
+    // stay in step.
+    void recalculationMenusStayInStep()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Find<QAction>(&form, "mnuRentSay1000")->trigger();
+        QCOMPARE(form.ShopwiseFrame()->CalculateBehaviour(), cbRecalcRentSay1000);
+        const QString expected = "Calculations: Recalculate Rent Say after each change (nearest 1k)";
+        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), expected);
+        QCOMPARE(Find<QLabel>(&form, "StatusPanel1")->text(), expected);
+        QVERIFY(Find<QAction>(form.ShopwiseFrame(), "actBehaviourRentSay1000")->isChecked());
+        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->menu(), Find<QMenu>(&form, "mnuBehaviour"));
+
+        Find<QAction>(form.ShopwiseFrame(), "actBehaviourRecalcZoneA")->trigger();
+        QVERIFY(Find<QAction>(&form, "mnuRecalcZoneA")->isChecked());
+        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), "Calculations: Recalculate Rate after each change");
+    }
+
+    // New Analysis: a fresh analysis of the same model on the calculator view, nothing of the old one
+    // carried over, and a caption with nothing after the dash.
+    void newAnalysisStartsClean()
+    {
+        const QString file = fWork.filePath("locked.rvxacc");
+        {
+            TRVXAccommodationList list;
+            list.SetAccommodationType(accGeneric);
+            list.SetNotes("Old notes");
+            list.SetDescription("Old description");
+            list.SetAreasLocked(true);
+            list.AddAncillaryAccommodation()->SetArea(100);
+            TRVXObjectSaver::SaveObject(&list, file);
+        }
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        form.ShowPrintPanel();
+        QTRY_VERIFY(!form.SwitchingViews());
+        QVERIFY(form.ReportViewShown());
+
+        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        QTRY_VERIFY(!form.SwitchingViews());
+        QVERIFY(fDialogs.Asked().isEmpty());
+        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - ");
+        QVERIFY(!form.ReportViewShown());
+        QVERIFY(Find<QWidget>(&form, "pnlCalculator")->isVisible());
+        QVERIFY(!Find<QWidget>(&form, "pnlReport")->isVisible());
+        TRVXAccommodationList* fresh = form.AccList();
+        QCOMPARE(fresh->AccommodationType(), accGeneric);
+        QCOMPARE(fresh->NumberOfAncillaryAccommodations(), 0);
+        QCOMPARE(fresh->Notes(), QString());
+        QCOMPARE(fresh->Description(), TRVXAccommodationList().Description());
+        QVERIFY(!fresh->AreasLocked());
+        QVERIFY(form.ShopwiseFrame()->isEnabled());
+        QVERIFY(!fresh->Modified());
+        QCOMPARE(form.CurrentFileName(), QString());
+        QCOMPARE(Find<QLineEdit>(&form, "edAddress")->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(&form, "edAddress"));
+        QCOMPARE(Find<QLabel>(&form, "StatusPanel0")->text(), "Current File: New");
+    }
+
+    // The property strip writes into the analysis as the user types, and shows an opened analysis.
+    void propertyFieldsWriteIntoTheAnalysis()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        QTest::keyClicks(Find<QLineEdit>(&form, "edAddress"), "Unit 4");
+        QTest::keyClicks(Find<QLineEdit>(&form, "edTown"), "York");
+        Find<QDateEdit>(&form, "dtpTransactionDate")->setDate(QDate(2025, 3, 25));
+        Find<QComboBox>(&form, "cbxTransaction")->setCurrentText("Rent Review");
+        QCOMPARE(form.AccList()->Address(), "Unit 4");
+        QCOMPARE(form.AccList()->Town(), "York");
+        QCOMPARE(form.AccList()->TransactionDate(), DateToDayCount(QDate(2025, 3, 25)));
+        QCOMPARE(form.AccList()->Transaction(), "Rent Review");
+        QVERIFY(form.AccList()->Modified());
+
+        // An empty date is the start of the day count, shown as an empty box.
+        Find<QDateEdit>(&form, "dtpTransactionDate")
+            ->setDate(Find<QDateEdit>(&form, "dtpTransactionDate")->minimumDate());
+        QCOMPARE(form.AccList()->TransactionDate(), 0.0);
+        QCOMPARE(Find<QDateEdit>(&form, "dtpTransactionDate")->text().trimmed(), QString());
+    }
+
+    // Print Preview and Back to Record slide between the calculator and the report; what was typed is in
+    // the analysis before the report is made.
+    void switchingViews()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        QTRY_VERIFY(!form.SwitchingViews());
+        auto* notes = Find<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
+        notes->setFocus();
+        QTest::keyClicks(notes, "Corner unit");
+
+        form.ShowPrintPanel();
+        QVERIFY(form.SwitchingViews());
+        QVERIFY(form.ReportViewShown());
+        QVERIFY(Find<QAction>(&form, "actBackToRecord")->isEnabled());
+        QVERIFY(!Find<QAction>(&form, "actPrint")->isEnabled());
+        QCOMPARE(form.AccList()->Notes(), "Corner unit");
+        QTRY_VERIFY(!form.SwitchingViews());
+        QVERIFY(!Find<QWidget>(&form, "pnlCalculator")->isVisible());
+        QVERIFY(Find<QWidget>(&form, "pnlReport")->isVisible());
+        QCOMPARE(Find<QWidget>(&form, "ZoneAReportFrame")->pos(), QPoint(0, 0));
+
+        Find<QAction>(&form, "actBackToRecord")->trigger();
+        QTRY_VERIFY(!form.SwitchingViews());
+        QVERIFY(!form.ReportViewShown());
+        QVERIFY(!Find<QAction>(&form, "actBackToRecord")->isEnabled());
+        QVERIFY(Find<QWidget>(&form, "pnlCalculator")->isVisible());
+        QVERIFY(!Find<QWidget>(&form, "pnlReport")->isVisible());
+        QCOMPARE(form.ShopwiseFrame()->pos(), QPoint(0, 0));
+    }
+
+    void aWideWindowPutsTheReportInTheSparePanel()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        auto* report = Find<QWidget>(&form, "ZoneAReportFrame");
+        QCOMPARE(report->parentWidget()->objectName(), "pnlReport");
+        form.resize(1900, 800);
+        QCOMPARE(report->parentWidget()->objectName(), "pnlSpare");
+        QVERIFY(report->isVisible());
+        QVERIFY(Find<QWidget>(&form, "pnlSpare")->isVisible());
+        form.resize(1200, 800);
+        QCOMPARE(report->parentWidget()->objectName(), "pnlReport");
+        QVERIFY(!Find<QWidget>(&form, "pnlSpare")->isVisible());
+    }
+
+    void updateCheck_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("lastText");
+        QTest::addColumn<QString>("opened");
+        const QString newer = "Shopwise 9.4.1 is available; this is version " RVX_SHELL_VERSION ".";
+        QTest::newRow("same version") << HttpResponse(200, "mxProduct=Shopwise\nmxVersion=" RVX_SHELL_VERSION "\n")
+                                      << QStringList{"ShowFlashMessage", "ShowFlashMessage"} << "No updates available"
+                                      << "";
+        QTest::newRow("older version") << HttpResponse(200, "mxVersion=0.0.9\nmxDownload=https://example.com/old\n")
+                                       << QStringList{"ShowFlashMessage", "ShowFlashMessage"} << "No updates available"
+                                       << "";
+        QTest::newRow("newer version, tags as elements")
+            << HttpResponse(200, "<mxProduct>Shopwise</mxProduct>\r\n<mxVersion>9.4.1</mxVersion>\r\n"
+                                 "<mxDownload>https://www.rvx.example/shopwise/download</mxDownload>\r\n")
+            << QStringList{"ShowFlashMessage", "ConfirmYesNo"}
+            << newer + "\n\nOpen the download page in your web browser?\nhttps://www.rvx.example/shopwise/download"
+            << "https://www.rvx.example/shopwise/download";
+        // A download "address" that would run a local program is never handed to the desktop.
+        QTest::newRow("newer version, download not a web address")
+            << HttpResponse(200, "mxVersion=9.4.1\nmxDownload=file:///usr/bin/xterm\nmxRunParameters=-e sh\n")
+            << QStringList{"ShowFlashMessage", "ShowInformation"}
+            << newer + "\n\nYou can download it from " + DefaultHomePageAddress() << "";
+        QTest::newRow("page names no version") << HttpResponse(200, "<html><body>Maintenance</body></html>")
+                                               << QStringList{"ShowFlashMessage", "ShowError"} << ""
+                                               << "";
+        QTest::newRow("page missing") << HttpResponse(404, "Not here") << QStringList{"ShowFlashMessage", "ShowError"}
+                                      << ""
+                                      << "";
+    }
+    // The update check reads the page at the address in the settings, compares versions and, for a newer
+    // one, only offers to open the download page in the browser.
+    void updateCheck()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, lastText);
+        QFETCH(QString, opened);
+        TLoopbackWebServer server(response);
+        QVERIFY(server.isListening());
+        SetSetting("Internet/UpdateInformation", server.Address());
+        TUrlRecorder recorder;
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QSignalSpy finished(form.UpdateCheck(), &TRVXUpdateCheck::Finished);
+        fDialogs.Answer(TRVXAnswer::Yes);
+
+        QTest::mouseClick(Find<QPushButton>(&form, "btnCheckForUpdate"), Qt::LeftButton);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(server.Requests, 1);
+        QVERIFY(server.LastRequest.startsWith("GET /latest-version.txt HTTP/1.1\r\n"));
+        QCOMPARE(fDialogs.AskedKinds(), kinds);
+        QCOMPARE(fDialogs.AskedTexts().constFirst(), "Checking for update...");
+        if (!lastText.isEmpty())
+            QCOMPARE(fDialogs.AskedTexts().constLast(), lastText);
+        else
+            QVERIFY(fDialogs.AskedTexts().constLast().startsWith("Could not check for a newer version: "));
+        QCOMPARE(recorder.Opened.isEmpty() ? QString() : recorder.Opened.constFirst().toString(), opened);
+        QVERIFY(!Find<QWidget>(&form, "pbDownload")->isVisible());
+    }
+
+    void updateCheckReportsANetworkFailure()
+    {
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        SetSetting("Internet/UpdateInformation", QStringLiteral("http://127.0.0.1:%1/v.txt").arg(closedPort));
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QSignalSpy finished(form.UpdateCheck(), &TRVXUpdateCheck::Finished);
+        QTest::mouseClick(Find<QLabel>(&form, "lblVersion"), Qt::LeftButton);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ShowFlashMessage", "ShowError"}));
+        QVERIFY2(fDialogs.AskedTexts().constLast().contains("refused"), qPrintable(fDialogs.AskedTexts().constLast()));
+    }
+
+    void updateCheckPageTags()
+    {
+        const QMap<QString, QString> tags = TRVXUpdateCheck::ParseUpdateInformation(
+            "; Shopwise\r\nmxVersion = 2.1.0 \r\nMXDOWNLOAD=https://a.example/d\r\n<mxAuthor>RVX</mxAuthor>\r\n"
+            "mxUnknown=1\r\n");
+        QCOMPARE(tags.value("mxVersion"), "2.1.0");
+        QCOMPARE(tags.value("mxDownload"), "https://a.example/d");
+        QCOMPARE(tags.value("mxAuthor"), "RVX");
+        QVERIFY(!tags.contains("mxUnknown"));
+        QCOMPARE(TRVXUpdateCheck::TagNames().size(), 8);
+    }
+
+    // "Email File..." saves first (a new analysis asks for a name; cancelling sends nothing), then hands
+    // the file to the mail program with the fixed subject and body.
+    void emailFile()
+    {
+        const QString capture = fWork.filePath("mail-arguments");
+        const QString command = fWork.filePath("capture-mail");
+        WriteBytes(command, "#!/bin/sh\n: > \"" + capture.toLocal8Bit() +
+                                "\"; for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"" + capture.toLocal8Bit() +
+                                "\"; done\n");
+        QFile::setPermissions(command, QFile::permissions(command) | QFileDevice::ExeOwner);
+        SetMailCommand(command);
+        QFile::remove(capture);
+
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        form.AccList()->AddGFAccommodation()->SetArea(250);
+        fDialogs.Answer(QString());
+        Find<QAction>(&form, "actEmailReport")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QVERIFY(!QFile::exists(capture));
+
+        const QString file = fWork.filePath("Email me.rvxacc");
+        fDialogs.Clear();
+        fDialogs.Answer(file);
+        Find<QAction>(&form, "actEmailReport")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QVERIFY(QFile::exists(file));
+        QStringList arguments = QString::fromUtf8(ReadBytes(capture)).split(QChar(0));
+        QCOMPARE(arguments.takeLast(), QString());
+        QCOMPARE(arguments,
+                 (QStringList{"--utf8", "--subject", "Rental Analysis File", "--body",
+                              "\n\n\nCreated with the RVX Shopwise - " + DefaultHomePageAddress(), "--attach", file}));
+        SetMailCommand({});
+    }
+
+    // "Import into ED" appears for a host that handles it, writes the analysis into "SWCImport.rvxacc" as
+    // a tenancy and tells the host; the host's own analysis outlives the window.
+    void importIntoED()
+    {
+        TRVXAccommodationList hostList;
+        hostList.SetAddress("3 Bond Street");
+        hostList.SetTown("Wakefield");
+        hostList.SetTransaction("Letting");
+        hostList.SetTransactionDate(45000);
+        hostList.AddGFAccommodation()->SetArea(321);
+        QList<TSWCImportToEDRec> calls;
+        {
+            TShopwiseQuickCalcForm form;
+            form.SetAccommodationList(&hostList, false);
+            QVERIFY(ShowWindow(form));
+            form.resize(1500, 800); // the whole tool bar shows
+            QVERIFY(!Find<QWidget>(&form, "btnImportToED")->isVisible());
+            form.SetOnImportToED([&calls](const TSWCImportToEDRec& iRec) { calls.append(iRec); });
+            QTRY_VERIFY(Find<QWidget>(&form, "btnImportToED")->isVisible());
+            QCOMPARE(Find<QWidget>(&form, "btnImportToED")->toolTip(), "Import into ED");
+            QTest::mouseClick(Find<QToolButton>(&form, "btnImportToED"), Qt::LeftButton);
+            QVERIFY(fDialogs.Asked().isEmpty());
+        }
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.at(0).Town, "Wakefield");
+        QCOMPARE(calls.at(0).FileName, TempFolder() + "SWCImport.rvxacc");
+
+        const std::unique_ptr<TRVXSaveableObject> root = ReadBack(calls.at(0).FileName);
+        auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
+        QVERIFY(manager);
+        QCOMPARE(manager->Town(), "Wakefield");
+        QCOMPARE(manager->Address(), "3 Bond Street");
+        QCOMPARE(manager->NumberOfTransactions(), 1);
+        TRVXAccTransaction* transaction = manager->Transaction(0);
+        QCOMPARE(transaction->Address(), "3 Bond Street");
+        QCOMPARE(transaction->EventType(), "Letting");
+        QCOMPARE(transaction->EventDate(), 45000.0);
+        QCOMPARE(transaction->Analysis(0)->GFAccommodation(0)->Area(), 321.0);
+        // The lent analysis is still whole after the window went.
+        QCOMPARE(hostList.NumberOfGFAccommodations(), 1);
+        QCOMPARE(hostList.GFAccommodation(0)->Area(), 321.0);
+    }
+
+    void clipboardCommandsActOnTheFocusedBox()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        auto* address = Find<QLineEdit>(&form, "edAddress");
+        address->setText("12 Station Road");
+        address->setFocus();
+        address->selectAll();
+        Find<QAction>(&form, "EditCopy1")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), "12 Station Road");
+        Find<QAction>(&form, "actEditCut")->trigger();
+        QCOMPARE(address->text(), QString());
+        Find<QAction>(&form, "EditPaste1")->trigger();
+        QCOMPARE(address->text(), "12 Station Road");
+        QCOMPARE(form.AccList()->Address(), "12 Station Road");
+    }
+
+    void programPrintsItsVersion()
+    {
+        QProcess program;
+        program.start(QStringLiteral(SHOPWISE_PROGRAM), {QStringLiteral("--version")});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), "Shopwise " RVX_SHELL_VERSION "\n");
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,425 @@
+// The main window's files, driven through the scripted dialogs: opening, saving, templates, the save
+// question, the recent-files and templates lists, transaction files, and files that cannot be read.
+
+#include "ShellTestSupport.h"
+
+#include "calculator/RVXAccomScrollBox.h"
+#include "objects/RVXTextFile.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+
+namespace {
+
+QStringList ListFileLines(const QString& iName)
+{
+    const QByteArray bytes = ReadBytes(SettingsFolder() + iName);
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList ShownNames(const TShopwiseQuickCalcForm& iForm, const char* iList)
+{
+    QStringList names;
+    const auto* box = Find<QListWidget>(&iForm, QLatin1String(iList));
+    for (int i = 0; i < box->count(); ++i)
+        names << box->item(i)->text();
+    return names;
+}
+
+void DoubleClickEntry(TShopwiseQuickCalcForm& ioForm, const char* iList, int iRow)
+{
+    auto* box = Find<QListWidget>(&ioForm, QLatin1String(iList));
+    QListWidgetItem* item = box->item(iRow);
+    QVERIFY(item);
+    box->setCurrentItem(item);
+    Q_EMIT box->itemDoubleClicked(item);
+}
+
+// A tenancy of two transactions; the first's analysis has an area of iFirstArea.
+void WriteTenancy(const QString& iFileName, double iFirstArea, bool iWithTransactions = true)
+{
+    TRVXAccTransactionManager manager;
+    manager.SetTown("Hull");
+    if (iWithTransactions) {
+        for (double area : {iFirstArea, 999.0}) {
+            TRVXAccTransaction* transaction = manager.AddTransaction(true, 45000);
+            TRVXAccommodationList* analysis = transaction->AddAnalysis(false);
+            analysis->AddGFAccommodation()->SetArea(area);
+        }
+    }
+    if (manager.BudgetRent()) {
+        TRVXAccommodationList* budget = manager.BudgetRent()->AddAnalysis(false);
+        budget->SetAccommodationType(accOffices);
+        budget->AddBasicAccommodation()->SetArea(77);
+    }
+    TRVXObjectSaver::SaveObject(&manager, iFileName);
+}
+
+} // namespace
+
+class TestShellFiles : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TShellTestHome> fHome;
+    TRVXScriptedDialogs fDialogs;
+    std::unique_ptr<TRVXDialogsScope> fScope;
+    std::unique_ptr<QTemporaryDir> fWork;
+
+    QString Work(const QString& iName) const { return fWork->filePath(iName); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fHome = std::make_unique<TShellTestHome>();
+        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
+    }
+    void cleanupTestCase()
+    {
+        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
+        fScope.reset();
+        fHome.reset();
+    }
+    void init()
+    {
+        fHome->ClearProductFolders();
+        fDialogs.Clear();
+        fWork = std::make_unique<QTemporaryDir>();
+    }
+
+    // Saving 21 different files keeps the 20 newest, newest first, in the list file and the list box.
+    void recentFilesKeepTheTwentyNewest()
+    {
+        TShopwiseQuickCalcForm form;
+        QStringList saved;
+        for (int i = 1; i <= 21; ++i) {
+            saved.prepend(Work(QStringLiteral("Shop %1.rvxacc").arg(i)));
+            fDialogs.Answer(saved.constFirst());
+            Find<QAction>(&form, "actSaveAs")->trigger();
+        }
+        const QStringList expected = saved.mid(0, 20);
+        QCOMPARE(form.RecentFiles().Paths(), expected);
+        QCOMPARE(ListFileLines("RecentZoneAFiles.txt"), expected);
+        QCOMPARE(ShownNames(form, "lbRecentFiles").constFirst(), "Shop 21");
+        QCOMPARE(ShownNames(form, "lbRecentFiles").constLast(), "Shop 2");
+        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - Shop 21.rvxacc");
+        QVERIFY(fDialogs.Unanswered().isEmpty());
+    }
+
+    // Saving a listed file again moves it to the top without a second entry, whatever the letter case.
+    void savingAListedFileMovesItToTheTop()
+    {
+        TShopwiseQuickCalcForm form;
+        for (const char* name : {"Market Hall.rvxacc", "Arcade.rvxacc", "Bridge St.rvxacc"}) {
+            fDialogs.Answer(Work(QLatin1String(name)));
+            Find<QAction>(&form, "actSaveAs")->trigger();
+        }
+        fDialogs.Answer(Work("MARKET HALL.RVXACC"));
+        Find<QAction>(&form, "actSaveAs")->trigger();
+        QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"MARKET HALL", "Bridge St", "Arcade"}));
+        QCOMPARE(ListFileLines("RecentZoneAFiles.txt").size(), 3);
+    }
+
+    void openingATemplate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower case") << "Standard unit.rvxact";
+        QTest::newRow("upper case") << "STANDARD UNIT.RVXACT";
+        QTest::newRow("mixed case") << "Standard unit.RvxAct";
+    }
+    // A template opens as a new analysis: no file name in the caption, nothing added to the recent files,
+    // and Save asks for a name instead of writing over the template.
+    void openingATemplate()
+    {
+        QFETCH(QString, name);
+        const QString file = Work(name);
+        WriteZonedAnalysis(file, "Template street");
+        const QByteArray before = ReadBytes(file);
+        TShopwiseQuickCalcForm form;
+        fDialogs.Answer(file);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(form.AccList()->Address(), "Template street");
+        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - ");
+        QCOMPARE(form.CurrentFileName(), QString());
+        QVERIFY(form.RecentFiles().Paths().isEmpty());
+        QVERIFY(!QFile::exists(SettingsFolder() + "RecentZoneAFiles.txt"));
+
+        fDialogs.Clear();
+        fDialogs.Answer(QString());
+        Find<QAction>(&form, "actSave")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QCOMPARE(fDialogs.Asked().constFirst().Text, "Save your analysis");
+        QCOMPARE(ReadBytes(file), before);
+    }
+
+    // Save on an analysis opened from a file writes that file with no dialog and leaves the list order.
+    void saveAfterOpenWritesWithoutADialog()
+    {
+        const QString first = Work("First.rvxacc");
+        const QString second = Work("Second.rvxacc");
+        WriteZonedAnalysis(first);
+        WriteZonedAnalysis(second);
+        TShopwiseQuickCalcForm form;
+        fDialogs.Answer(first).Answer(second);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(fDialogs.Asked().at(1).Detail, first); // the open dialog starts at the current file
+        fDialogs.Answer(first);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(form.RecentFiles().Paths(), (QStringList{first, second}));
+
+        form.AccList()->GFAccommodation(0)->SetArea(1234);
+        QVERIFY(form.AccList()->Modified());
+        fDialogs.Clear();
+        Find<QAction>(&form, "actSave")->trigger();
+        QVERIFY(fDialogs.Asked().isEmpty());
+        QVERIFY(!form.AccList()->Modified());
+        const auto root = ReadBack(first);
+        QCOMPARE(dynamic_cast<TRVXAccommodationList*>(root.get())->GFAccommodation(0)->Area(), 1234.0);
+        QCOMPARE(form.RecentFiles().Paths(), (QStringList{first, second}));
+    }
+
+    // Yes to "Save changes?" on a new analysis, then cancelling its file dialog: the open goes on.
+    void yesThenCancelledSaveAsCarriesOn()
+    {
+        const QString other = Work("Other.rvxacc");
+        WriteZonedAnalysis(other, "Other street");
+        TShopwiseQuickCalcForm form;
+        form.AccList()->AddGFAccommodation()->SetArea(10);
+        fDialogs.Answer(other).Answer(TRVXAnswer::Yes).Answer(QString());
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToOpen", "ConfirmYesNoCancel", "ChooseFileToSave"}));
+        QCOMPARE(form.AccList()->Address(), "Other street");
+        QCOMPARE(form.CurrentFileName(), other);
+    }
+
+    // A save that cannot be written is reported and stops what asked for it, so the work is not lost.
+    void aFailedSaveStopsTheCaller()
+    {
+        const QString kept = Work("Kept.rvxacc");
+        WriteZonedAnalysis(kept, "Kept street");
+        TShopwiseQuickCalcForm form(nullptr, kept);
+        form.AccList()->SetAddress("Changed street");
+        QVERIFY(form.AccList()->Modified());
+
+        // Save As into a "folder" that is a file fails; the analysis stays on its file, still unsaved.
+        const QString blocked = Work("blocked");
+        WriteBytes(blocked, "x");
+        fDialogs.Answer(blocked + "/Copy.rvxacc");
+        Find<QAction>(&form, "actSaveAs")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToSave", "ShowError"}));
+        QCOMPARE(form.CurrentFileName(), kept);
+        QVERIFY(form.AccList()->Modified());
+        QVERIFY(form.RecentFiles().Paths() == QStringList{kept});
+
+        // Yes to "Save changes?" whose Save fails: New Analysis does not go on.
+        QVERIFY(QFile::remove(kept));
+        QVERIFY(QDir().mkpath(kept));
+        fDialogs.Clear();
+        fDialogs.Answer(TRVXAnswer::Yes);
+        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ShowError"}));
+        QCOMPARE(form.AccList()->Address(), "Changed street");
+        QCOMPARE(form.CurrentFileName(), kept);
+        QVERIFY(form.AccList()->Modified());
+    }
+
+    void anUnreadableFileKeepsTheOpenAnalysis_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not an object file")
+            << QByteArray("PK\x03\x04\x14\0\0\0binary", 14) << "is not an analysis file";
+        QTest::newRow("section without identifier")
+            << QByteArray("[TRVXAccommodationList:1]\r\nAddress=Nowhere\r\n") << "has no RVXID entry";
+        QTest::newRow("unknown class") << QByteArray("[TRVXSpaceship:1]\r\nRVXID=1\r\n") << "";
+        QTest::newRow("tenancy without analyses")
+            << QByteArray("[TRVXAccTransactionManager:46000000000ABCD]\r\nRVXID=46000000000ABCD\r\nTown=Hull\r\n")
+            << "holds no rental analysis";
+    }
+    // The file is read before anything is let go: an unreadable one shows its error once, and the open
+    // analysis, its screen, its file name and the recent files stay as they were.
+    void anUnreadableFileKeepsTheOpenAnalysis()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        const QString good = Work("Good.rvxacc");
+        WriteZonedAnalysis(good, "Good street");
+        const QString bad = Work("Bad.rvxacc");
+        WriteBytes(bad, content);
+        TShopwiseQuickCalcForm form;
+        fDialogs.Answer(good);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        TRVXAccommodationList* open = form.AccList();
+        open->GFAccommodation(0)->SetArea(555); // unsaved work
+
+        fDialogs.Clear();
+        fDialogs.Answer(bad).Answer(TRVXAnswer::No);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToOpen", "ConfirmYesNoCancel", "ShowError"}));
+        QVERIFY2(fDialogs.AskedTexts().constLast().contains(error), qPrintable(fDialogs.AskedTexts().constLast()));
+        QCOMPARE(form.AccList(), open);
+        QCOMPARE(open->Address(), "Good street");
+        QCOMPARE(open->GFAccommodation(0)->Area(), 555.0);
+        QCOMPARE(Find<TRVXAccomScrollBox>(form.ShopwiseFrame(), "sbxZones")->FrameCount(), 2);
+        QCOMPARE(form.CurrentFileName(), good);
+        QCOMPARE(form.RecentFiles().Paths(), QStringList{good});
+    }
+
+    // Entries that cannot be applied are skipped and listed once; the rest of the file opens.
+    void unreadableEntriesAreListedOnce()
+    {
+        const QString file = Work("Odd entries.rvxacc");
+        WriteZonedAnalysis(file, "Odd street");
+        QString text = QString::fromLatin1(ReadBytes(file));
+        text.replace(QRegularExpression("ZoneARate=[^\r]*"), "ZoneARate=fifty");
+        text.replace(QRegularExpression("ManualITZA=[^\r]*"), "ManualITZA=perhaps");
+        WriteBytes(file, text.toLatin1());
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QVERIFY(fDialogs.AskedTexts().constFirst().contains("ZoneARate"));
+        QVERIFY(fDialogs.AskedTexts().constFirst().contains("ManualITZA"));
+        QCOMPARE(form.AccList()->Address(), "Odd street");
+        QCOMPARE(form.CurrentFileName(), file);
+    }
+
+    // A transaction file opens on its first transaction's analysis, or on the budget rents' when it has
+    // none; saving writes the whole tenancy back, so its other transactions survive.
+    void transactionFiles()
+    {
+        const QString tenancy = Work("Tenancy.edacc");
+        WriteTenancy(tenancy, 480);
+        TShopwiseQuickCalcForm form(nullptr, tenancy);
+        QCOMPARE(form.AccList()->GFAccommodation(0)->Area(), 480.0);
+        form.AccList()->GFAccommodation(0)->SetArea(500);
+        Find<QAction>(&form, "actSave")->trigger();
+        QVERIFY(fDialogs.Asked().isEmpty());
+        const auto root = ReadBack(tenancy);
+        auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
+        QVERIFY(manager);
+        QCOMPARE(manager->NumberOfTransactions(), 2);
+        QCOMPARE(manager->Transaction(0)->Analysis(0)->GFAccommodation(0)->Area(), 500.0);
+        QCOMPARE(manager->Transaction(1)->Analysis(0)->GFAccommodation(0)->Area(), 999.0);
+
+        const QString budgetOnly = Work("Budget only.edacc");
+        WriteTenancy(budgetOnly, 0, false);
+        form.LoadAFile(budgetOnly, true);
+        QVERIFY(form.AccList());
+        QCOMPARE(form.AccList()->AccommodationType(), accOffices);
+        QCOMPARE(form.AccList()->BasicAcommodation(0)->Area(), 77.0);
+        QVERIFY(Find<QRadioButton>(&form, "rgModel3")->isChecked());
+    }
+
+    // A recent file that has gone: after the save question nothing happens and it stays listed.
+    void aMissingRecentFileStaysListed()
+    {
+        const QString gone = Work("Gone.rvxacc");
+        WriteZonedAnalysis(gone);
+        TShopwiseQuickCalcForm form;
+        fDialogs.Answer(gone);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QFile::remove(gone);
+        form.AccList()->SetAddress("Edited");
+        fDialogs.Clear();
+        fDialogs.Answer(TRVXAnswer::No);
+        DoubleClickEntry(form, "lbRecentFiles", 0);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
+        QCOMPARE(form.AccList()->Address(), "Edited");
+        QCOMPARE(form.RecentFiles().Paths(), QStringList{gone});
+    }
+
+    // "Remove File From List" takes the entry from the box only: it comes back at the next start unless
+    // the list is written again first.
+    void removingFromTheList()
+    {
+        const QString a = Work("A.rvxacc");
+        const QString b = Work("B.rvxacc");
+        const QString c = Work("C.rvxacc");
+        {
+            TShopwiseQuickCalcForm form;
+            for (const QString& file : {a, b}) {
+                fDialogs.Answer(file);
+                Find<QAction>(&form, "actSaveAs")->trigger();
+            }
+            Find<QListWidget>(&form, "lbRecentFiles")->setCurrentRow(0);
+            Find<QAction>(&form, "mnuRemoveRecentFile")->trigger();
+            QCOMPARE(ShownNames(form, "lbRecentFiles"), QStringList{"A"});
+            QCOMPARE(Find<QMenu>(&form, "pmRecentFiles")->actions().constLast()->text(),
+                     "Open Default Folder for Files...");
+        }
+        {
+            TShopwiseQuickCalcForm form;
+            QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"B", "A"}));
+            Find<QListWidget>(&form, "lbRecentFiles")->setCurrentRow(0);
+            Find<QAction>(&form, "mnuRemoveRecentFile")->trigger();
+            fDialogs.Answer(c);
+            Find<QAction>(&form, "actSaveAs")->trigger();
+        }
+        TShopwiseQuickCalcForm form;
+        QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"C", "A"}));
+    }
+
+    // Add as Template writes the analysis where the user chose, lists it (ten at most), and leaves the
+    // current file as it was; a double-click on it later starts a new analysis from it.
+    void addingTemplates()
+    {
+        const QString current = Work("Current.rvxacc");
+        WriteZonedAnalysis(current, "Template source");
+        TShopwiseQuickCalcForm form(nullptr, current);
+        form.AccList()->SetAddress("Template source, edited");
+        for (int i = 1; i <= 11; ++i) {
+            fDialogs.Answer(Work(QStringLiteral("Template %1.rvxact").arg(i)));
+            Find<QPushButton>(&form, "btnAddTemplate")->click();
+        }
+        QCOMPARE(fDialogs.Asked().constFirst().Text, "Save as a template");
+        QCOMPARE(fDialogs.Asked().constFirst().Detail, TemplatesFolder());
+        QCOMPARE(form.Templates().Count(), 10);
+        QCOMPARE(ListFileLines("ZoneATemplates.txt").size(), 10);
+        QCOMPARE(ShownNames(form, "lbTemplates").constFirst(), "Template 11");
+        QCOMPARE(form.CurrentFileName(), current);
+        QVERIFY(!form.AccList()->Modified());
+
+        fDialogs.Clear();
+        DoubleClickEntry(form, "lbTemplates", 1);
+        QVERIFY(fDialogs.Asked().isEmpty());
+        QCOMPARE(form.AccList()->Address(), "Template source, edited");
+        QCOMPARE(form.CurrentFileName(), QString());
+        QCOMPARE(form.RecentFiles().Paths(), QStringList{current});
+    }
+
+    void corruptListFilesAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe\x00\r\n\x07\x08", 10) << false << QStringList();
+        QTest::newRow("a folder in its place") << QByteArray() << true << QStringList();
+        QTest::newRow("blank lines and an LF file") << QByteArray("\n  /data/One.rvxacc  \n\n/data/Two.rvxacc") << false
+                                                    << QStringList{"/data/One.rvxacc", "/data/Two.rvxacc"};
+    }
+    void corruptListFilesAreIgnored()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(QStringList, expected);
+        const QString list = SettingsFolder() + "RecentZoneAFiles.txt";
+        if (folder)
+            QVERIFY(QDir().mkpath(list));
+        else
+            WriteBytes(list, content);
+        WriteBytes(SettingsFolder() + "ZoneATemplates.txt", content);
+        TShopwiseQuickCalcForm form;
+        QCOMPARE(form.RecentFiles().Paths(), expected);
+        QCOMPARE(form.Templates().Paths(), folder ? QStringList() : expected);
+    }
+};
+
+QTEST_MAIN(TestShellFiles)
+#include "tst_shellfiles.moc"
