@@ -131,6 +131,14 @@ TGetStartedFrame::TGetStartedFrame(QWidget* iParent) : QFrame(iParent)
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
 
+    // The count buttons show plainly which one is down.
+    setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px solid #8fa3bd; border-radius: 3px; background: #f7f9fc; padding: 2px 6px; }"
+        "QToolButton:hover { background: #dce8f6; }"
+        "QToolButton:checked { background: #2f6fba; border-color: #245a99; color: white; font-weight: bold; }"
+        "QToolButton:disabled { background: #eceff3; border-color: #c5ccd6; color: #9aa3ad; }"
+        "QToolButton:checked:disabled { background: #b8c4d3; color: #eef2f6; }"));
+
     connect(fKindButtons, &QButtonGroup::idClicked, this, &TGetStartedFrame::gbxKindOfAnalysisClick);
     connect(fZoneButtons, &QButtonGroup::idClicked, this, &TGetStartedFrame::gbxGroundFloorClick);
     connect(fGFAdjustmentButtons, &QButtonGroup::idClicked, this, &TGetStartedFrame::gbxGFAdjustmentsClick);

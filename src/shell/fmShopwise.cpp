@@ -60,7 +60,9 @@ const QColor kDefaultWindowColour(218, 230, 243);
 // The colour of a button under the mouse: the gradient of an active window caption.
 const QColor kHoverColour(185, 209, 234);
 constexpr int kLeftPanelWidth = 196;
+// Narrow enough for a small laptop screen; wide enough, where the screen allows, for the whole calculator.
 constexpr int kMinimumWidth = 960;
+constexpr int kCalculatorWidth = 1140;
 constexpr int kMinimumHeight = 600;
 
 const QStringList kGettingStartedLines{
@@ -121,7 +123,6 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     setObjectName(QStringLiteral("ShopwiseQuickCalcForm"));
     setWindowTitle(kTitle);
     setWindowIcon(ShopwiseAppIcon());
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
 
     CreateActions();
     CreateMenus();
@@ -157,7 +158,8 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
 
     // The placement saved at the last close replaces the default one.
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
-    resize(qBound(kMinimumWidth, 1320, qMax(kMinimumWidth, available.width() - 40)),
+    setMinimumSize(qBound(kMinimumWidth, available.width(), kCalculatorWidth), kMinimumHeight);
+    resize(qBound(minimumWidth(), 1320, qMax(minimumWidth(), available.width() - 40)),
            qBound(kMinimumHeight, 900, qMax(kMinimumHeight, available.height() - 60)));
     move(available.center() - rect().center());
     RestorePlacement();
@@ -725,12 +727,11 @@ void TShopwiseQuickCalcForm::PlaceGettingStartedControls()
     for (const QString& line : kGettingStartedLines)
         longest = qMax(longest, memGettingStarted->fontMetrics().horizontalAdvance(line));
     const int textWidth = qMin(longest + 40, width - 40);
-    const int textHeight = memGettingStarted->fontMetrics().lineSpacing() * 11 + 12;
-    const int top = 24;
-    int wizardTop = qRound(height / 2.0) - 100;
-    wizardTop = qMax(wizardTop, top + textHeight + 24);
+    const int textHeight = memGettingStarted->fontMetrics().lineSpacing() * kGettingStartedLines.size() + 20;
+    const int gap = 32;
+    const int wizardTop = qMax(qRound(height / 2.0) - 100, 24 + textHeight + gap);
     const int wizardLeft = (width - btnWizard->width()) / 2;
-    memGettingStarted->setGeometry((width - textWidth) / 2, top, textWidth, textHeight);
+    memGettingStarted->setGeometry((width - textWidth) / 2, wizardTop - gap - textHeight, textWidth, textHeight);
     btnWizard->move(wizardLeft, wizardTop);
     btnCheckForUpdate->move(wizardLeft, wizardTop + 80);
     const int guideTop = wizardTop + 80 + btnCheckForUpdate->height() + 20;

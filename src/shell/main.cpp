@@ -4,13 +4,10 @@
 //   shopwise --version   prints the version
 //   shopwise --help      prints this usage
 
-#include "analysis/RVXAnalysisRegistry.h"
-#include "desktop/RVXQtDialogs.h"
-#include "shell/RVXShellIcons.h"
+#include "shell/RVXApplication.h"
 #include "shell/fmShopwise.h"
 
 #include <QApplication>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -37,16 +34,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Shopwise"));
-    QApplication::setApplicationVersion(QStringLiteral(RVX_SHELL_VERSION));
-    QApplication::setOrganizationName(QStringLiteral("RVX"));
-    QApplication::setDesktopFileName(QStringLiteral("shopwise"));
-    QApplication::setWindowIcon(ShopwiseAppIcon());
-    // A machine without a regional setting (the "C" locale) has no currency symbol; show British forms.
-    if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    InstallDesktopDialogs();
-    RegisterAnalysisClasses();
+    SetUpShopwiseApplication();
 
     int result = 0;
     {
