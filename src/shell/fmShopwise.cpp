@@ -1133,7 +1133,11 @@ void TShopwiseQuickCalcForm::ResetAnalysisInPlace()
 
 void TShopwiseQuickCalcForm::actNewAnalysisExecute()
 {
-    NewAnalysis();
+    try {
+        NewAnalysis();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
 }
 
 void TShopwiseQuickCalcForm::rgModelClick(int iIndex)

@@ -175,6 +175,7 @@ private:
     void PlaceReportFrame();
 
     // Wizard.
+    void RunWizard();
     void BuildAnalysisFromWizard(const TZoneAWizard& iWizard);
 
     // Handlers.

@@ -58,6 +58,15 @@ private:
 
 void TShopwiseQuickCalcForm::actWizardExecute()
 {
+    try {
+        RunWizard();
+    } catch (const std::exception& error) {
+        ShowError(error);
+    }
+}
+
+void TShopwiseQuickCalcForm::RunWizard()
+{
     const QStringList templateNames = fTemplates.DisplayNames();
     const TZoneAWizard wizard = TGetStartedFrame::ShowAsModalForm(&templateNames);
     if (wizard.Cancelled)

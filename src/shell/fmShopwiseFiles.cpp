@@ -114,27 +114,33 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
         return;
     }
 
-    FinishViewAnimation();
-    if (fPrintPanelInvisible)
-        ShowPrintPanel(); // the report shown was of the analysis going away
-    pnlCalculator->hide();
-    (void)root.release(); // from here the window owns the tree
-    TakeAnalysis(analysis, true, manager, manager != nullptr);
-    fAccList->SetModified(false);
-    ShowAccListInForm();
+    try {
+        FinishViewAnimation();
+        if (fPrintPanelInvisible)
+            ShowPrintPanel(); // the report shown was of the analysis going away
+        pnlCalculator->hide();
+        (void)root.release(); // from here the window owns the tree
+        TakeAnalysis(analysis, true, manager, manager != nullptr);
+        fAccList->SetModified(false);
+        ShowAccListInForm();
 
-    // A template opens as a new analysis: a later Save asks for a name instead of overwriting it.
-    if (AFileName.toUpper().contains(QLatin1String(".RVXACT"))) {
-        fCurrentFileName.clear();
-    } else {
-        AddToRecentFiles(AFileName);
-        fCurrentFileName = AFileName;
+        // A template opens as a new analysis: a later Save asks for a name instead of overwriting it.
+        if (AFileName.toUpper().contains(QLatin1String(".RVXACT"))) {
+            fCurrentFileName.clear();
+        } else {
+            AddToRecentFiles(AFileName);
+            fCurrentFileName = AFileName;
+        }
+        SetFormCaption();
+        pcMain->setCurrentWidget(tsAnalysis);
+        pnlCalculator->show();
+        FShopwiseFrame->RefreshPanelHeights();
+        fAccList->SetModified(false);
+    } catch (const std::exception& error) {
+        pnlCalculator->show();
+        ShowError(error);
+        return;
     }
-    SetFormCaption();
-    pcMain->setCurrentWidget(tsAnalysis);
-    pnlCalculator->show();
-    FShopwiseFrame->RefreshPanelHeights();
-    fAccList->SetModified(false);
 
     if (!problems.isEmpty()) {
         QStringList shown = problems.mid(0, kMostProblemsShown);

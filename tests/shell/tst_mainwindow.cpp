@@ -235,6 +235,10 @@ private Q_SLOTS:
                                << "Close"
                                << ""
                                << "Exit the Calculator" << true;
+        QTest::newRow("update") << "actCheckForUpdate"
+                                << "Check for an update..."
+                                << ""
+                                << "Check for a newer version of Shopwise" << true;
         QTest::newRow("cut") << "actEditCut"
                              << "Cu&t"
                              << "Ctrl+X"
@@ -632,6 +636,21 @@ private Q_SLOTS:
         QVERIFY(finished.wait(10000));
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ShowFlashMessage", "ShowError"}));
         QVERIFY2(fDialogs.AskedTexts().constLast().contains("refused"), qPrintable(fDialogs.AskedTexts().constLast()));
+    }
+
+    // The logo and the link open the home page held in the settings, and only a web address.
+    void theHomePageOpensInTheBrowser()
+    {
+        TUrlRecorder recorder;
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QTest::mouseClick(Find<QLabel>(&form, "imgLogo"), Qt::LeftButton);
+        QCOMPARE(recorder.Opened, QList<QUrl>{QUrl(DefaultHomePageAddress())});
+
+        SetSetting("Internet/HomePage", "/usr/bin/xterm");
+        QTest::mouseClick(Find<QLabel>(&form, "imgLogo"), Qt::LeftButton);
+        QCOMPARE(recorder.Opened.size(), 1);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
     }
 
     void updateCheckPageTags()

@@ -366,6 +366,20 @@ private Q_SLOTS:
         QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"C", "A"}));
     }
 
+    // The lists' pop-up menus open the product's folders in the desktop's file manager.
+    void openingTheFolders()
+    {
+        TUrlRecorder recorder;
+        TShopwiseQuickCalcForm form;
+        Find<QAction>(&form, "mnuOpenDefaultFolder")->trigger();
+        Find<QAction>(&form, "mnuOpenTemplatesFolder")->trigger();
+        QCOMPARE(recorder.Opened.size(), 2);
+        QCOMPARE(QDir(recorder.Opened.at(0).toLocalFile()), QDir(BaseFolder()));
+        QCOMPARE(QDir(recorder.Opened.at(1).toLocalFile()), QDir(TemplatesFolder()));
+        QCOMPARE(Find<QMenu>(&form, "pmTemplates")->actions().constFirst()->text(), "Remove this template");
+        QVERIFY(fDialogs.Asked().isEmpty());
+    }
+
     // Add as Template writes the analysis where the user chose, lists it (ten at most), and leaves the
     // current file as it was; a double-click on it later starts a new analysis from it.
     void addingTemplates()
