@@ -177,10 +177,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     FShopwiseFrame = new TShopwiseFrame(pnlCalculator);
     pnlCalculator->layout()->addWidget(FShopwiseFrame);
     FShopwiseFrame->SetAccList(fAccList);
-    // The frame has its own behaviour menu on the rate and Rent Say boxes: the window's follows it.
-    for (QAction* action : FShopwiseFrame->findChildren<QAction*>())
-        if (action->objectName().startsWith(QLatin1String("actBehaviour")))
-            connect(action, &QAction::triggered, this, &TShopwiseQuickCalcForm::FrameBehaviourChanged);
+    FillBehaviourMenu();
 
     fReportFrame = new QFrame(pnlReport);
     fReportFrame->setObjectName(QStringLiteral("ZoneAReportFrame"));
@@ -296,26 +293,6 @@ void TShopwiseQuickCalcForm::CreateActions()
     mnuBehaviour->setObjectName(QStringLiteral("mnuBehaviour"));
     fBehaviourGroup = new QActionGroup(this);
     fBehaviourGroup->setExclusive(true);
-    const struct
-    {
-        const char* Name;
-        const char* Caption;
-        TCalculateBehaviour Behaviour;
-    } behaviours[] = {{"mnuDefault", "Let me decide when to recalculate", cbDefault},
-                      {"mnuRecalcZoneA", "Recalculate Rate after each change", cbRecalcZoneA},
-                      {"mnuRentSay1000", "Recalculate Rent Say after each change (nearest 1k)", cbRecalcRentSay1000},
-                      {"mnuRentSay500", "Recalculate Rent Say after each change (nearest 500)", cbRecalcRentSay500},
-                      {"mnuRentSayExact", "Recalculate Rent Say after each change (exact)", cbRecalcRentSayExact}};
-    for (const auto& item : behaviours) {
-        QAction* action = mnuBehaviour->addAction(QString::fromLatin1(item.Caption));
-        action->setObjectName(QLatin1String(item.Name));
-        action->setCheckable(true);
-        action->setData(static_cast<int>(item.Behaviour));
-        fBehaviourGroup->addAction(action);
-        const TCalculateBehaviour behaviour = item.Behaviour;
-        connect(action, &QAction::triggered, this, [this, behaviour] { BehaviourClick(behaviour); });
-    }
-    fBehaviourGroup->actions().constFirst()->setChecked(true);
 }
 
 void TShopwiseQuickCalcForm::CreateMenus()
@@ -1160,6 +1137,25 @@ void TShopwiseQuickCalcForm::rgModelClick(int iIndex)
     } catch (const std::exception& error) {
         ShowError(error);
     }
+}
+
+void TShopwiseQuickCalcForm::FillBehaviourMenu()
+{
+    // The twin of the calculator's own behaviour menu (on the rate and Rent Say boxes): the same items in
+    // the same order, each following the other.
+    for (QAction* source : FShopwiseFrame->findChildren<QAction*>()) {
+        if (!source->objectName().startsWith(QLatin1String("actBehaviour")))
+            continue;
+        QAction* action = mnuBehaviour->addAction(source->text());
+        action->setObjectName(QStringLiteral("mnu") + source->objectName().mid(3));
+        action->setCheckable(true);
+        action->setData(source->data());
+        fBehaviourGroup->addAction(action);
+        const auto behaviour = static_cast<TCalculateBehaviour>(source->data().toInt());
+        connect(action, &QAction::triggered, this, [this, behaviour] { BehaviourClick(behaviour); });
+        connect(source, &QAction::triggered, this, &TShopwiseQuickCalcForm::FrameBehaviourChanged);
+    }
+    FrameBehaviourChanged();
 }
 
 void TShopwiseQuickCalcForm::BehaviourClick(TCalculateBehaviour iBehaviour)

@@ -202,6 +202,7 @@ private:
     void mnuOpenTemplatesFolderClick();
     void rgModelClick(int iIndex);
     void PropertyFieldChange();
+    void FillBehaviourMenu();
     void BehaviourClick(TCalculateBehaviour iBehaviour);
     void FrameBehaviourChanged();
     void chkShowToolbarGuideClick();

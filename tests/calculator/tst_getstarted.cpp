@@ -1,6 +1,8 @@
 // The get-started wizard dialog: its starting choices, the type switching the groups on and off, the
 // record it hands back, choosing a template, and the ways of cancelling.
 
+#include "CalculatorTestSupport.h"
+
 #include "calculator/frGetStarted.h"
 #include "support/RVXModalDriver.h"
 
@@ -15,14 +17,6 @@
 #include <functional>
 
 namespace {
-
-template <class T> T* Find(const QObject* iParent, const QString& iName)
-{
-    T* child = iParent->findChild<T*>(iName);
-    if (!child)
-        qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(iName));
-    return child;
-}
 
 void Click(const QObject* iParent, const QString& iButton)
 {

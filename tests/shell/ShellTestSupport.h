@@ -4,9 +4,12 @@
 // the desktop's data), controls found by name, analysis files written and read back, and a recorder of
 // the web addresses and folders the program asks the desktop to open.
 
+#include "calculator/CalculatorTestSupport.h"
+
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
+#include "desktop/RVXMailHandOff.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
@@ -19,19 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QNetworkProxy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
-
-template <class T> T* Find(const QObject* iParent, const QString& iName)
-{
-    T* child = iParent->findChild<T*>(iName);
-    if (!child)
-        qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(iName));
-    return child;
-}
 
 // Everything the program writes for the user (documents, settings, desktop data) goes below one temporary
 // folder for the whole run; no test touches the real user's files.
@@ -56,6 +52,45 @@ public:
 
 private:
     QTemporaryDir fHome;
+};
+
+// What every main-window test program shares: the private home and the scripted dialogs for the whole
+// run, and before each test empty product folders, an empty script and a fresh work folder.
+class TShellTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    QString Work(const QString& iName) const { return fWork->filePath(iName); }
+
+    std::unique_ptr<TShellTestHome> fHome;
+    TRVXScriptedDialogs fDialogs;
+
+private:
+    std::unique_ptr<TRVXDialogsScope> fScope;
+    std::unique_ptr<QTemporaryDir> fWork;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fHome = std::make_unique<TShellTestHome>();
+        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); // the test web servers are on loopback
+    }
+    void cleanupTestCase()
+    {
+        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
+        fScope.reset();
+        fWork.reset();
+        fHome.reset();
+    }
+    void init()
+    {
+        fHome->ClearProductFolders();
+        fDialogs.Clear();
+        SetMailCommand({});
+        fWork = std::make_unique<QTemporaryDir>();
+    }
 };
 
 // Records the addresses handed to the desktop (web pages, folders) instead of opening them.

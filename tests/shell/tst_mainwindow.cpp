@@ -99,35 +99,11 @@ bool ModelChecked(const TShopwiseQuickCalcForm& iForm, int iIndex)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public TShellTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TShellTestHome> fHome;
-    TRVXScriptedDialogs fDialogs;
-    std::unique_ptr<TRVXDialogsScope> fScope;
-    QTemporaryDir fWork;
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fHome = std::make_unique<TShellTestHome>();
-        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-    }
-    void cleanupTestCase()
-    {
-        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
-        fScope.reset();
-        fHome.reset();
-    }
-    void init()
-    {
-        fHome->ClearProductFolders();
-        fDialogs.Clear();
-        SetMailCommand({});
-    }
-
     // The first window shown in a run registers the program for its three file types, off the
     // user-interface thread; the desktop entries name this program.
     void registersTheFileTypesOnFirstShow()
@@ -273,7 +249,7 @@ private Q_SLOTS:
     void commandLineFile()
     {
         QFETCH(QString, kind);
-        const QString file = fWork.filePath(kind + ".rvxacc");
+        const QString file = Work(kind + ".rvxacc");
         if (kind == "analysis")
             WriteZonedAnalysis(file, "22 Briggate");
         else if (kind == "garbage")
@@ -434,7 +410,7 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Find<QAction>(&form, "mnuRentSay1000")->trigger();
+        Find<QAction>(&form, "mnuBehaviourRentSay1000")->trigger();
         QCOMPARE(form.ShopwiseFrame()->CalculateBehaviour(), cbRecalcRentSay1000);
         const QString expected = "Calculations: Recalculate Rent Say after each change (nearest 1k)";
         QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), expected);
@@ -443,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->menu(), Find<QMenu>(&form, "mnuBehaviour"));
 
         Find<QAction>(form.ShopwiseFrame(), "actBehaviourRecalcZoneA")->trigger();
-        QVERIFY(Find<QAction>(&form, "mnuRecalcZoneA")->isChecked());
+        QVERIFY(Find<QAction>(&form, "mnuBehaviourRecalcZoneA")->isChecked());
         QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), "Calculations: Recalculate Rate after each change");
     }
 
@@ -451,7 +427,7 @@ private Q_SLOTS:
     // carried over, and a caption with nothing after the dash.
     void newAnalysisStartsClean()
     {
-        const QString file = fWork.filePath("locked.rvxacc");
+        const QString file = Work("locked.rvxacc");
         {
             TRVXAccommodationList list;
             list.SetAccommodationType(accGeneric);
@@ -669,8 +645,8 @@ private Q_SLOTS:
     // the file to the mail program with the fixed subject and body.
     void emailFile()
     {
-        const QString capture = fWork.filePath("mail-arguments");
-        const QString command = fWork.filePath("capture-mail");
+        const QString capture = Work("mail-arguments");
+        const QString command = Work("capture-mail");
         WriteBytes(command, "#!/bin/sh\n: > \"" + capture.toLocal8Bit() +
                                 "\"; for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"" + capture.toLocal8Bit() +
                                 "\"; done\n");
@@ -686,7 +662,7 @@ private Q_SLOTS:
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
         QVERIFY(!QFile::exists(capture));
 
-        const QString file = fWork.filePath("Email me.rvxacc");
+        const QString file = Work("Email me.rvxacc");
         fDialogs.Clear();
         fDialogs.Answer(file);
         Find<QAction>(&form, "actEmailReport")->trigger();

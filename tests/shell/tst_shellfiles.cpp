@@ -64,36 +64,11 @@ void WriteTenancy(const QString& iFileName, double iFirstArea, bool iWithTransac
 
 } // namespace
 
-class TestShellFiles : public QObject
+class TestShellFiles : public TShellTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TShellTestHome> fHome;
-    TRVXScriptedDialogs fDialogs;
-    std::unique_ptr<TRVXDialogsScope> fScope;
-    std::unique_ptr<QTemporaryDir> fWork;
-
-    QString Work(const QString& iName) const { return fWork->filePath(iName); }
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fHome = std::make_unique<TShellTestHome>();
-        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
-    }
-    void cleanupTestCase()
-    {
-        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
-        fScope.reset();
-        fHome.reset();
-    }
-    void init()
-    {
-        fHome->ClearProductFolders();
-        fDialogs.Clear();
-        fWork = std::make_unique<QTemporaryDir>();
-    }
-
     // Saving 21 different files keeps the 20 newest, newest first, in the list file and the list box.
     void recentFilesKeepTheTwentyNewest()
     {

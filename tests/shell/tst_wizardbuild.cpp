@@ -67,33 +67,11 @@ void RunWizard(TShopwiseQuickCalcForm& ioForm, const QStringList& iButtons)
 
 } // namespace
 
-class TestWizardBuild : public QObject
+class TestWizardBuild : public TShellTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TShellTestHome> fHome;
-    TRVXScriptedDialogs fDialogs;
-    std::unique_ptr<TRVXDialogsScope> fScope;
-    QTemporaryDir fWork;
-
 private Q_SLOTS:
-    void initTestCase()
-    {
-        fHome = std::make_unique<TShellTestHome>();
-        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
-    }
-    void cleanupTestCase()
-    {
-        TShopwiseQuickCalcForm::WaitForFileTypeRegistration();
-        fScope.reset();
-        fHome.reset();
-    }
-    void init()
-    {
-        fHome->ClearProductFolders();
-        fDialogs.Clear();
-    }
-
     void buildsEachModel_data()
     {
         QTest::addColumn<QStringList>("buttons");
@@ -182,11 +160,11 @@ private Q_SLOTS:
     // A template chosen in the wizard opens as a double-click on the templates list would.
     void aTemplateChosenInTheWizardOpens()
     {
-        const QString source = fWork.filePath("Corner unit.rvxacc");
+        const QString source = Work("Corner unit.rvxacc");
         WriteZonedAnalysis(source, "Corner unit template");
         TShopwiseQuickCalcForm form(nullptr, source);
         QVERIFY(ShowWindow(form));
-        fDialogs.Answer(fWork.filePath("Corner unit.rvxact"));
+        fDialogs.Answer(Work("Corner unit.rvxact"));
         Find<QPushButton>(&form, "btnAddTemplate")->click();
         form.AccList()->SetAddress("Changed after saving the template");
         fDialogs.Answer(TRVXAnswer::No);
@@ -215,7 +193,7 @@ private Q_SLOTS:
     void cancellingChangesNothing()
     {
         QFETCH(bool, atTheSaveQuestion);
-        const QString file = fWork.filePath("Open.rvxacc");
+        const QString file = Work("Open.rvxacc");
         WriteZonedAnalysis(file, "Open street");
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
