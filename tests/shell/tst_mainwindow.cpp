@@ -343,6 +343,10 @@ private Q_SLOTS:
         QVERIFY(form.width() >= form.minimumWidth());
         QCOMPARE(HomePageAddress(), DefaultHomePageAddress());
         QCOMPARE(UpdateInformationAddress(), DefaultUpdateInformationAddress());
+        // Closing writes a sound file again.
+        QVERIFY(form.close());
+        QCOMPARE(Setting("ZoneAForm/Saved"), "1");
+        QCOMPARE(Setting("ZoneAForm/Left"), QString::number(form.geometry().left()));
     }
 
     void switchingTheModel_data()
