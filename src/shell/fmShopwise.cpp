@@ -156,7 +156,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     setCentralWidget(client);
     CreateStatusBar();
 
-    // The placement saved at the last close replaces the default one.
+    // A default size and place, which the placement saved at the last close replaces.
     const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
     setMinimumSize(qBound(kMinimumWidth, available.width(), kCalculatorWidth), kMinimumHeight);
     resize(qBound(minimumWidth(), 1320, qMax(minimumWidth(), available.width() - 40)),
