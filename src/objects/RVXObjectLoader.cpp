@@ -345,8 +345,9 @@ void TRVXObjectLoader::GatherEntries(int iSection)
 
 std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::ReadParsedText()
 {
-    TRVXIndexDestructionWatch watch(fObjects);
     try {
+        // Objects the link-up itself frees are marked in the index while it runs.
+        TRVXIndexDestructionWatch watch(fObjects);
         LoadSections();
     } catch (...) {
         DiscardUnreferencedObjects(false);

@@ -59,13 +59,49 @@ void TRVXObjectSaver::SaveObject(TRVXSaveableObject* iObjectToSave, QStringList&
     saver.CreateStringListForObject(iObjectToSave, ostrlFile);
 }
 
+namespace {
+// Thrown inside the writer when Windows-1252 cannot hold a text, to start again in UTF-8.
+struct TNeedsUtf8
+{
+};
+} // namespace
+
 void TRVXObjectSaver::SaveRVXObjects(TRVXSaveableObject* iObjectToSave, const QString& istrFileName)
 {
-    QString text = CreateTextForObject(iObjectToSave);
-    text.append(u"\r\nFileCreated=");
-    text.append(FileCreatedText());
-    text.append(u"\r\n");
-    WriteFileAtomically(istrFileName, EncodeTextFileText(text));
+    // The file is written piece by piece, so a large tree never sits in memory as one text.
+    const auto save = [&](bool iUtf8) {
+        TRVXTextFileWriter file(istrFileName, iUtf8);
+        fFlush = [&file](QStringView iText) {
+            if (!file.Write(iText))
+                throw TNeedsUtf8();
+        };
+        QString rest = CreateTextForObject(iObjectToSave);
+        fFlush = nullptr;
+        rest.append(u"\r\nFileCreated=");
+        rest.append(FileCreatedText());
+        rest.append(u"\r\n");
+        if (!file.Write(rest))
+            throw TNeedsUtf8();
+        file.Commit();
+    };
+    try {
+        save(false);
+    } catch (const TNeedsUtf8&) {
+        fFlush = nullptr;
+        save(true);
+    } catch (...) {
+        fFlush = nullptr;
+        throw;
+    }
+}
+
+void TRVXObjectSaver::FlushIfLong()
+{
+    constexpr qsizetype kFlushSize = 32 * 1024;
+    if (fFlush && fText.size() >= kFlushSize) {
+        fFlush(fText);
+        fText.resize(0); // keeps the buffer for the next stretch
+    }
 }
 
 void TRVXObjectSaver::CreateStringListForObject(TRVXSaveableObject* iObjectToSave, QStringList& ostrlFile)
@@ -80,7 +116,7 @@ QString TRVXObjectSaver::CreateTextForObject(TRVXSaveableObject* iObjectToSave)
     fCurrentSection.clear();
     fDecimalPoint = QLocale().decimalPoint().at(0);
     WriteObject(iObjectToSave);
-    return std::exchange(fText, {});
+    return std::exchange(fText, {}); // what was not flushed yet
 }
 
 void TRVXObjectSaver::AppendLine(QStringView iLine)
@@ -105,6 +141,7 @@ void TRVXObjectSaver::WriteObject(TRVXSaveableObject* iObject)
     fText.append(fCurrentSection);
     fText.append(u"]\r\n");
     WriteProperties(*iObject);
+    FlushIfLong();
 
     TRVXNamedObjectList contained;
     iObject->GetListOfContainedObjects(contained);

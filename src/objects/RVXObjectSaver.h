@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Writes an object tree as the text object-file format: one section per object, headed
 // "[" + class key + ":" + identifier + "]", with one "Name=value" line per persisted property.
 class TRVXObjectSaver
@@ -32,7 +34,11 @@ private:
     void WriteProperties(const TRVXSaveableObject& iObject);
     void AppendLine(QStringView iLine);
 
+    // Hands a long enough stretch of written text to fFlush, when writing a file piece by piece.
+    void FlushIfLong();
+
     QString fText;
+    std::function<void(QStringView)> fFlush;
     QString fCurrentSection;
     QChar fDecimalPoint;
 };

@@ -157,3 +157,52 @@ void WriteFileAtomically(const QString& iFileName, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
         throw TRVXError(QStringLiteral("Cannot save the file %1: %2").arg(iFileName, file.errorString()));
 }
+
+class TRVXTextFileWriter::TImpl
+{
+public:
+    explicit TImpl(const QString& iFileName) : File(iFileName) {}
+    QSaveFile File;
+};
+
+TRVXTextFileWriter::TRVXTextFileWriter(const QString& iFileName, bool iUtf8)
+    : fImpl(new TImpl(iFileName)), fUtf8(iUtf8), fFileName(iFileName)
+{
+    // Unbuffered, so that a short write (a full disk) shows at once.
+    if (!fImpl->File.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const QString reason = fImpl->File.errorString();
+        delete fImpl;
+        throw TRVXError(QStringLiteral("Cannot save the file %1: %2").arg(iFileName, reason));
+    }
+    if (fUtf8)
+        WriteBytes(QByteArray("\xEF\xBB\xBF"));
+}
+
+TRVXTextFileWriter::~TRVXTextFileWriter()
+{
+    delete fImpl; // an uncommitted file leaves the previous one as it was
+}
+
+bool TRVXTextFileWriter::Write(QStringView iText)
+{
+    if (fUtf8) {
+        WriteBytes(iText.toUtf8());
+        return true;
+    }
+    if (!EncodeWindows1252(iText, fBuffer))
+        return false;
+    WriteBytes(fBuffer);
+    return true;
+}
+
+void TRVXTextFileWriter::WriteBytes(const QByteArray& iBytes)
+{
+    if (fImpl->File.write(iBytes) != iBytes.size())
+        throw TRVXError(QStringLiteral("Cannot save the file %1: %2").arg(fFileName, fImpl->File.errorString()));
+}
+
+void TRVXTextFileWriter::Commit()
+{
+    if (!fImpl->File.commit())
+        throw TRVXError(QStringLiteral("Cannot save the file %1: %2").arg(fFileName, fImpl->File.errorString()));
+}

@@ -22,6 +22,30 @@ bool IsValidUtf8(QByteArrayView iBytes);
 
 // Reads a whole text file; throws TRVXError when it cannot be read.
 QString ReadTextFile(const QString& iFileName);
+// Writes a text file piece by piece, replacing the file atomically on Commit: until then (and when
+// anything fails) the previous file stays. In Windows-1252, Write returns false for a text it cannot
+// hold (nothing of it is written); the caller then starts again in UTF-8.
+class TRVXTextFileWriter
+{
+public:
+    TRVXTextFileWriter(const QString& iFileName, bool iUtf8); // throws TRVXError when it cannot start
+    ~TRVXTextFileWriter();
+    TRVXTextFileWriter(const TRVXTextFileWriter&) = delete;
+    TRVXTextFileWriter& operator=(const TRVXTextFileWriter&) = delete;
+
+    bool Write(QStringView iText); // throws TRVXError when the file cannot take it
+    void Commit();                 // throws TRVXError when the file cannot be completed
+
+private:
+    void WriteBytes(const QByteArray& iBytes);
+
+    class TImpl;
+    TImpl* fImpl;
+    bool fUtf8;
+    QString fFileName;
+    QByteArray fBuffer;
+};
+
 // Replace the file atomically: on failure the previous file stays and TRVXError is thrown.
 void WriteTextFileAtomically(const QString& iFileName, const QStringList& iLines);
 void WriteFileAtomically(const QString& iFileName, const QByteArray& iBytes);

@@ -26,7 +26,6 @@ void TRVXObjectIndex::Add(const QString& iID, TRVXSaveableObject* iObject)
     const int position = static_cast<int>(fItems.size());
     fItems.append({iID, iObject});
     fAlive.append(true);
-    fPositionOf.insert(iObject, position);
     if (iID.isEmpty())
         return;
     const QString key = IdentifierKey(iID);
@@ -47,14 +46,18 @@ void TRVXObjectIndex::Reserve(int iCount)
     fItems.reserve(iCount);
     fAlive.reserve(iCount);
     fByID.reserve(iCount);
-    fPositionOf.reserve(iCount);
 }
 
 void TRVXObjectIndex::MarkDestroyed(const TRVXSaveableObject* iObject)
 {
-    const int position = fPositionOf.value(iObject, -1);
-    if (position >= 0)
-        fAlive[position] = false;
+    // Objects are freed during a read only now and then (a dropped dummy budget analysis, a replaced
+    // budget-rent transaction), so a search costs less than keeping a table for it.
+    for (qsizetype i = fItems.size() - 1; i >= 0; --i) {
+        if (fItems.at(i).Object == iObject) {
+            fAlive[i] = false;
+            return;
+        }
+    }
 }
 
 TRVXIndexDestructionWatch::TRVXIndexDestructionWatch(TRVXObjectIndex& iIndex) : fPrevious(watchedIndex)

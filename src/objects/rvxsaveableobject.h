@@ -35,7 +35,6 @@ private:
     TRVXNamedObjectList fItems;
     QList<bool> fAlive;
     QHash<QString, int> fByID;
-    QHash<const TRVXSaveableObject*, int> fPositionOf;
 };
 
 // While it lives, every saveable object freed is marked in the index, so that objects the link-up

@@ -2,6 +2,7 @@
 // terminal or as one JSON object for scripts.
 
 #include "CalcReport.h"
+#include "HeapTuning.h"
 #include "TablesReport.h"
 
 #include "analysis/RVXAccTransaction.h"
@@ -157,6 +158,7 @@ int Run(const TOptions& iOptions)
 
 int main(int argc, char* argv[])
 {
+    PrepareHeapForLargeFiles();
     // A command-line run needs no event loop: the arguments are taken as the system gives them.
     QStringList args;
     for (int i = 1; i < argc; ++i)
