@@ -16,11 +16,11 @@ class TSpecificationsFrame : public TAccomDataFrame
 public:
     explicit TSpecificationsFrame(QWidget* iParent = nullptr);
 
-    // Cell widths after the specification: description.
+    // Cell widths after the building-feature choice: description.
     static QList<int> CellWidths();
     // The built-in table: SpecTypeCode, Specification and SortIndex, in SortIndex order.
     static QStandardItemModel* SpecificationTable();
-    // The Specification column of the table, in SortIndex order: what the drop-down offers.
+    // The table's column of feature names ("Specification"), in SortIndex order: what the drop-down offers.
     static const QStringList& SpecificationChoices();
 
     void SetSpecification(TRVXAccSpecification* iSpec, TRVXAccommodationList* AList);
