@@ -12,6 +12,7 @@
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXNumberText.h"
 #include "support/RVXScriptedDialogs.h"
+#include "support/RVXRowNames.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -32,22 +33,6 @@ TRVXZonedAccommodation* AddZone(TRVXAccommodationList& ioList, double iArea)
     TRVXZonedAccommodation* zone = ioList.AddGFAccommodation();
     zone->SetArea(iArea);
     return zone;
-}
-
-QStringList ZoneNames(const TRVXAccommodationList& iList)
-{
-    QStringList names;
-    for (int i = 0; i < iList.NumberOfGFAccommodations(); ++i)
-        names << iList.GFAccommodation(i)->AccUnitName();
-    return names;
-}
-
-QStringList AreaNames(const TRVXAccommodationList& iList)
-{
-    QStringList names;
-    for (int i = 0; i < iList.NumberOfAncillaryAccommodations(); ++i)
-        names << iList.AncillaryAccommodation(i)->AccUnitName();
-    return names;
 }
 
 } // namespace

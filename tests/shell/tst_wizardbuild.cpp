@@ -6,6 +6,7 @@
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/frAccomDataFrame.h"
 #include "support/RVXModalDriver.h"
+#include "support/RVXRowNames.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,22 +23,6 @@ void Click(const QObject* iParent, const QString& iButton)
     // Near the left edge: a radio button takes clicks on its circle and caption, not beyond them.
     if (auto* button = Find<QAbstractButton>(iParent, iButton))
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(8, button->width() / 2), button->height() / 2));
-}
-
-QStringList ZoneNames(const TRVXAccommodationList& iList)
-{
-    QStringList names;
-    for (int i = 0; i < iList.NumberOfGFAccommodations(); ++i)
-        names << iList.GFAccommodation(i)->AccUnitName();
-    return names;
-}
-
-QStringList AreaNames(const TRVXAccommodationList& iList)
-{
-    QStringList names;
-    for (int i = 0; i < iList.NumberOfAncillaryAccommodations(); ++i)
-        names << iList.AncillaryAccommodation(i)->AccUnitName();
-    return names;
 }
 
 bool Ticked(const TShopwiseQuickCalcForm& iForm, const char* iBox)
