@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kDialogOpacity = 240.0 / 255.0;
 
+// The areas group's caption before a type is chosen, then for zoned and for the other models.
+const QString kAncillaryCaptionAtStart = QStringLiteral("How many Additional / Ancillary areas?");
 const QString kAncillaryCaptionZoned = QStringLiteral("How many Ancillary areas?");
 const QString kAncillaryCaptionOverall = QStringLiteral("How many areas?");
 
@@ -103,7 +105,7 @@ TGetStartedFrame::TGetStartedFrame(QWidget* iParent) : QFrame(iParent)
     static_cast<QGridLayout*>(gbxGFAdjustments->layout())->addWidget(note, 1, 0, 1, 7);
     right->addWidget(gbxGFAdjustments);
 
-    gbxAncillary = MakeCountGroup("gbxAncillary", kAncillaryCaptionZoned, "btnAncillary", {0, 1, 2, 3, 4, 5, 6}, 0,
+    gbxAncillary = MakeCountGroup("gbxAncillary", kAncillaryCaptionAtStart, "btnAncillary", {0, 1, 2, 3, 4, 5, 6}, 0,
                                   fAncillaryButtons);
     right->addWidget(gbxAncillary);
     gbxOtherAdjustments = MakeCountGroup("gbxOtherAdjustments", QStringLiteral("Overall adjustments?"),

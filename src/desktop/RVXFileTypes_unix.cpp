@@ -74,6 +74,7 @@ void RegisterFileAssociation(const QString& Extension, const QString& ProgramPat
                        "  <mime-type type=\"%1\">\n"
                        "    <comment>Shopwise %2 file</comment>\n"
                        "    <glob pattern=\"*.%2\"/>\n"
+                       "    <icon name=\"shopwise\"/>\n"
                        "  </mime-type>\n"
                        "</mime-info>\n")
             .arg(MimeType(extension), XmlEscaped(extension));
@@ -83,6 +84,7 @@ void RegisterFileAssociation(const QString& Extension, const QString& ProgramPat
                                          "Name=Shopwise Quick Calculator\n"
                                          "Exec=%1 %f\n"
                                          "MimeType=%2;\n"
+                                         "Icon=shopwise\n"
                                          "NoDisplay=true\n"
                                          "Terminal=false\n")
                               .arg(ExecArgument(ProgramPath), MimeType(extension));

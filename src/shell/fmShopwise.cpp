@@ -268,7 +268,10 @@ void TShopwiseQuickCalcForm::CreateActions()
     actEmailReport = MakeAction("actEmailReport", QStringLiteral("Email File..."),
                                 QStringLiteral("Email a copy of the current file"), {}, &F::actEmailReportExecute);
     actEmailReport->setIcon(ShellIcon(TShellIcon::Email));
-    actTethering = MakeAction("actTethering", QStringLiteral("Send To Phone"), {}, {}, nullptr);
+    // "Transfer to tablet" is the tool-bar button's hint; it is held by the command because a button takes
+    // its command's hint again whenever the command changes (enabled, disabled).
+    actTethering = MakeAction("actTethering", QStringLiteral("Send To Phone"), QStringLiteral("Transfer to tablet"), {},
+                              nullptr);
     actTethering->setIcon(ShellIcon(TShellIcon::Phone));
     actImportToED = MakeAction("actImportToED", QStringLiteral("Import into ED"), QStringLiteral("Import into ED"), {},
                                &F::btnImportToEDClick);
@@ -383,7 +386,6 @@ void TShopwiseQuickCalcForm::CreateTopBar()
             widget->installEventFilter(this);
         }
     }
-    tbMain->widgetForAction(actTethering)->setToolTip(QStringLiteral("Transfer to tablet"));
 
     btnRecalc = new QToolButton(top);
     btnRecalc->setObjectName(QStringLiteral("btnRecalc"));
@@ -1131,6 +1133,8 @@ void TShopwiseQuickCalcForm::rgModelClick(int iIndex)
                 SetDisplayTypeFromAccList();
                 return;
             }
+            FinishViewAnimation();
+            pcMain->setCurrentWidget(tsAnalysis);
             ResetAnalysisInPlace();
         }
         fAccList->SetAccommodationType(selected);

@@ -71,8 +71,7 @@ void TShopwiseQuickCalcForm::RunWizard()
     const TZoneAWizard wizard = TGetStartedFrame::ShowAsModalForm(&templateNames);
     if (wizard.Cancelled)
         return;
-    pcMain->setCurrentWidget(tsAnalysis);
-    if (!NewAnalysis())
+    if (!NewAnalysis()) // shows the analysis page once the save question lets it go on
         return;
     if (!wizard.TemplateName.isEmpty()) {
         const int index = fTemplates.IndexOfDisplayName(wizard.TemplateName);

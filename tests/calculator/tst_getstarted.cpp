@@ -58,6 +58,7 @@ private Q_SLOTS:
         QVERIFY(Find<QAbstractButton>(&frame, "btnGFAdjustments0")->isChecked());
         QVERIFY(Find<QAbstractButton>(&frame, "btnAncillary0")->isChecked());
         QVERIFY(Find<QAbstractButton>(&frame, "btnOtherAdjustments0")->isChecked());
+        QCOMPARE(Find<QGroupBox>(&frame, "gbxAncillary")->title(), "How many Additional / Ancillary areas?");
         QCOMPARE(Find<QAbstractButton>(&frame, "btnZones0")->text(), "0 - Will just enter an ITZA");
         QCOMPARE(Find<QAbstractButton>(&frame, "btnZones0")->property("Tag").toInt(), 0);
         QCOMPARE(Find<QPushButton>(&frame, "btnGetStarted")->text(), "Enter analysis details...");

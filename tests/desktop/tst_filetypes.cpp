@@ -30,12 +30,15 @@ private Q_SLOTS:
         const QString package = ReadAll(data.filePath("mime/packages/shopwise-rvxacc.xml"));
         QVERIFY(package.contains("<mime-type type=\"application/x-shopwise-rvxacc\">"));
         QVERIFY(package.contains("<glob pattern=\"*.rvxacc\"/>"));
+        // Files show the program's icon (installed as "shopwise" in the icon theme).
+        QVERIFY(package.contains("<icon name=\"shopwise\"/>"));
 
         const QString entry = ReadAll(data.filePath("applications/shopwise-rvxacc.desktop"));
         // The path is one quoted argument: its space, quote and dollar sign cannot split or expand it.
         QVERIFY2(entry.contains("Exec=\"/opt/Shop wise/bin/shop\\\\\"wise\\\\$1\" %f\n"), qPrintable(entry));
         QVERIFY(entry.contains("MimeType=application/x-shopwise-rvxacc;\n"));
         QVERIFY(entry.contains("NoDisplay=true\n"));
+        QVERIFY(entry.contains("Icon=shopwise\n"));
     }
 
     void anUnwritableDataFolderIsIgnored()

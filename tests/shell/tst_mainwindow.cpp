@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -206,7 +207,7 @@ private Q_SLOTS:
         QTest::newRow("phone") << "actTethering"
                                << "Send To Phone"
                                << ""
-                               << "Send To Phone" << false;
+                               << "Transfer to tablet" << false;
         QTest::newRow("close") << "actClose"
                                << "Close"
                                << ""
@@ -235,6 +236,14 @@ private Q_SLOTS:
         QCOMPARE(item->toolTip(), hint);
         QCOMPARE(item->isEnabled(), enabled);
         QVERIFY(Find<QMenuBar>(&form, "MainMenuSWC"));
+        // A tool-bar button shows its command's hint, also after the command was enabled or disabled.
+        for (auto* bar : form.findChildren<QToolBar*>()) {
+            if (QWidget* button = bar->widgetForAction(item)) {
+                item->setEnabled(!enabled);
+                item->setEnabled(enabled);
+                QCOMPARE(button->toolTip(), hint);
+            }
+        }
     }
 
     void commandLineFile_data()
@@ -363,7 +372,7 @@ private Q_SLOTS:
         QTest::newRow("food to zoning, Yes") << 2 << 0 << true << true;
     }
     // The model question comes only when zoning is involved; No puts the radio group back and leaves the
-    // analysis alone, Yes empties it.
+    // analysis and the page alone, Yes empties the analysis and shows it.
     void switchingTheModel()
     {
         QFETCH(int, from);
@@ -401,7 +410,12 @@ private Q_SLOTS:
             QCOMPARE(list->AccommodationType(), before);
             QVERIFY(ModelChecked(form, from));
             QCOMPARE(rowsAfter, rows);
+            if (from == 0)
+                QCOMPARE(CurrentPageName(form), "tsGettingStarted");
         } else {
+            // Emptying the analysis shows it, also when the getting-started page was on screen.
+            if (asks)
+                QCOMPARE(CurrentPageName(form), "tsAnalysis");
             QVERIFY(ModelChecked(form, to));
             QCOMPARE(list->AccommodationType() == accZoned, to == 0);
             QCOMPARE(rowsAfter, asks ? 0 : rows);
