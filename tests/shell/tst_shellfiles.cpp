@@ -175,6 +175,19 @@ private Q_SLOTS:
         QCOMPARE(form.CurrentFileName(), other);
     }
 
+    // The same on closing: the window closes without a file.
+    void yesThenCancelledSaveAsStillCloses()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        form.AccList()->AddGFAccommodation()->SetArea(10);
+        fDialogs.Answer(TRVXAnswer::Yes).Answer(QString());
+        QVERIFY(form.close());
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ChooseFileToSave"}));
+        QVERIFY(!form.isVisible());
+        QVERIFY(form.CurrentFileName().isEmpty());
+    }
+
     // A save that cannot be written is reported and stops what asked for it, so the work is not lost.
     void aFailedSaveStopsTheCaller()
     {
