@@ -390,6 +390,12 @@ TRVXAccTransaction* TRVXAccTransactionManager::Transaction(int iIndex) const
     return dynamic_cast<TRVXAccTransaction*>(Child(iIndex));
 }
 
+TRVXAccommodationList* TRVXAccTransactionManager::AnalysisToOpen() const
+{
+    const TRVXAccTransaction* transaction = NumberOfTransactions() > 0 ? Transaction(0) : fBudgetRent;
+    return transaction ? transaction->Analysis(0) : nullptr;
+}
+
 int TRVXAccTransactionManager::NumberOfAnalyses() const
 {
     int count = 0;

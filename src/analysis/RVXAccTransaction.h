@@ -165,6 +165,9 @@ public:
     int NumberOfTransactions() const { return NumberOfChildren(); }
     TRVXAccTransaction* Transaction(int iIndex) const;
     int NumberOfAnalyses() const;
+    // The analysis a transaction file opens on: the first of the first transaction, or of the budget
+    // rents when the tenancy has no transactions; null when that transaction holds none.
+    TRVXAccommodationList* AnalysisToOpen() const;
     TRVXAccTransaction* AddTransaction(bool iAddLLandTenantData, TDateTime iTransactDate);
     void AddTransaction(TRVXAccTransaction* iTrans, bool iAddLLandTenantData);
     void DeleteTransaction(int iIndex);

@@ -31,15 +31,6 @@ QString ErrorText(const std::exception& iError)
     return QString::fromLocal8Bit(iError.what());
 }
 
-// The analysis a transaction file opens on: the first of the first transaction, or of the budget rents
-// when the tenancy has no transactions.
-TRVXAccommodationList* AnalysisOfTenancy(const TRVXAccTransactionManager& iManager)
-{
-    if (iManager.NumberOfTransactions() > 0)
-        return iManager.Transaction(0) ? iManager.Transaction(0)->Analysis(0) : nullptr;
-    return iManager.BudgetRent() ? iManager.BudgetRent()->Analysis(0) : nullptr;
-}
-
 void FillList(QListWidget* ioBox, const TRVXFileList& iList)
 {
     ioBox->clear();
@@ -102,7 +93,7 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
     auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
     if (failure.isEmpty()) {
         if (manager)
-            analysis = AnalysisOfTenancy(*manager);
+            analysis = manager->AnalysisToOpen();
         else
             analysis = dynamic_cast<TRVXAccommodationList*>(root.get());
         if (!analysis)

@@ -29,11 +29,7 @@ TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
     if (auto* analysis = dynamic_cast<TRVXAccommodationList*>(iRoot))
         return analysis;
     auto* manager = dynamic_cast<TRVXAccTransactionManager*>(iRoot);
-    if (!manager)
-        return nullptr;
-    if (TRVXAccTransaction* first = manager->Transaction(0); first && first->Analysis(0))
-        return first->Analysis(0);
-    return manager->BudgetRent() ? manager->BudgetRent()->Analysis(0) : nullptr;
+    return manager ? manager->AnalysisToOpen() : nullptr;
 }
 
 // Saves the window with its frame as the window manager drew it.

@@ -46,11 +46,7 @@ TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
     if (auto* analysis = dynamic_cast<TRVXAccommodationList*>(iRoot))
         return analysis;
     auto* manager = dynamic_cast<TRVXAccTransactionManager*>(iRoot);
-    if (!manager)
-        return nullptr;
-    if (TRVXAccTransaction* first = manager->Transaction(0); first && first->Analysis(0))
-        return first->Analysis(0);
-    return manager->BudgetRent()->Analysis(0);
+    return manager ? manager->AnalysisToOpen() : nullptr;
 }
 
 struct TOptions
