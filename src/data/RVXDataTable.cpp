@@ -485,6 +485,19 @@ QVariantList TRVXDataTable::CurrentRow() const
     return values ? *values : QVariantList(fColumns.size());
 }
 
+QList<QVariantList> TRVXDataTable::VisibleRows() const
+{
+    QList<QVariantList> rows;
+    if (!Active())
+        return rows;
+    for (int i = 0; i < fRows.size(); ++i)
+        if (Visible(i))
+            rows.append(fState == tsEdit && i == fCurrent ? fBuffer : fRows.at(i).Values);
+    if (fState == tsInsert && (!fFiltered || fFilterColumn < 0 || TextOf(fBuffer.at(fFilterColumn)) == fFilterValue))
+        rows.append(fBuffer);
+    return rows;
+}
+
 bool TRVXDataTable::IsNull(const QString& iColumn) const
 {
     return Value(iColumn).isNull();

@@ -168,6 +168,9 @@ public:
 
     // The whole current row, declared columns in order.
     QVariantList CurrentRow() const;
+    // Every row the filter lets through, in order, as they read now (a row being edited or added with its
+    // unposted values, the added one last), without moving the current row.
+    QList<QVariantList> VisibleRows() const;
 
     // --- filter: "Column='value'" (quotes inside the value doubled) is the one form understood ---
     QString Filter() const { return fFilter; }

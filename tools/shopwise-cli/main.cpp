@@ -3,6 +3,7 @@
 
 #include "CalcReport.h"
 #include "HeapTuning.h"
+#include "PdfReport.h"
 #include "TablesReport.h"
 
 #include "analysis/RVXAccTransaction.h"
@@ -11,6 +12,7 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
 
@@ -25,6 +27,7 @@ const char* const kUsage =
     "  shopwise-cli calc FILE [--json]\n"
     "  shopwise-cli solve FILE --target RENT [--set-rate] [--json]\n"
     "  shopwise-cli tables FILE [--json]\n"
+    "  shopwise-cli pdf FILE OUT.pdf [--template NAME]\n"
     "  shopwise-cli --help | --version\n"
     "\n"
     "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
@@ -33,6 +36,9 @@ const char* const kUsage =
     "       the solved rates; with --set-rate the analysis takes the solved rate first.\n"
     "tables prepares the analysis in FILE for printing and prints every table that reports and the\n"
     "       Excel export read: its name, its columns in order and its rows, the key report row first.\n"
+    "pdf    writes the report of the analysis in FILE to OUT.pdf, with the template the analysis\n"
+    "       records (or the one the program falls back to), or the template NAME of the user's\n"
+    "       template store, or the template file NAME. On failure no OUT.pdf is left behind.\n"
     "--json prints exactly one JSON object instead of a table.\n";
 
 void PrintError(const QString& iMessage)
@@ -53,6 +59,8 @@ struct TOptions
 {
     QString Command;
     QString File;
+    QString OutFile;
+    QString Template;
     bool Json = false;
     bool SetRate = false;
     bool HasTarget = false;
@@ -76,11 +84,19 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
                 return false;
             }
             oOptions.HasTarget = true;
+        } else if (arg == u"--template") {
+            if (i + 1 >= iArgs.size()) {
+                oError = QStringLiteral("--template needs a template name or file");
+                return false;
+            }
+            oOptions.Template = iArgs.at(++i);
         } else if (arg.startsWith(u"--")) {
             oError = QStringLiteral("unknown option %1").arg(arg);
             return false;
         } else if (oOptions.File.isEmpty()) {
             oOptions.File = arg;
+        } else if (oOptions.Command == u"pdf" && oOptions.OutFile.isEmpty()) {
+            oOptions.OutFile = arg;
         } else {
             oError = QStringLiteral("only one file can be given");
             return false;
@@ -88,6 +104,19 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
     }
     if (oOptions.File.isEmpty()) {
         oError = QStringLiteral("%1 needs a file").arg(oOptions.Command);
+        return false;
+    }
+    const bool pdf = oOptions.Command == u"pdf";
+    if (pdf && oOptions.OutFile.isEmpty()) {
+        oError = QStringLiteral("pdf needs the analysis file and the PDF file to write");
+        return false;
+    }
+    if (pdf && (oOptions.Json || oOptions.HasTarget || oOptions.SetRate)) {
+        oError = QStringLiteral("pdf takes no --json, --target or --set-rate");
+        return false;
+    }
+    if (!pdf && !oOptions.Template.isEmpty()) {
+        oError = QStringLiteral("only pdf takes --template");
         return false;
     }
     if (oOptions.Command == u"tables" && (oOptions.HasTarget || oOptions.SetRate)) {
@@ -136,6 +165,13 @@ int Run(const TOptions& iOptions)
     }
     if (iOptions.Command == u"tables")
         return PrintTables(*analysis, iOptions.Json);
+    if (iOptions.Command == u"pdf") {
+        QStringList messages;
+        const int status = WriteReportPdfFile(*analysis, iOptions.OutFile, iOptions.Template, messages);
+        for (const QString& message : messages)
+            PrintError(message);
+        return status;
+    }
     std::optional<TShopwiseRec> solved;
     if (iOptions.Command == u"solve") {
         try {
@@ -169,7 +205,7 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command != u"calc" && command != u"solve" && command != u"tables") {
+    if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf") {
         if (command.isEmpty())
             PrintError(QStringLiteral("no command given"));
         else
@@ -183,5 +219,12 @@ int main(int argc, char* argv[])
         PrintError(error);
         return 2;
     }
+    if (options.Command != u"pdf")
+        return Run(options);
+    // Reports measure text with the fonts the program carries: that needs a GUI application, though no
+    // window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     return Run(options);
 }

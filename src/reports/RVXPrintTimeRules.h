@@ -1,0 +1,26 @@
+#pragma once
+
+// What changes in a template just before it prints, by the names of its elements: the incentive blocks
+// that apply, the ITZA line for an analysis without zones, the comments, the footer text and logo, and
+// the notes region placed under the last block. A template without one of the names skips its rule.
+
+#include "reports/RVXReportData.h"
+#include "reports/RVXReportLayout.h"
+#include "reports/RVXReportPages.h"
+#include "reports/RVXReportTemplate.h"
+
+struct TRVXPrintContext
+{
+    bool AreThereIncentives = false; // of the analysis being printed
+    QString FooterText;
+    QString LogoPath; // a picture file; anything else leaves the template's own picture
+};
+
+// Applies the print-time rules to a template about to print; values come from the key report row, the
+// analysis row and the row counts of the zones and specifications.
+void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData,
+                         const TRVXPrintContext& iContext);
+
+// A copy of the template with the print-time rules applied, laid out over the data.
+TRVXReportPages ProduceReport(const TRVXReportTemplate& iTemplate, const TRVXReportData& iData,
+                              const TRVXPrintContext& iContext, const TRVXLayoutOptions& iOptions = {});

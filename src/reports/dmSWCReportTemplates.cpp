@@ -1,0 +1,24 @@
+#include "reports/dmSWCReportTemplates.h"
+
+#include "objects/RVXError.h"
+
+#include <QFile>
+
+// Outside any namespace: the resource's start-up function is global.
+static void InitialiseTemplateResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(ReportTemplates);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QByteArray TdmdSWCReportTemplates::BuiltInReport(const QString& iResourceName)
+{
+    InitialiseTemplateResources();
+    QFile file(QStringLiteral(":/reports/templates/") + iResourceName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TRVXError(QStringLiteral("The program carries no report named %1.").arg(iResourceName));
+    return file.readAll();
+}
