@@ -222,7 +222,8 @@ private:
                 oItems.append(item);
             return iRect.height();
         case TRVXElementKind::Label:
-            return TextLines(item, iElement.Text.split(u'\n'), iElement.Stretch, oItems);
+            // A label prints every line it is given (a footer of two lines, say); only memos wrap.
+            return TextLines(item, iElement.Text.split(u'\n'), true, oItems);
         case TRVXElementKind::Memo:
             return TextLines(item, WrapReportText(iElement.Font, iElement.Text, iRect.width()), iElement.Stretch,
                              oItems);

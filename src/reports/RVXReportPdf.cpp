@@ -4,6 +4,7 @@
 #include "reports/RVXReportPainter.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -44,6 +45,34 @@ QByteArray PaintedPdf(const TRVXReportPages& iPages, const TRVXPdfInfo& iInfo)
     return bytes;
 }
 
+// Qt embeds only the glyphs a document uses, but names the fonts as if whole. A subset's name carries a
+// tag of six capital letters and "+", so readers know the font is not complete.
+void MarkFontSubsets(QPDF& ioPdf)
+{
+    const auto tagged = [](const std::string& iName) {
+        const std::string bare = iName.substr(1); // without the name's leading "/"
+        if (bare.size() > 7 && bare[6] == '+')
+            return iName;
+        std::string tag;
+        uint hash = qHash(QByteArray::fromStdString(bare));
+        for (int i = 0; i < 6; ++i, hash /= 26)
+            tag += static_cast<char>('A' + hash % 26);
+        return "/" + tag + "+" + bare;
+    };
+    for (QPDFObjectHandle object : ioPdf.getAllObjects()) {
+        if (!object.isDictionary())
+            continue;
+        QPDFObjectHandle type = object.getKey("/Type");
+        const bool font = type.isNameAndEquals("/Font") && !object.getKey("/Subtype").isNameAndEquals("/Type3");
+        const char* key = font ? "/BaseFont" : type.isNameAndEquals("/FontDescriptor") ? "/FontName" : nullptr;
+        if (!key)
+            continue;
+        QPDFObjectHandle name = object.getKey(key);
+        if (name.isName())
+            object.replaceKey(key, QPDFObjectHandle::newName(tagged(name.getName())));
+    }
+}
+
 // Author and subject go into the document information with qpdf, which writes the file out anew.
 QByteArray WithDocumentInfo(const QByteArray& iPdf, const TRVXPdfInfo& iInfo)
 {
@@ -62,6 +91,7 @@ QByteArray WithDocumentInfo(const QByteArray& iPdf, const TRVXPdfInfo& iInfo)
         info.replaceKey("/Subject", text(iInfo.Subject));
         info.replaceKey("/Author", text(iInfo.Author));
         info.replaceKey("/Creator", text(iInfo.Creator));
+        MarkFontSubsets(pdf);
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.write();

@@ -231,6 +231,38 @@ private Q_SLOTS:
         QCOMPARE(table.Filter(), filter);
     }
 
+    void visibleRowsReadAsTheyStandWithoutMoving()
+    {
+        TRVXDataTable table("cdParts", PartColumns());
+        QVERIFY(table.VisibleRows().isEmpty());
+        table.CreateDataSet();
+        AddRow(table, "C1", "One");
+        AddRow(table, "C2", "Two");
+        AddRow(table, "C1", "Uno");
+        table.SetFilter("Code='C1'");
+        table.SetFiltered(true);
+        table.First();
+        table.Edit();
+        table.SetText("Name", "Edited");
+        const auto names = [&] {
+            QStringList out;
+            for (const QVariantList& row : table.VisibleRows())
+                out << row.at(table.ColumnIndex("Name")).toString();
+            return out;
+        };
+        QCOMPARE(names(), QStringList({"Edited", "Uno"}));
+        table.Post();
+        table.Append();
+        table.SetText("Code", "C1");
+        table.SetText("Name", "Added");
+        QCOMPARE(names(), QStringList({"Edited", "Uno", "Added"}));
+        table.SetText("Code", "C3");
+        QCOMPARE(names(), QStringList({"Edited", "Uno"}));
+        QCOMPARE(table.State(), tsInsert);
+        table.Cancel();
+        QCOMPARE(table.AsText("Name"), QStringLiteral("Edited"));
+    }
+
     void filterOfAnotherFormIsRefused_data()
     {
         QTest::addColumn<QString>("filter");

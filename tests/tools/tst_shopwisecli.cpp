@@ -1,4 +1,7 @@
-// shopwise-cli as a user runs it: reports, solving, and what it says about bad files.
+// shopwise-cli as a user runs it: reports, solving, PDF reports read back by independent readers, and
+// what it says about bad files.
+
+#include "objects/RVXDisplayFormat.h"
 
 #include <QDir>
 #include <QHash>
@@ -6,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,9 +22,20 @@ struct TRun
     QString Err;
 };
 
+// The user's folders of every run are in one temporary home, so no run reads the real user's templates.
+QString TestHome()
+{
+    static QTemporaryDir home;
+    return home.path();
+}
+
 TRun RunCli(const QStringList& iArguments)
 {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), TestHome());
+    environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    process.setProcessEnvironment(environment);
     process.start(SHOPWISE_CLI, iArguments);
     process.waitForFinished(30000);
     return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
@@ -36,6 +51,60 @@ void WriteFile(const QString& iPath, const QByteArray& iBytes)
     QFile file(iPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(iBytes);
+}
+
+// Runs one of the independent PDF readers (poppler-utils, qpdf) and gives what it printed.
+QString ReadPdfWith(const QString& iProgram, const QStringList& iArguments, int* oExitCode = nullptr)
+{
+    QProcess process;
+    process.start(iProgram, iArguments);
+    if (!process.waitForFinished(30000))
+        qWarning("%s did not run: %s", qPrintable(iProgram), qPrintable(process.errorString()));
+    if (oExitCode)
+        *oExitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString Money(double iValue)
+{
+    return FormatFloat(QStringLiteral("£###,##0;-£###,##0;-"), iValue, QLocale::c());
+}
+
+// The texts a report must show, in order: the figures of "calc --json" in the report's formats.
+QStringList ExpectedReportTexts(const QJsonObject& iCalc, bool iOverall)
+{
+    QStringList texts;
+    texts << (iOverall ? QStringLiteral("Valuation Report") : QStringLiteral("Rental Analysis Report"));
+    texts << (iOverall ? QStringLiteral("Overall Rate:") : QStringLiteral("Zone A Rate:"))
+          << FormatFloat(QStringLiteral("£###,##0.00"), iCalc.value("ZoneARate").toDouble(), QLocale::c());
+    const QJsonArray rows = iCalc.value("Rows").toArray();
+    const QJsonArray adjustments = iCalc.value("Adjustments").toArray();
+    const auto rowsOf = [&](const QStringList& iLists) {
+        for (const QJsonValue& row : rows)
+            if (iLists.contains(row.toObject().value("List").toString()))
+                texts << row.toObject().value("AccUnitName").toString() << Money(row.toObject().value("TotalERV").toDouble());
+    };
+    const auto adjustmentsOf = [&](const QString& iList) {
+        for (const QJsonValue& adjustment : adjustments)
+            if (adjustment.toObject().value("List").toString() == iList)
+                texts << adjustment.toObject().value("Description").toString()
+                      << Money(adjustment.toObject().value("Value").toDouble());
+    };
+    if (!iOverall && iCalc.value("GFArea").toDouble() > 0) {
+        texts << QStringLiteral("Ground Floor") << QStringLiteral("Area") << QStringLiteral("ITZA")
+              << QStringLiteral("Rent");
+        rowsOf({QStringLiteral("Zones")});
+        texts << FormatFloat(QStringLiteral("0.0"), iCalc.value("TotalWeightedGroundFloorArea").toDouble(), QLocale::c())
+              << Money(iCalc.value("GFERV").toDouble());
+    }
+    if (!iOverall)
+        adjustmentsOf(QStringLiteral("GF"));
+    rowsOf({QStringLiteral("Ancillary"), QStringLiteral("Basic")});
+    texts << Money(iCalc.value("AncillaryERV").toDouble() + iCalc.value("BasicAccommodationTotalERV").toDouble());
+    rowsOf({QStringLiteral("OtherIncome")});
+    adjustmentsOf(QStringLiteral("Other"));
+    texts << QStringLiteral("Rent Say") << Money(iCalc.value("TargetRentForDeductions").toDouble());
+    return texts;
 }
 
 } // namespace
@@ -227,6 +296,104 @@ private Q_SLOTS:
         const TRun missing = RunCli({"tables", dir.filePath("missing.rvxacc")});
         QCOMPARE(missing.ExitCode, 1);
         QVERIFY(missing.Out.isEmpty());
+    }
+
+    void pdfOfEachExampleReadBackByIndependentReaders_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("overall");
+        QTest::newRow("shop") << Example("high-street-shop.rvxacc") << QString() << false;
+        QTest::newRow("store") << Example("overall-store.rvxacc") << QString() << true;
+        QTest::newRow("offices") << Example("office-suite.rvxacc") << QString() << false;
+        QTest::newRow("shop, overall template") << Example("high-street-shop.rvxacc") << QStringLiteral("2. overall")
+                                                << true;
+    }
+    void pdfOfEachExampleReadBackByIndependentReaders()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, templateName);
+        QFETCH(bool, overall);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QStringList arguments{QStringLiteral("pdf"), file, pdf};
+        if (!templateName.isEmpty())
+            arguments << QStringLiteral("--template") << templateName;
+        const TRun run = RunCli(arguments);
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+
+        const QString info = ReadPdfWith(QStringLiteral("pdfinfo"), {pdf});
+        for (const char* line : {"Title:           Shopwise Analysis", "Subject:         Analysis",
+                                 "Author:          RVX Shopwise", "Creator:         RVX Shopwise", "(A4)",
+                                 "Pages:           1"})
+            QVERIFY2(info.contains(QLatin1String(line)), qPrintable(info));
+        const QStringList fonts = ReadPdfWith(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(fonts.size() >= 3);
+        for (const QString& font : fonts.mid(2)) // past the two heading lines: embedded, as a subset, with Unicode
+            QVERIFY2(font.contains(QRegularExpression(QStringLiteral("\\byes\\s+yes\\s+yes\\b"))), qPrintable(font));
+        int checked = -1;
+        ReadPdfWith(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &checked);
+        QCOMPARE(checked, 0);
+
+        const QJsonObject calc = QJsonDocument::fromJson(RunCli({"calc", file, "--json"}).Out).object();
+        const QString text = ReadPdfWith(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        qsizetype at = 0;
+        for (const QString& expected : ExpectedReportTexts(calc, overall)) {
+            const qsizetype found = text.indexOf(expected, at);
+            QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" after position %2 of:\n%3").arg(expected).arg(at).arg(text)));
+            at = found + expected.size();
+        }
+    }
+
+    void pdfFailuresLeaveNoFileBehind()
+    {
+        QTemporaryDir dir;
+        const QString shop = Example("high-street-shop.rvxacc");
+        const QString existing = dir.filePath(QStringLiteral("kept.pdf"));
+        WriteFile(existing, "an earlier report");
+
+        TRun run = RunCli({"pdf", shop, existing, "--template", "No Such Layout"});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.contains(QStringLiteral("no template named \"No Such Layout\"")), qPrintable(run.Err));
+        QVERIFY2(run.Err.contains(QStringLiteral("1. Zoned, 2. Overall")), qPrintable(run.Err));
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an earlier report"));
+
+        WriteFile(dir.filePath(QStringLiteral("folder")), "a file where a folder should be");
+        const QString unwritable = dir.filePath(QStringLiteral("folder/report.pdf"));
+        run = RunCli({"pdf", shop, unwritable});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.contains(QStringLiteral("cannot be written")), qPrintable(run.Err));
+        QVERIFY(!QFile::exists(unwritable));
+
+        const QString damagedTemplate = dir.filePath(QStringLiteral("layout.xml"));
+        WriteFile(damagedTemplate, "<Report><Detail><Label left=\"x\"/></Detail></Report>");
+        const QString out = dir.filePath(QStringLiteral("out.pdf"));
+        run = RunCli({"pdf", shop, out, "--template", damagedTemplate});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.contains(QStringLiteral("left=\"x\" is not a number")), qPrintable(run.Err));
+        QVERIFY(!QFile::exists(out));
+
+        QCOMPARE(RunCli({"pdf", shop}).ExitCode, 2);
+        QCOMPARE(RunCli({"pdf", shop, out, "--json"}).ExitCode, 2);
+        QCOMPARE(RunCli({"calc", shop, "--template", "x"}).ExitCode, 2);
+        QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}).size() == 1);
+    }
+
+    void pdfWithATemplateFile()
+    {
+        QTemporaryDir dir;
+        const QString layout = dir.filePath(QStringLiteral("layout.xml"));
+        WriteFile(layout, R"(<Report><Header height="10"><DBText pipeline="KeyData" field="Town"/></Header>
+            <Detail><DBText pipeline="KeyData" field="Postcode"/></Detail></Report>)");
+        const QString out = dir.filePath(QStringLiteral("out.pdf"));
+        const TRun run = RunCli({"pdf", Example("high-street-shop.rvxacc"), out, "--template", layout});
+        QCOMPARE(run.ExitCode, 0);
+        // A column the data do not have prints empty and is named; the rest prints.
+        QVERIFY2(run.Err.contains(QStringLiteral("reads the column \"Postcode\" of \"KeyData\"")), qPrintable(run.Err));
+        QCOMPARE(ReadPdfWith(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).trimmed(), QStringLiteral("Harrogate"));
     }
 
     void badFilesAndArguments()

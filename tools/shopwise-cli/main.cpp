@@ -225,6 +225,11 @@ int main(int argc, char* argv[])
     // window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the desktop session (no runtime folder, say) mean nothing to a batch run.
+    qInstallMessageHandler([](QtMsgType iType, const QMessageLogContext&, const QString& iMessage) {
+        if (iType == QtCriticalMsg || iType == QtFatalMsg)
+            PrintError(iMessage);
+    });
     QGuiApplication application(argc, argv);
     return Run(options);
 }
