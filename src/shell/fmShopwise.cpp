@@ -8,6 +8,7 @@
 #include "desktop/RVXFileTypes.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
+#include "reports/frStandaloneCalcReport.h"
 #include "shell/RVXShellIcons.h"
 #include "shell/RVXShellSettings.h"
 #include "shell/RVXUpdateCheck.h"
@@ -179,10 +180,11 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     FShopwiseFrame->SetAccList(fAccList);
     FillBehaviourMenu();
 
-    fReportFrame = new QFrame(pnlReport);
-    fReportFrame->setObjectName(QStringLiteral("ZoneAReportFrame"));
-    fReportFrame->setFrameShape(QFrame::NoFrame);
+    fReportFrame = new TZoneAReportFrame(pnlReport);
     pnlReport->layout()->addWidget(fReportFrame);
+    fReportFrame->SetIniFileName(IniFileName());
+    fReportFrame->SetHomePageAddress(HomePageAddress());
+    fReportFrame->SetOnNeedDataFileSaved([this](TZoneAReportFrame* iFrame) { ReportNeedsDataFileSaved(iFrame); });
 
     // A window inside a host program takes the colour of the host's main window.
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -191,6 +193,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     SetColor(this, fWindowColour);
     SetColor(FShopwiseFrame, fWindowColour);
     SetColor(fReportFrame, fWindowColour);
+    fReportFrame->SetColor(fWindowColour);
 
     connect(fUpdateCheck, &TRVXUpdateCheck::NoUpdateAvailable, this, &TShopwiseQuickCalcForm::UpdateCheckNoUpdate);
     connect(fUpdateCheck, &TRVXUpdateCheck::UpdateAvailable, this, &TShopwiseQuickCalcForm::UpdateCheckUpdateAvailable);

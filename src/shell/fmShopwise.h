@@ -45,6 +45,7 @@ class QUrl;
 class TRVXAccTransactionManager;
 class TRVXAccommodationList;
 class TRVXUpdateCheck;
+class TZoneAReportFrame;
 class TdmdSWC;
 
 // What the import hand-over gives the host program: the analysis's town and the file written for it.
@@ -104,6 +105,8 @@ public:
     // The window colour: light blue, or the colour of the host's main window.
     QColor WindowColour() const { return fWindowColour; }
     TShopwiseFrame* ShopwiseFrame() const { return FShopwiseFrame; }
+    TZoneAReportFrame* ReportFrame() const { return fReportFrame; }
+    TdmdSWC* ReportingDM() const { return fReportingDM; }
     TRVXUpdateCheck* UpdateCheck() const { return fUpdateCheck; }
     // Waits for the file-type registration started at the first showing of a window in this run.
     static void WaitForFileTypeRegistration();
@@ -187,6 +190,7 @@ private:
     void actPrintExecute();
     void actBackToRecordExecute();
     void actEmailReportExecute();
+    void ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame);
     void actCloseExecute();
     void actEditCutExecute();
     void EditCopy1Execute();
@@ -219,7 +223,7 @@ private:
     bool fFormOwnsList = true;
     TdmdSWC* fReportingDM = nullptr;
     TShopwiseFrame* FShopwiseFrame = nullptr;
-    QFrame* fReportFrame = nullptr;
+    TZoneAReportFrame* fReportFrame = nullptr;
     TRVXFileList fRecentFiles;
     TRVXFileList fTemplates;
     TRVXAccTransactionManager* fTransMan = nullptr;

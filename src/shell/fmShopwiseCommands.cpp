@@ -12,6 +12,7 @@
 #include "desktop/RVXMailHandOff.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectSaver.h"
+#include "reports/frStandaloneCalcReport.h"
 #include "shell/RVXShellSettings.h"
 
 #include <QAbstractButton>
@@ -33,8 +34,8 @@ namespace {
 
 constexpr int kSlideMs = 200;
 constexpr int kWideWindow = 1800;
-// The report preview, the Excel export and the phone link arrive with their own screens.
-constexpr bool kReportScreensReady = false;
+// The Excel export and the phone link arrive with their own screens.
+constexpr bool kExcelExportReady = false;
 constexpr bool kPhoneLinkReady = false;
 
 // Keeps a widget shrunk to a strip while rows are added to it, and gives it its room back however the
@@ -247,9 +248,9 @@ void TShopwiseQuickCalcForm::RepaintCalculatorEditors()
 
 void TShopwiseQuickCalcForm::UpdateActions()
 {
-    actPrint->setEnabled(kReportScreensReady && !fPrintPanelInvisible);
+    actPrint->setEnabled(!fPrintPanelInvisible);
     actBackToRecord->setEnabled(fPrintPanelInvisible);
-    actXLS->setEnabled(kReportScreensReady);
+    actXLS->setEnabled(kExcelExportReady);
     actTethering->setEnabled(kPhoneLinkReady);
 }
 
@@ -261,6 +262,9 @@ void TShopwiseQuickCalcForm::PrepareReport()
             fReportingDM->SetShopwiseMode(swcmStandAlone);
         }
         fReportingDM->PopulateDatasetsWithAnalysisForPrinting(fAccList);
+        fReportFrame->SetCurrentFileName(fCurrentFileName);
+        fReportFrame->SetHomePageAddress(HomePageAddress());
+        fReportFrame->RefreshReport(fReportingDM, fAccList);
     } catch (const std::exception& error) {
         ShowError(error);
     }
@@ -313,6 +317,15 @@ void TShopwiseQuickCalcForm::actEmailReportExecute()
     } catch (const std::exception& error) {
         ShowError(error);
     }
+}
+
+void TShopwiseQuickCalcForm::ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame)
+{
+    // A cancelled file dialog sends nothing; a save that failed has said why.
+    if (Save() != TSaveOutcome::Saved || fCurrentFileName.isEmpty())
+        return;
+    iFrame->SetCurrentFileName(fCurrentFileName);
+    iFrame->EmailDataFile();
 }
 
 void TShopwiseQuickCalcForm::btnImportToEDClick()

@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::newRow("print preview") << "actPrint"
                                        << "Print Preview"
                                        << "Ctrl+P"
-                                       << "Show the print preview" << false;
+                                       << "Show the print preview" << true;
         QTest::newRow("back") << "actBackToRecord"
                               << "Back to Record"
                               << "Ctrl+B"
