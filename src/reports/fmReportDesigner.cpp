@@ -41,6 +41,7 @@ constexpr double kGripMm = 1.5;    // how close to the right or bottom edge a dr
 constexpr double kMinSelectMm = 1.5; // a line of no height can still be picked
 constexpr int kMergeTyping = 1;
 constexpr int kMergeArrows = 2;
+constexpr int kMergeShiftArrows = 3;
 
 // One change of the template as the whole template before and after, so that every edit undoes alike.
 class TTemplateChange : public QUndoCommand
@@ -720,7 +721,7 @@ void TReportDesignerForm::MoveSelection(double iDx, double iDy, double iDw, doub
                     element->Height = std::max(0.0, Snap(element->Height + iDh));
                 }
         },
-        kMergeArrows);
+        iDw != 0 || iDh != 0 ? kMergeShiftArrows : kMergeArrows);
 }
 
 double TReportDesignerForm::Snap(double iMillimetres) const

@@ -1,0 +1,433 @@
+// The report page on its own: the zooms and the double-click cycle, the PDF and print commands, the file
+// names it makes, the template bar, the designer's password, the logo and footer commands, and a damaged
+// template store.
+
+#include "ReportTestSupport.h"
+
+#include "desktop/RVXDesktop.h"
+#include "objects/RVXError.h"
+#include "objects/RVXObjectSaver.h"
+#include "reports/RVXReportSettings.h"
+#include "reports/frStandaloneCalcReport.h"
+#include "reports/frZoneAReportTemplates.h"
+#include "support/RVXScriptedDialogs.h"
+
+#include <QDesktopServices>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Records what the program asks the desktop to open instead of opening it.
+class TOpenedFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    TOpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~TOpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList Opened;
+
+public Q_SLOTS:
+    void Open(const QUrl& iUrl) { Opened.append(iUrl.toLocalFile()); }
+};
+
+template <typename T>
+T* Find(const QObject* iParent, const char* iName)
+{
+    return iParent->findChild<T*>(QLatin1String(iName));
+}
+
+} // namespace
+
+class TestReportFrame : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir fHome;
+    TRVXScriptedDialogs fDialogs;
+    std::unique_ptr<TRVXDialogsScope> fScope;
+    TExample fShop;
+    TdmdSWC fModule;
+
+    QString TemplatesFile() const { return fHome.filePath(QStringLiteral("Templates/ReportTemplatesED5_2022.xml")); }
+    QString IniFile() const { return fHome.filePath(QStringLiteral("Settings/Shopwise.ini")); }
+
+    // A report page showing an analysis, with its settings in the test's home.
+    std::unique_ptr<TZoneAReportFrame> ShowReport(TRVXAccommodationList& ioAnalysis)
+    {
+        auto frame = std::make_unique<TZoneAReportFrame>(nullptr, TemplatesFile());
+        frame->SetIniFileName(IniFile());
+        frame->resize(1000, 800);
+        frame->show();
+        fModule.PopulateDatasetsWithAnalysisForPrinting(&ioAnalysis);
+        frame->RefreshReport(&fModule, &ioAnalysis);
+        return frame;
+    }
+
+    static void DoubleClickPage(TZoneAReportFrame& ioFrame)
+    {
+        QWidget* page = ioFrame.Preview()->findChild<QGraphicsView*>()->viewport();
+        QTest::mouseDClick(page, Qt::LeftButton, {}, page->rect().center());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("HOME", fHome.path().toLocal8Bit());
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        PrepareReportTests();
+        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
+        fShop = LoadExample(QStringLiteral("high-street-shop.rvxacc"));
+        QVERIFY(fShop.Analysis);
+        fModule.SetShopwiseMode(swcmStandAlone);
+    }
+
+    void init()
+    {
+        fDialogs.Clear();
+        QFile::remove(TemplatesFile());
+        QFile::remove(IniFile());
+        fShop.Analysis->SetTemplateCode(QString());
+        fShop.Analysis->SetModified(false);
+    }
+
+    void firstRunShowsTheZonedReport()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        QVERIFY(QFile::exists(TemplatesFile()));
+        QCOMPARE(frame->Templates().Count(), 2);
+        QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("1. Zoned"));
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
+        // Looking at the report is no change to the analysis.
+        QVERIFY(!fShop.Analysis->Modified());
+        QCOMPARE(frame->Pages().Pages.size(), 1);
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")), QStringList{QStringLiteral("Rental Analysis Report")});
+        QVERIFY(Find<QToolBar>(frame.get(), "tbSecondary")->isHidden());
+        QVERIFY(Find<QLabel>(frame.get(), "lblProblems")->isHidden());
+        for (const auto& [button, hint] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"btnRefresh", "Refresh the report after any changes"},
+                 {"btnPrint", "Print the report"},
+                 {"btnEmail", "Email the report"},
+                 {"btnPDF", "Create a PDF"},
+                 {"btn100", "Preview Width 100% (Actual Size)"},
+                 {"btnPageWidth", "Use the available width for preview"},
+                 {"btnWholePage", "Show whole page preview"},
+                 {"btnDesign", "Advanced Template Design..."},
+                 {"btnPriorTemplate", "Previous template"},
+                 {"btnNextTemplate", "Next template"}})
+            QCOMPARE(Find<QToolButton>(frame.get(), button)->toolTip(), QString::fromLatin1(hint));
+        auto* zoom = Find<QSlider>(frame.get(), "tbZoom");
+        QCOMPARE(zoom->minimum(), 10);
+        QCOMPARE(zoom->maximum(), 200);
+        QCOMPARE(zoom->value(), 100);
+    }
+
+    void doubleClicksCycleTheZoom_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("bar");
+        QTest::newRow("actual size") << "btn100" << int(TZoneAReportFrame::zmActualSize) << 100;
+        QTest::newRow("page width") << "btnPageWidth" << int(TZoneAReportFrame::zmPageWidth) << 74;
+        QTest::newRow("whole page") << "btnWholePage" << int(TZoneAReportFrame::zmWholePage) << 60;
+    }
+
+    void doubleClicksCycleTheZoom()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, mode);
+        QFETCH(int, bar);
+        auto frame = ShowReport(*fShop.Analysis);
+        frame->findChild<QToolButton*>(button)->click();
+        QCOMPARE(int(frame->ZoomMode()), mode);
+        QCOMPARE(frame->ZoomBarPosition(), bar);
+        const QPrintPreviewWidget::ZoomMode previewMode = frame->Preview()->zoomMode();
+        const double factor = frame->PreviewZoomFactor();
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            DoubleClickPage(*frame);
+            seen.append(frame->ZoomMode());
+        }
+        QCOMPARE(int(frame->ZoomMode()), mode);
+        QCOMPARE(frame->Preview()->zoomMode(), previewMode);
+        QCOMPARE(frame->PreviewZoomFactor(), factor);
+        std::sort(seen.begin(), seen.end());
+        QCOMPARE(seen, QList<int>({TZoneAReportFrame::zmActualSize, TZoneAReportFrame::zmPageWidth,
+                                   TZoneAReportFrame::zmWholePage}));
+    }
+
+    void zoomBarSetsThePercentage()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        Find<QToolButton>(frame.get(), "btnWholePage")->click();
+        Find<QSlider>(frame.get(), "tbZoom")->setValue(150);
+        QCOMPARE(int(frame->ZoomMode()), int(TZoneAReportFrame::zmZoomBar));
+        QCOMPARE(frame->PreviewZoomFactor(), 1.5);
+        QCOMPARE(frame->Preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        DoubleClickPage(*frame);
+        QCOMPARE(int(frame->ZoomMode()), int(TZoneAReportFrame::zmActualSize));
+        QCOMPARE(frame->ZoomBarPosition(), 100);
+        QCOMPARE(frame->PreviewZoomFactor(), 1.0);
+    }
+
+    void defaultNamesComeFromTheAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("colon and slash") << "12 High St: Unit 3/4" << "Analysis - 12HighSt Unit3 4";
+        QTest::newRow("quotes and wildcards") << "\"The\" Arcade? *7*\\B" << "Analysis -  The Arcade  7  B";
+        QTest::newRow("no address") << "" << "Analysis";
+        QTest::newRow("two lines") << "Unit 7\nThe Arcade" << "Analysis - Unit7 TheArcade";
+    }
+
+    void defaultNamesComeFromTheAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        TRVXAccommodationList list;
+        list.SetAddress(address);
+        auto frame = ShowReport(list);
+        const QString temp = GetDocumentsFolder(dfTemp, QStringLiteral("Shopwise"), false);
+        QCOMPARE(temp, fHome.filePath(QStringLiteral("Documents/RVX/Shopwise/Temp/")));
+        QCOMPARE(frame->DefaultBaseName(), temp + name);
+        QCOMPARE(frame->DefaultPDFName(), temp + name + QStringLiteral(".pdf"));
+    }
+
+    void pdfButtonWritesTheReportAndOpensIt()
+    {
+        TOpenedFiles opened;
+        auto frame = ShowReport(*fShop.Analysis);
+        Find<QToolButton>(frame.get(), "btnPDF")->click();
+        const QString expected = frame->DefaultPDFName();
+        QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
+        QVERIFY(QFile::exists(expected));
+        QCOMPARE(opened.Opened, QStringList{expected});
+        QCOMPARE(frame->CurrentFileName(), expected);
+
+        // After the analysis was saved, the PDF goes beside its file.
+        frame->SetCurrentFileName(fHome.filePath(QStringLiteral("work/shop.rvxacc")));
+        QCOMPARE(frame->CurrentFileName(), fHome.filePath(QStringLiteral("work/shop.pdf")));
+        QDir().mkpath(fHome.filePath(QStringLiteral("work")));
+        Find<QToolButton>(frame.get(), "btnPDF")->click();
+        QVERIFY(QFile::exists(fHome.filePath(QStringLiteral("work/shop.pdf"))));
+        frame->SetCurrentFileName(QString());
+        QCOMPARE(frame->CurrentFileName(), QString());
+    }
+
+    void pdfErrorsReachTheUser()
+    {
+        TOpenedFiles opened;
+        auto frame = ShowReport(*fShop.Analysis);
+        QFile blocker(fHome.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        frame->SetCurrentFileName(fHome.filePath(QStringLiteral("not-a-folder/shop.rvxacc")));
+        Find<QToolButton>(frame.get(), "btnPDF")->click();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
+        QVERIFY2(fDialogs.Asked().first().Text.contains(QStringLiteral("cannot be written")),
+                 qPrintable(fDialogs.Asked().first().Text));
+        QVERIFY(opened.Opened.isEmpty());
+        QVERIFY(frame->Preview()->updatesEnabled());
+    }
+
+    void printsOnThePrinterChosen()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        const QString out = fHome.filePath(QStringLiteral("printed.pdf"));
+        bool asked = false;
+        frame->SetPrinterChoice([&](QPrinter&) {
+            asked = true;
+            return false;
+        });
+        Find<QToolButton>(frame.get(), "btnPrint")->click();
+        QVERIFY(asked);
+        QVERIFY(!QFile::exists(out));
+        frame->SetPrinterChoice([&](QPrinter& ioPrinter) {
+            ioPrinter.setOutputFormat(QPrinter::PdfFormat);
+            ioPrinter.setOutputFileName(out);
+            return true;
+        });
+        Find<QToolButton>(frame.get(), "btnPrint")->click();
+        QVERIFY(fDialogs.Asked().isEmpty());
+        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("Rental Analysis Report")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("£40,301")));
+        QVERIFY(RunTool(QStringLiteral("pdfinfo"), {out}).contains(QStringLiteral("(A4)")));
+    }
+
+    void templateBarSwitchesAndRecordsTheChoice()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        Find<QToolButton>(frame.get(), "btnNextTemplate")->click();
+        QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("2. Overall"));
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
+        QVERIFY(fShop.Analysis->Modified());
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")), QStringList{QStringLiteral("Valuation Report")});
+        Find<QToolButton>(frame.get(), "btnNextTemplate")->click(); // already the last
+        QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("2. Overall"));
+        Find<QToolButton>(frame.get(), "btnPriorTemplate")->click();
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
+
+        // The pop-up lists the store; choosing a row switches, renaming keeps the analysis on its template.
+        Find<QToolButton>(frame.get(), "cbxReportTemplate")->click();
+        TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
+        QTRY_VERIFY(popUp->isVisible());
+        auto* grid = Find<QTableWidget>(popUp, "grdTemplates");
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Report Name"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Description"));
+        grid->selectRow(1);
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
+        auto* name = Find<QLineEdit>(popUp, "edReportName");
+        QCOMPARE(name->text(), QStringLiteral("2. Overall"));
+        name->setText(QStringLiteral("Valuation for lenders"));
+        Q_EMIT name->editingFinished();
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("Valuation for lenders"));
+        QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("Valuation for lenders"));
+        TRVXReportTemplateStore reread(TemplatesFile());
+        reread.Open();
+        QCOMPARE(reread.IndexOf(QStringLiteral("Valuation for lenders")), 1);
+        // A name another template has is refused and said.
+        grid->selectRow(1);
+        name->setText(QStringLiteral("1. zoned"));
+        Q_EMIT name->editingFinished();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
+        QCOMPARE(name->text(), QStringLiteral("Valuation for lenders"));
+        Find<QPushButton>(popUp, "btnClose")->click();
+        QVERIFY(!popUp->isVisible());
+    }
+
+    void refreshTemplatesReadsTheStoreAgain()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        TRVXReportTemplateStore other(TemplatesFile());
+        other.Open();
+        other.SaveTemplate(QStringLiteral("From another window"), TdmdSWCReportTemplates::OverallReport(), QString());
+        QCOMPARE(frame->Templates().Count(), 2);
+        Find<QAction>(frame.get(), "actRefreshTemplates")->trigger();
+        QCOMPARE(frame->Templates().Count(), 3);
+        QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("1. Zoned"));
+    }
+
+    void wrongOrCancelledPasswordKeepsTheDesignerShut_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong") << "GRANITE";
+        QTest::newRow("cancelled") << "";
+    }
+
+    void wrongOrCancelledPasswordKeepsTheDesignerShut()
+    {
+        QFETCH(QString, password);
+        auto frame = ShowReport(*fShop.Analysis);
+        fDialogs.Answer(password);
+        Find<QToolButton>(frame.get(), "btnDesign")->click();
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{QStringLiteral("AskForPassword"), QStringLiteral("ShowFlashMessage")}));
+        QCOMPARE(fDialogs.Asked().at(0).Text, QStringLiteral("Enter password"));
+        QCOMPARE(fDialogs.Asked().at(1).Text, QStringLiteral("Incorrect password"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void footerAndLogoCommands()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        fDialogs.Answer(QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
+        Find<QAction>(frame.get(), "actFooterText")->trigger();
+        QCOMPARE(fDialogs.Asked().first().Kind, QStringLiteral("AskForTextMultiLine"));
+        QCOMPARE(fDialogs.Asked().first().Text, QStringLiteral("Enter the new footer text"));
+        QCOMPARE(fDialogs.Asked().first().Detail, TRVXReportSettings::DefaultFooterText());
+        QCOMPARE(TRVXReportSettings(IniFile()).FooterText(), QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbSignedAndOnBehalfOf")),
+                 (QStringList{QStringLiteral("Signed for Market Surveyors LLP"), QStringLiteral("Regulated by RICS")}));
+
+        fDialogs.Clear();
+        Find<QAction>(frame.get(), "actFooterText")->trigger(); // cancelled: the footer is emptied
+        QCOMPARE(frame->FooterText(), QString());
+        QVERIFY(frame->Pages().ItemsOf(QStringLiteral("lbSignedAndOnBehalfOf")).isEmpty());
+
+        const QString logo = fHome.filePath(QStringLiteral("logo.png"));
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(logo));
+        QVERIFY(frame->Pages().ItemsOf(QStringLiteral("imgLogo")).isEmpty());
+        fDialogs.Clear();
+        fDialogs.Answer(logo);
+        Find<QAction>(frame.get(), "actSetLogo")->trigger();
+        QCOMPARE(frame->LogoFilePath(), logo);
+        QCOMPARE(frame->Pages().ItemsOf(QStringLiteral("imgLogo")).size(), 1);
+    }
+
+    void aTemplateAskingForMissingDataSaysWhat()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        frame->Templates().SaveTemplate(QStringLiteral("Broken"),
+                                        R"(<Report><Detail><DBText name="dbRegion" pipeline="KeyData" field="Region"/>
+                                           <DBText pipeline="Landlords" field="Name"/></Detail></Report>)",
+                                        QString());
+        fShop.Analysis->SetTemplateCode(QStringLiteral("Broken"));
+        frame->RefreshReport(&fModule, fShop.Analysis);
+        auto* problems = Find<QLabel>(frame.get(), "lblProblems");
+        QVERIFY(!problems->isHidden());
+        QVERIFY2(problems->text().contains(QStringLiteral("\"dbRegion\" reads the column \"Region\"")),
+                 qPrintable(problems->text()));
+        QVERIFY(problems->text().contains(QStringLiteral("\"Landlords\"")));
+
+        // A template that cannot be read at all is named in the error, and the page shows nothing.
+        frame->Templates().SaveTemplate(QStringLiteral("Broken"), "<Report><Detail>", QString());
+        try {
+            frame->RefreshReport(&fModule, fShop.Analysis);
+            QFAIL("the damaged template printed");
+        } catch (const TRVXError& e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("The template \"Broken\"")), qPrintable(e.Message()));
+        }
+        QVERIFY(frame->Pages().Pages.isEmpty());
+    }
+
+    void damagedStoreOffersTheBuiltInTemplates_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restore") << true;
+        QTest::newRow("keep the file") << false;
+    }
+
+    void damagedStoreOffersTheBuiltInTemplates()
+    {
+        QFETCH(bool, restore);
+        QDir().mkpath(QFileInfo(TemplatesFile()).path());
+        const QByteArray damaged("<cdReports><Row ReportCode=\"Mine\"><Report>");
+        {
+            QFile file(TemplatesFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        fDialogs.Answer(restore ? TRVXAnswer::Yes : TRVXAnswer::No);
+        auto frame = ShowReport(*fShop.Analysis);
+        QCOMPARE(fDialogs.Asked().first().Kind, QStringLiteral("ConfirmYesNo"));
+        QVERIFY(fDialogs.Asked().first().Text.contains(QStringLiteral("Restore the built-in report templates?")));
+        QCOMPARE(frame->Templates().Count(), 2);
+        QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("1. Zoned"));
+        QCOMPARE(frame->Pages().Pages.size(), 1);
+        const QString aside = TemplatesFile() + QStringLiteral(".damaged");
+        QFile kept(restore ? aside : TemplatesFile());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        QCOMPARE(QFile::exists(aside), restore);
+        QCOMPARE(frame->Templates().SavesToFile(), restore);
+        QFile::remove(aside);
+    }
+};
+
+QTEST_MAIN(TestReportFrame)
+#include "tst_reportframe.moc"
