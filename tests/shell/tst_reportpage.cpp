@@ -1,0 +1,214 @@
+// The report page in the main window: Print Preview showing what was just typed, the three kinds of
+// report e-mail through the mail program (saving first where the analysis file goes with it), and the
+// designer opened with the right password.
+
+#include "ShellTestSupport.h"
+
+#include "reports/frStandaloneCalcReport.h"
+#include "support/RVXModalDriver.h"
+
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QToolButton>
+
+namespace {
+
+QStringList TextsOf(const TRVXReportPages& iPages, const QString& iElement)
+{
+    QStringList texts;
+    for (const TRVXPageItem& item : iPages.ItemsOf(iElement))
+        texts << item.Text;
+    return texts;
+}
+
+QString PdfText(const QString& iPdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {iPdf, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A mail program that keeps the arguments it was given, one to a line ending in NUL.
+class TMailCapture
+{
+public:
+    explicit TMailCapture(const QString& iFolder)
+        : fCapture(iFolder + QStringLiteral("/mail-arguments")), fCommand(iFolder + QStringLiteral("/capture-mail"))
+    {
+        WriteBytes(fCommand, "#!/bin/sh\n: > \"" + fCapture.toLocal8Bit() +
+                                 "\"; for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"" + fCapture.toLocal8Bit() +
+                                 "\"; done\n");
+        QFile::setPermissions(fCommand, QFile::permissions(fCommand) | QFileDevice::ExeOwner);
+        SetMailCommand(fCommand);
+    }
+    ~TMailCapture() { SetMailCommand({}); }
+
+    bool Sent() const { return QFile::exists(fCapture); }
+    QStringList Arguments() const
+    {
+        QStringList arguments = QString::fromUtf8(ReadBytes(fCapture)).split(QChar(0));
+        arguments.removeLast();
+        return arguments;
+    }
+    QStringList Attachments() const
+    {
+        QStringList files;
+        const QStringList arguments = Arguments();
+        for (int i = 0; i + 1 < arguments.size(); ++i)
+            if (arguments.at(i) == u"--attach")
+                files << arguments.at(i + 1);
+        return files;
+    }
+
+private:
+    QString fCapture;
+    QString fCommand;
+};
+
+void EmailFromReport(TShopwiseQuickCalcForm& ioForm, const QString& iKind)
+{
+    auto* menu = ioForm.ReportFrame()->findChild<QMenu*>(QStringLiteral("mnuEmail"));
+    for (QAction* action : menu->actions())
+        if (action->text() == iKind)
+            action->trigger();
+}
+
+} // namespace
+
+class TestReportPage : public TShellTestCase
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printPreviewShowsWhatWasJustTyped()
+    {
+        const QString file = Work(QStringLiteral("corner.rvxacc"));
+        WriteZonedAnalysis(file, QStringLiteral("2 Corner Street"));
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        auto* notes = Find<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
+        notes->setFocus();
+        QTest::keyClicks(notes, "Corner unit with return frontage");
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        const TRVXReportPages& pages = form.ReportFrame()->Pages();
+        QCOMPARE(TextsOf(pages, "dbmemNotes"), QStringList{"Corner unit with return frontage"});
+        QCOMPARE(TextsOf(pages, "dbAddress"), QStringList{"2 Corner Street"});
+        QCOMPARE(TextsOf(pages, "dbZonesValue"), QStringList{"£27,500"});
+        QCOMPARE(form.ReportFrame()->CurrentFileName(), Work(QStringLiteral("corner.pdf")));
+        QVERIFY(Find<QAction>(&form, "actBackToRecord")->isEnabled());
+        QVERIFY(!Find<QAction>(&form, "actPrint")->isEnabled());
+    }
+
+    void emailOfEachKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("attachments");
+        QTest::newRow("data and PDF") << "Data and PDF" << QStringList{"shop.pdf", "shop.rvxacc"};
+        QTest::newRow("just PDF") << "Just PDF" << QStringList{"Analysis - 3KingSt.pdf"};
+        QTest::newRow("just data") << "Just Data" << QStringList{"shop.rvxacc"};
+    }
+
+    void emailOfEachKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, attachments);
+        TMailCapture mail(Work(QString()));
+        const QString file = Work(QStringLiteral("shop.rvxacc"));
+        WriteZonedAnalysis(file, QStringLiteral("3 King St"));
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        EmailFromReport(form, kind);
+        QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
+        QVERIFY(mail.Sent());
+        const QStringList arguments = mail.Arguments();
+        QCOMPARE(arguments.mid(0, 5), (QStringList{"--utf8", "--subject", "Rental Analysis File", "--body",
+                                                   "Created with the RVX Shopwise - " + DefaultHomePageAddress()}));
+        QStringList names;
+        for (const QString& path : mail.Attachments()) {
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            names << QFileInfo(path).fileName();
+        }
+        QCOMPARE(names, attachments);
+        if (kind == u"Just PDF")
+            QCOMPARE(QFileInfo(mail.Attachments().first()).path() + u'/', TempFolder());
+        for (const QString& path : mail.Attachments())
+            if (path.endsWith(u".pdf"))
+                QVERIFY(PdfText(path).contains("Rental Analysis Report"));
+    }
+
+    void justDataOnANewAnalysisSavesFirst()
+    {
+        TMailCapture mail(Work(QString()));
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actNewAnalysis");
+        QTRY_VERIFY(!form.SwitchingViews());
+        form.AccList()->AddGFAccommodation()->SetArea(250);
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+
+        fDialogs.Answer(QString()); // the file dialog cancelled: nothing is sent
+        EmailFromReport(form, "Just Data");
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QVERIFY(!mail.Sent());
+
+        fDialogs.Clear();
+        const QString file = Work(QStringLiteral("New shop.rvxacc"));
+        fDialogs.Answer(file);
+        EmailFromReport(form, "Just Data");
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QCOMPARE(mail.Attachments(), QStringList{file});
+        QVERIFY(ReadBack(file));
+        QCOMPARE(form.ReportFrame()->CurrentFileName(), Work(QStringLiteral("New shop.pdf")));
+    }
+
+    void aTenancyFileGoesAsItIs()
+    {
+        // The analysis of a transaction file is mailed with the whole file the window saved, never cut down
+        // to the one analysis.
+        TMailCapture mail(Work(QString()));
+        const QString file = Work(QStringLiteral("tenancy.edacc"));
+        QVERIFY(QFile::copy(QStringLiteral(RVX_EXAMPLES_DIR "/../tests/analysis/data/tenancy.edacc"), file));
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        EmailFromReport(form, "Data and PDF");
+        QCOMPARE(mail.Attachments().last(), file);
+        const auto analyses = [](const QString& iFile) {
+            auto root = ReadBack(iFile);
+            auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
+            return manager ? manager->NumberOfAnalyses() : 0;
+        };
+        QCOMPARE(analyses(file), analyses(QStringLiteral(RVX_EXAMPLES_DIR "/../tests/analysis/data/tenancy.edacc")));
+        QVERIFY(analyses(file) > 1);
+    }
+
+    void theRightPasswordOpensTheDesigner()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        fDialogs.Answer(QStringLiteral("marble"));
+        QString title;
+        TRVXModalDriver driver([&](QWidget* iDialog) {
+            title = iDialog->windowTitle();
+            iDialog->close();
+        });
+        form.ReportFrame()->findChild<QToolButton*>(QStringLiteral("btnDesign"))->click();
+        QVERIFY(driver.Acted());
+        QCOMPARE(title, QStringLiteral("Report Designer - 1. Zoned"));
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"AskForPassword"});
+        QCOMPARE(form.ReportFrame()->Pages().Pages.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestReportPage)
+#include "tst_reportpage.moc"
