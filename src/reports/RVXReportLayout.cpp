@@ -52,7 +52,7 @@ public:
     TRVXReportPages Run()
     {
         fPages.PageSize = QSizeF(fTemplate.PageWidth, fTemplate.PageHeight);
-        CheckPipeline(fTemplate.MainPipeline, QStringLiteral("the report"));
+        CheckPipeline(fTemplate.MainPipeline, QStringLiteral("The report"));
 
         double headerHeight = 0;
         const QList<TRVXPageItem> header = FixedBand(TRVXBandKind::Header, headerHeight);

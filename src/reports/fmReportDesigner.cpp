@@ -855,8 +855,8 @@ void TReportDesignerForm::ShowProperties()
     const QString pipeline = element ? element->Pipeline : QString();
     cbxPipeline->setCurrentIndex(cbxPipeline->findText(pipeline, Qt::MatchFixedString));
     cbxField->clear();
-    if (const TRVXReportPipeline* data = fData.Pipeline(pipeline))
-        cbxField->addItems(data->ColumnNames());
+    if (const TRVXReportPipeline* columns = fData.Pipeline(pipeline))
+        cbxField->addItems(columns->ColumnNames());
     cbxField->setCurrentIndex(element ? cbxField->findText(element->Field, Qt::MatchFixedString) : -1);
     setText(edFormat, element ? element->DisplayFormat : QString());
     chkBlankWhenZero->setChecked(element && element->BlankWhenZero);
@@ -926,9 +926,10 @@ void TReportDesignerForm::PropertyEdited()
                     const QString pipeline = cbxPipeline->currentText();
                     if (pipeline.compare(element->Pipeline, Qt::CaseInsensitive) != 0) {
                         element->Pipeline = pipeline;
-                        const TRVXReportPipeline* data = fData.Pipeline(pipeline);
+                        const TRVXReportPipeline* columns = fData.Pipeline(pipeline);
                         if (HasField(kind))
-                            element->Field = data && !data->Columns.isEmpty() ? data->Columns.first().Name : QString();
+                            element->Field =
+                                columns && !columns->Columns.isEmpty() ? columns->Columns.first().Name : QString();
                     } else if (HasField(kind) && cbxField->currentIndex() >= 0) {
                         element->Field = cbxField->currentText();
                     }

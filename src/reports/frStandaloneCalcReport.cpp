@@ -199,6 +199,9 @@ void TZoneAReportFrame::CreateSecondaryToolBar()
         tbSecondary->addAction(QStringLiteral("Footer Text..."), this, &TZoneAReportFrame::actFooterTextExecute);
     footer->setObjectName(QStringLiteral("actFooterText"));
     tbSecondary->hide();
+    // With that toolbar hidden, the logo and footer commands are on the Refresh button's menu as well.
+    btnRefresh->addAction(logo);
+    btnRefresh->addAction(footer);
 }
 
 void TZoneAReportFrame::CreateTemplateBar()
@@ -503,10 +506,10 @@ void TZoneAReportFrame::EmailDataFile()
         // The analysis file the window has just saved goes as it is: writing the analysis alone over it
         // would cut a tenancy's transaction file down to this one analysis.
         const bool saved = fDM && fDM->ShopwiseMode() == swcmStandAlone && QFileInfo(fAnalysisFileName).isFile();
-        QString data = saved ? fAnalysisFileName : DefaultBaseName() + QStringLiteral(".rvxacc");
+        const QString dataFile = saved ? fAnalysisFileName : DefaultBaseName() + QStringLiteral(".rvxacc");
         if (!saved)
-            TRVXObjectSaver::SaveObject(fAccList, data);
-        message.Attachments.append(data);
+            TRVXObjectSaver::SaveObject(fAccList, dataFile);
+        message.Attachments.append(dataFile);
     }
     CreateMailHandOff()->Send(message);
 }

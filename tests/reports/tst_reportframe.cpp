@@ -12,6 +12,7 @@
 #include "reports/frZoneAReportTemplates.h"
 #include "support/RVXScriptedDialogs.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QGraphicsView>
 #include <QLabel>
@@ -128,6 +129,10 @@ private Q_SLOTS:
                  {"btnPriorTemplate", "Previous template"},
                  {"btnNextTemplate", "Next template"}})
             QCOMPARE(Find<QToolButton>(frame.get(), button)->toolTip(), QString::fromLatin1(hint));
+        QStringList refreshMenu;
+        for (const QAction* action : Find<QToolButton>(frame.get(), "btnRefresh")->actions())
+            refreshMenu << action->text();
+        QCOMPARE(refreshMenu, (QStringList{"Refresh Templates", "Set Logo...", "Footer Text..."}));
         auto* zoom = Find<QSlider>(frame.get(), "tbZoom");
         QCOMPARE(zoom->minimum(), 10);
         QCOMPARE(zoom->maximum(), 200);

@@ -190,6 +190,27 @@ private Q_SLOTS:
         QVERIFY(analyses(file) > 1);
     }
 
+    void aMailProgramThatFailsIsReported()
+    {
+        const QString command = Work(QStringLiteral("failing-mail"));
+        WriteBytes(command, "#!/bin/sh\necho 'no mail account is set up' >&2\nexit 3\n");
+        QFile::setPermissions(command, QFile::permissions(command) | QFileDevice::ExeOwner);
+        SetMailCommand(command);
+        const QString file = Work(QStringLiteral("shop.rvxacc"));
+        WriteZonedAnalysis(file);
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        EmailFromReport(form, "Data and PDF");
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QVERIFY2(fDialogs.Asked().first().Text.contains("exit code 3"), qPrintable(fDialogs.Asked().first().Text));
+        QVERIFY(fDialogs.Asked().first().Text.contains("no mail account is set up"));
+        // The files written for the message stay.
+        QVERIFY(QFile::exists(Work(QStringLiteral("shop.pdf"))));
+        SetMailCommand({});
+    }
+
     void theRightPasswordOpensTheDesigner()
     {
         TShopwiseQuickCalcForm form;
