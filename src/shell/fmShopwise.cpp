@@ -266,7 +266,8 @@ void TShopwiseQuickCalcForm::CreateActions()
                                  QStringLiteral("Return to the calculation screen"), QKeySequence(Qt::CTRL | Qt::Key_B),
                                  &F::actBackToRecordExecute);
     actBackToRecord->setIcon(ShellIcon(TShellIcon::BackToRecord));
-    actXLS = MakeAction("actXLS", QStringLiteral("Export to Excel..."), QStringLiteral("Export to Excel"), {}, nullptr);
+    actXLS = MakeAction("actXLS", QStringLiteral("Export to Excel..."), QStringLiteral("Export to Excel"), {},
+                        &F::actXLSExecute);
     actXLS->setIcon(ShellIcon(TShellIcon::Excel));
     actEmailReport = MakeAction("actEmailReport", QStringLiteral("Email File..."),
                                 QStringLiteral("Email a copy of the current file"), {}, &F::actEmailReportExecute);

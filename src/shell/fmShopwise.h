@@ -189,6 +189,7 @@ private:
     void actSaveAsExecute();
     void actPrintExecute();
     void actBackToRecordExecute();
+    void actXLSExecute();
     void actEmailReportExecute();
     void ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame);
     void actCloseExecute();

@@ -12,6 +12,7 @@
 #include "desktop/RVXMailHandOff.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectSaver.h"
+#include "reports/dmZoneAXlsxReport.h"
 #include "reports/frStandaloneCalcReport.h"
 #include "shell/RVXShellSettings.h"
 
@@ -34,8 +35,7 @@ namespace {
 
 constexpr int kSlideMs = 200;
 constexpr int kWideWindow = 1800;
-// The Excel export and the phone link arrive with their own screens.
-constexpr bool kExcelExportReady = false;
+// The phone link arrives with its own screen.
 constexpr bool kPhoneLinkReady = false;
 
 // Keeps a widget shrunk to a strip while rows are added to it, and gives it its room back however the
@@ -250,7 +250,7 @@ void TShopwiseQuickCalcForm::UpdateActions()
 {
     actPrint->setEnabled(!fPrintPanelInvisible);
     actBackToRecord->setEnabled(fPrintPanelInvisible);
-    actXLS->setEnabled(kExcelExportReady);
+    actXLS->setEnabled(true);
     actTethering->setEnabled(kPhoneLinkReady);
 }
 
@@ -299,6 +299,25 @@ void TShopwiseQuickCalcForm::actBackToRecordExecute()
 {
     if (fPrintPanelInvisible)
         ShowPrintPanel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Excel
+
+void TShopwiseQuickCalcForm::actXLSExecute()
+{
+    PrepareReport();
+    if (!fReportingDM)
+        return;
+    try {
+        // The first model is the zoned one; every other model exports with the overall template.
+        const QString name = fModelButtons->checkedId() == 0 ? QStringLiteral("ZoneATemplate")
+                                                             : QStringLiteral("OverallTemplate");
+        TdmdZoneAXlsx::GenerateReport(fReportingDM, TdmdZoneAXlsx::TemplateFile(name, TemplatesFolder()), true);
+    } catch (const std::exception& error) {
+        // An export that could not be made says why; the earlier workbook stays as it was.
+        ShowError(error);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -199,7 +199,7 @@ private Q_SLOTS:
         QTest::newRow("excel") << "actXLS"
                                << "Export to Excel..."
                                << ""
-                               << "Export to Excel" << false;
+                               << "Export to Excel" << true;
         QTest::newRow("email") << "actEmailReport"
                                << "Email File..."
                                << ""

@@ -5,6 +5,7 @@
 #include "HeapTuning.h"
 #include "PdfReport.h"
 #include "TablesReport.h"
+#include "XlsxReport.h"
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -28,6 +29,7 @@ const char* const kUsage =
     "  shopwise-cli solve FILE --target RENT [--set-rate] [--json]\n"
     "  shopwise-cli tables FILE [--json]\n"
     "  shopwise-cli pdf FILE OUT.pdf [--template NAME]\n"
+    "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH]\n"
     "  shopwise-cli --help | --version\n"
     "\n"
     "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
@@ -39,6 +41,9 @@ const char* const kUsage =
     "pdf    writes the report of the analysis in FILE to OUT.pdf, with the template the analysis\n"
     "       records (or the one the program falls back to), or the template NAME of the user's\n"
     "       template store, or the template file NAME. On failure no OUT.pdf is left behind.\n"
+    "xlsx   exports the analysis in FILE to the Excel workbook OUT.xlsx with the template file PATH,\n"
+    "       or the user's copy of the template for the analysis's model, or the program's own.\n"
+    "       On failure no OUT.xlsx is left behind and an earlier one stays as it was.\n"
     "--json prints exactly one JSON object instead of a table.\n";
 
 void PrintError(const QString& iMessage)
@@ -95,7 +100,7 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
             return false;
         } else if (oOptions.File.isEmpty()) {
             oOptions.File = arg;
-        } else if (oOptions.Command == u"pdf" && oOptions.OutFile.isEmpty()) {
+        } else if ((oOptions.Command == u"pdf" || oOptions.Command == u"xlsx") && oOptions.OutFile.isEmpty()) {
             oOptions.OutFile = arg;
         } else {
             oError = QStringLiteral("only one file can be given");
@@ -106,17 +111,17 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
         oError = QStringLiteral("%1 needs a file").arg(oOptions.Command);
         return false;
     }
-    const bool pdf = oOptions.Command == u"pdf";
-    if (pdf && oOptions.OutFile.isEmpty()) {
-        oError = QStringLiteral("pdf needs the analysis file and the PDF file to write");
+    const bool output = oOptions.Command == u"pdf" || oOptions.Command == u"xlsx";
+    if (output && oOptions.OutFile.isEmpty()) {
+        oError = QStringLiteral("%1 needs the analysis file and the file to write").arg(oOptions.Command);
         return false;
     }
-    if (pdf && (oOptions.Json || oOptions.HasTarget || oOptions.SetRate)) {
-        oError = QStringLiteral("pdf takes no --json, --target or --set-rate");
+    if (output && (oOptions.Json || oOptions.HasTarget || oOptions.SetRate)) {
+        oError = QStringLiteral("%1 takes no --json, --target or --set-rate").arg(oOptions.Command);
         return false;
     }
-    if (!pdf && !oOptions.Template.isEmpty()) {
-        oError = QStringLiteral("only pdf takes --template");
+    if (!output && !oOptions.Template.isEmpty()) {
+        oError = QStringLiteral("only pdf and xlsx take --template");
         return false;
     }
     if (oOptions.Command == u"tables" && (oOptions.HasTarget || oOptions.SetRate)) {
@@ -165,9 +170,11 @@ int Run(const TOptions& iOptions)
     }
     if (iOptions.Command == u"tables")
         return PrintTables(*analysis, iOptions.Json);
-    if (iOptions.Command == u"pdf") {
+    if (iOptions.Command == u"pdf" || iOptions.Command == u"xlsx") {
         QStringList messages;
-        const int status = WriteReportPdfFile(*analysis, iOptions.OutFile, iOptions.Template, messages);
+        const int status = iOptions.Command == u"pdf"
+                               ? WriteReportPdfFile(*analysis, iOptions.OutFile, iOptions.Template, messages)
+                               : WriteXlsxFile(*analysis, iOptions.OutFile, iOptions.Template, messages);
         for (const QString& message : messages)
             PrintError(message);
         return status;
@@ -205,7 +212,8 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf") {
+    if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf" &&
+        command != u"xlsx") {
         if (command.isEmpty())
             PrintError(QStringLiteral("no command given"));
         else

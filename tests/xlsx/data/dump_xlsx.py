@@ -1,0 +1,46 @@
+"""Prints a workbook as openpyxl reads it, as one JSON object, for the Excel tests.
+
+Usage: /usr/bin/python3 dump_xlsx.py WORKBOOK.xlsx
+
+{"sheets": {"Sheet1": {"dimension": "B3:F49", "cells": {"B3": {"value": ..., "format": ..., "bold": ...}},
+ "merged": [...], "conditional": [...]}}, "names": {"name": "text"}, "calcOnLoad": true}
+"""
+import datetime
+import json
+import sys
+
+import openpyxl
+
+
+def plain(value):
+    if isinstance(value, (datetime.datetime, datetime.date)):
+        return value.isoformat()
+    return value
+
+
+def main():
+    workbook = openpyxl.load_workbook(sys.argv[1])
+    out = {"sheets": {}, "names": {}}
+    for sheet in workbook.worksheets:
+        cells = {}
+        for row in sheet.iter_rows():
+            for cell in row:
+                if cell.value is None:
+                    continue
+                cells[cell.coordinate] = {"value": plain(cell.value), "format": cell.number_format,
+                                          "bold": bool(cell.font and cell.font.b)}
+        out["sheets"][sheet.title] = {
+            "dimension": sheet.dimensions,
+            "cells": cells,
+            "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
+            "conditional": sorted(str(r.sqref) for r in sheet.conditional_formatting),
+            "printArea": ",".join(sheet.print_area) if isinstance(sheet.print_area, list) else sheet.print_area,
+        }
+    for name in workbook.defined_names.definedName:
+        out["names"][name.name] = name.attr_text
+    calculation = workbook.calculation
+    out["calcOnLoad"] = bool(calculation is not None and calculation.fullCalcOnLoad)
+    print(json.dumps(out))
+
+
+main()
