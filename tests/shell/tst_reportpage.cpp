@@ -211,6 +211,47 @@ private Q_SLOTS:
         SetMailCommand({});
     }
 
+    void exportToExcelWritesTheWorkbookAndOpensIt()
+    {
+        TUrlRecorder opened;
+        const QString file = Work(QStringLiteral("shop.rvxacc"));
+        WriteZonedAnalysis(file);
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        QVERIFY(Find<QAction>(&form, "actXLS")->isEnabled());
+        Trigger(&form, "actXLS");
+        QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
+        const QString output = BaseFolder() + QStringLiteral("Export/RentalAnalysis.xlsx");
+        QVERIFY(QFile::exists(output));
+        QCOMPARE(opened.Opened, QList<QUrl>{QUrl::fromLocalFile(output)});
+        const QString zoned = TemplatesFolder() + QStringLiteral("ZoneATemplate.xlsx");
+        QVERIFY(QFile::exists(zoned));
+        QVERIFY(!QFile::exists(TemplatesFolder() + QStringLiteral("OverallTemplate.xlsx")));
+
+        // The overall models export with the overall template.
+        const QString store = Work(QStringLiteral("store.rvxacc"));
+        {
+            TRVXAccommodationList list;
+            list.SetAccommodationType(accGeneric);
+            list.AddAncillaryAccommodation()->SetArea(1000);
+            list.SetZoneARate(12);
+            TRVXObjectSaver::SaveObject(&list, store);
+        }
+        form.LoadAFile(store, false);
+        Trigger(&form, "actXLS");
+        QVERIFY(QFile::exists(TemplatesFolder() + QStringLiteral("OverallTemplate.xlsx")));
+        const QByteArray earlier = ReadBytes(output);
+        WriteBytes(zoned, "edited into something that is no workbook");
+        form.LoadAFile(file, false);
+        Trigger(&form, "actXLS");
+        // A template that cannot be used is named in a message, and the last workbook stays.
+        QCOMPARE(fDialogs.AskedKinds().last(), QStringLiteral("ShowError"));
+        QVERIFY2(fDialogs.Asked().last().Text.contains(QStringLiteral("ZoneATemplate.xlsx")),
+                 qPrintable(fDialogs.Asked().last().Text));
+        QCOMPARE(ReadBytes(output), earlier);
+        QCOMPARE(ReadBytes(zoned), QByteArray("edited into something that is no workbook"));
+    }
+
     void theRightPasswordOpensTheDesigner()
     {
         TShopwiseQuickCalcForm form;

@@ -396,6 +396,47 @@ private Q_SLOTS:
         QCOMPARE(ReadPdfWith(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).trimmed(), QStringLiteral("Harrogate"));
     }
 
+    void xlsxOfAnExampleReadBackByOpenpyxl()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("shop.xlsx"));
+        TRun run = RunCli({"xlsx", Example("high-street-shop.rvxacc"), out});
+        QCOMPARE(run.Err, QString());
+        QCOMPARE(run.ExitCode, 0);
+        QProcess dump;
+        dump.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(XLSX_DUMP_SCRIPT), out});
+        dump.waitForFinished(60000);
+        const QJsonObject cells = QJsonDocument::fromJson(dump.readAllStandardOutput())
+                                      .object()
+                                      .value("sheets")
+                                      .toObject()
+                                      .value("Sheet1")
+                                      .toObject()
+                                      .value("cells")
+                                      .toObject();
+        const auto value = [&](const char* iCell) { return cells.value(QLatin1String(iCell)).toObject().value("value"); };
+        const QJsonObject calc = QJsonDocument::fromJson(RunCli({"calc", Example("high-street-shop.rvxacc"), "--json"}).Out).object();
+        QCOMPARE(value("B6").toString(), QStringLiteral("14 Market Street"));
+        QCOMPARE(value("C10").toDouble(), calc.value("ZoneARate").toDouble());
+        QCOMPARE(value("F13").toDouble(), calc.value("Rows").toArray().at(0).toObject().value("TotalERV").toDouble());
+        QCOMPARE(value("F18").toString(), QStringLiteral("=SUM(F13:F17)"));
+        QCOMPARE(value("F49").toDouble(), calc.value("TargetRentForDeductions").toDouble());
+
+        // A template file of one's own, and one that cannot be used: then no workbook is left behind.
+        const QString mine = dir.filePath(QStringLiteral("mine.xlsx"));
+        QVERIFY(QFile::copy(out, mine));
+        run = RunCli({"xlsx", Example("overall-store.rvxacc"), dir.filePath(QStringLiteral("store.xlsx")), "--template", mine});
+        QCOMPARE(run.ExitCode, 0);
+        const QString bad = dir.filePath(QStringLiteral("bad.xlsx"));
+        WriteFile(bad, "not a workbook");
+        const QString refused = dir.filePath(QStringLiteral("refused.xlsx"));
+        run = RunCli({"xlsx", Example("overall-store.rvxacc"), refused, "--template", bad});
+        QCOMPARE(run.ExitCode, 1);
+        QVERIFY2(run.Err.contains(QStringLiteral("not an Excel workbook")), qPrintable(run.Err));
+        QVERIFY(!QFile::exists(refused));
+        QCOMPARE(RunCli({"xlsx", Example("overall-store.rvxacc")}).ExitCode, 2);
+    }
+
     void badFilesAndArguments()
     {
         QTemporaryDir dir;
