@@ -31,8 +31,7 @@ QByteArray LogoBytes(const QString& iPath)
 
 } // namespace
 
-void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData,
-                         const TRVXPrintContext& iContext)
+void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData, const TRVXPrintContext& iContext)
 {
     const auto key = [&](const char* iColumn) { return iData.AsFloat(kKeyData, QLatin1String(iColumn)); };
     const double fitOutAllowance = key("FitOutAllowanceValue");

@@ -42,8 +42,8 @@ void RegisterReportFonts()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(ReportFonts);
-        for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-                                 "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"})
+        for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+                                 "LiberationSans-BoldItalic.ttf"})
             QFontDatabase::addApplicationFont(QStringLiteral(":/reports/fonts/") + QLatin1String(file));
         return true;
     }();

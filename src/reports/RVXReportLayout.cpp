@@ -228,17 +228,17 @@ private:
             return TextLines(item, WrapReportText(iElement.Font, iElement.Text, iRect.width()), iElement.Stretch,
                              oItems);
         case TRVXElementKind::DBMemo:
-            return TextLines(item, WrapReportText(iElement.Font, DataText(iElement), iRect.width()),
-                             iElement.Stretch, oItems);
+            return TextLines(item, WrapReportText(iElement.Font, DataText(iElement), iRect.width()), iElement.Stretch,
+                             oItems);
         case TRVXElementKind::DBText:
         case TRVXElementKind::DBCalc:
             return TextLines(item, {DataText(iElement)}, false, oItems);
         case TRVXElementKind::SystemText:
-            return TextLines(item,
-                             {FormatDateTimeText(iElement.DisplayFormat.isEmpty() ? kDefaultDateTimeFormat
-                                                                                   : iElement.DisplayFormat,
-                                                 fPrintedAt)},
-                             false, oItems);
+            return TextLines(
+                item,
+                {FormatDateTimeText(iElement.DisplayFormat.isEmpty() ? kDefaultDateTimeFormat : iElement.DisplayFormat,
+                                    fPrintedAt)},
+                false, oItems);
         case TRVXElementKind::Region:
         case TRVXElementKind::SubReport:
             break;

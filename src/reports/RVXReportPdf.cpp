@@ -4,9 +4,9 @@
 #include "reports/RVXReportPainter.h"
 
 #include <QBuffer>
-#include <QHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>

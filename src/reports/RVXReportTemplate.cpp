@@ -33,8 +33,8 @@ struct TBandName
 };
 
 constexpr std::array kBandNames{
-    TBandName{TRVXBandKind::Header, "Header"},   TBandName{TRVXBandKind::Detail, "Detail"},
-    TBandName{TRVXBandKind::Footer, "Footer"},   TBandName{TRVXBandKind::Heading, "Heading"},
+    TBandName{TRVXBandKind::Header, "Header"}, TBandName{TRVXBandKind::Detail, "Detail"},
+    TBandName{TRVXBandKind::Footer, "Footer"}, TBandName{TRVXBandKind::Heading, "Heading"},
     TBandName{TRVXBandKind::Total, "Total"},
 };
 
@@ -97,9 +97,8 @@ public:
 private:
     [[noreturn]] void Fail(const QString& iWhat) const
     {
-        throw TRVXError(QStringLiteral("The report template cannot be read: %1 (line %2).")
-                            .arg(iWhat)
-                            .arg(fXml.lineNumber()));
+        throw TRVXError(
+            QStringLiteral("The report template cannot be read: %1 (line %2).").arg(iWhat).arg(fXml.lineNumber()));
     }
 
     void CheckReader()
@@ -225,8 +224,7 @@ private:
             element.Bands = {TRVXReportBand{TRVXBandKind::Heading, 0, {}}, TRVXReportBand{TRVXBandKind::Detail, 0, {}},
                              TRVXReportBand{TRVXBandKind::Total, 0, {}}};
             while (fXml.readNextStartElement()) {
-                const TRVXBandKind kind =
-                    BandKind({TRVXBandKind::Heading, TRVXBandKind::Detail, TRVXBandKind::Total});
+                const TRVXBandKind kind = BandKind({TRVXBandKind::Heading, TRVXBandKind::Detail, TRVXBandKind::Total});
                 ReadBand(*element.Band(kind), iFont);
             }
         } else if (element.Kind == TRVXElementKind::Region) {
@@ -257,8 +255,7 @@ void WriteFont(QXmlStreamWriter& ioXml, const TRVXReportFont& iFont, const TRVXR
     if (iFont.Bold != iDefault.Bold)
         ioXml.writeAttribute(QStringLiteral("bold"), iFont.Bold ? QStringLiteral("true") : QStringLiteral("false"));
     if (iFont.Italic != iDefault.Italic)
-        ioXml.writeAttribute(QStringLiteral("italic"),
-                             iFont.Italic ? QStringLiteral("true") : QStringLiteral("false"));
+        ioXml.writeAttribute(QStringLiteral("italic"), iFont.Italic ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void WriteBand(QXmlStreamWriter& ioXml, const TRVXReportBand& iBand, const TRVXReportFont& iFont);
@@ -319,8 +316,7 @@ void WriteBand(QXmlStreamWriter& ioXml, const TRVXReportBand& iBand, const TRVXR
     ioXml.writeEndElement();
 }
 
-template <typename TElements, typename TVisit>
-void VisitElements(TElements& ioElements, const TVisit& iVisit)
+template <typename TElements, typename TVisit> void VisitElements(TElements& ioElements, const TVisit& iVisit)
 {
     for (auto& element : ioElements) {
         iVisit(element);

@@ -73,11 +73,11 @@ struct TRVXReportElement
     QString Field;         // data elements
     QString DisplayFormat; // numbers: "£###,##0;-£###,##0;-"; dates: "dd-mmm-yyyy"
     bool BlankWhenZero = false;
-    bool Stretch = false;   // memos grow to hold their text
-    double PenWidth = 0.25; // lines and shapes, millimetres
-    QByteArray ImageData;   // pictures: the image file's bytes (PNG, JPEG ...)
-    QString Below;          // the element this one is placed directly under
-    bool PrintWhenEmpty = false;              // sub-reports: print heading and total without rows
+    bool Stretch = false;                    // memos grow to hold their text
+    double PenWidth = 0.25;                  // lines and shapes, millimetres
+    QByteArray ImageData;                    // pictures: the image file's bytes (PNG, JPEG ...)
+    QString Below;                           // the element this one is placed directly under
+    bool PrintWhenEmpty = false;             // sub-reports: print heading and total without rows
     std::vector<TRVXReportElement> Children; // regions
     std::vector<TRVXReportBand> Bands;       // sub-reports: heading, detail, total
 
@@ -99,14 +99,14 @@ class TRVXReportTemplate
 public:
     TRVXReportTemplate();
 
-    QString Title;            // shown in the designer only
-    double PageWidth = 210;   // millimetres, portrait A4 by default
+    QString Title;          // shown in the designer only
+    double PageWidth = 210; // millimetres, portrait A4 by default
     double PageHeight = 297;
     double MarginLeft = 6.35;
     double MarginTop = 6.35;
     double MarginRight = 6.35;
     double MarginBottom = 6.35;
-    int PageLimit = 0;        // 0: as many pages as the data need
+    int PageLimit = 0; // 0: as many pages as the data need
     QString MainPipeline = QStringLiteral("KeyData");
     TRVXReportFont DefaultFont;
     std::vector<TRVXReportBand> Bands; // header, detail and footer, always all three

@@ -305,7 +305,7 @@ QString TemplateCodeForAnalysis(const TRVXReportTemplateStore& iStore, const QSt
     if (named >= 0)
         return iStore.Row(named).ReportCode;
     // The fallback looks for the words as the built-in names spell them.
-    const QString word = iModel == accZoned    ? QStringLiteral("Zone")
+    const QString word = iModel == accZoned     ? QStringLiteral("Zone")
                          : iModel == accGeneric ? QStringLiteral("Overall")
                                                 : QString();
     if (!word.isEmpty())

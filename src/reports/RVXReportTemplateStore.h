@@ -13,11 +13,11 @@
 
 struct TRVXReportTemplateRow
 {
-    QString ReportType;  // "Zoned" or "Overall" for the built-in rows; free for others
-    QByteArray Report;   // the template itself
+    QString ReportType; // "Zoned" or "Overall" for the built-in rows; free for others
+    QByteArray Report;  // the template itself
     QString Description;
-    QString CreatedBy;   // log-on name of the user who made the row
-    QString ReportCode;  // the template's name, and what an analysis's TemplateCode refers to
+    QString CreatedBy;  // log-on name of the user who made the row
+    QString ReportCode; // the template's name, and what an analysis's TemplateCode refers to
 };
 
 class TRVXReportTemplateStore

@@ -31,7 +31,7 @@ QList<TRVXXlsxTable> TdmdZoneAXlsx::Tables() const
         table.Name = role.Name;
         for (const TRVXColumnDef& column : role.Table->Columns()) {
             table.Columns.append(column.Name);
-            table.Kinds.append(column.Type == ctDateTime                             ? xvDate
+            table.Kinds.append(column.Type == ctDateTime                            ? xvDate
                                : column.Type == ctFloat || column.Type == ctInteger ? xvNumber
                                                                                     : xvText);
         }

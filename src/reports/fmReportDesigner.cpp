@@ -34,10 +34,10 @@
 
 namespace {
 
-constexpr double kCaptionMm = 6;   // the strip that names a band
-constexpr double kBandGapMm = 2;   // between one band and the next caption
-constexpr double kMinBandMm = 4;   // an empty band still shows
-constexpr double kGripMm = 1.5;    // how close to the right or bottom edge a drag resizes
+constexpr double kCaptionMm = 6;     // the strip that names a band
+constexpr double kBandGapMm = 2;     // between one band and the next caption
+constexpr double kMinBandMm = 4;     // an empty band still shows
+constexpr double kGripMm = 1.5;      // how close to the right or bottom edge a drag resizes
 constexpr double kMinSelectMm = 1.5; // a line of no height can still be picked
 constexpr int kMergeTyping = 1;
 constexpr int kMergeArrows = 2;
@@ -49,8 +49,8 @@ class TTemplateChange : public QUndoCommand
 public:
     TTemplateChange(TReportDesignerForm* iForm, QByteArray iBefore, QByteArray iAfter, const QString& iText,
                     int iMergeId, QString iMergeKey)
-        : QUndoCommand(iText), fForm(iForm), fBefore(std::move(iBefore)), fAfter(std::move(iAfter)),
-          fMergeId(iMergeId), fMergeKey(std::move(iMergeKey))
+        : QUndoCommand(iText), fForm(iForm), fBefore(std::move(iBefore)), fAfter(std::move(iAfter)), fMergeId(iMergeId),
+          fMergeKey(std::move(iMergeKey))
     {
     }
     void undo() override { fForm->Restore(fBefore); }
@@ -211,7 +211,8 @@ protected:
     {
         if (fElement.IsContainer() && !fElement.Name.isEmpty()) {
             const QString name = fElement.Name;
-            QMetaObject::invokeMethod(fForm, [form = fForm, name] { form->ShowSection(name); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                fForm, [form = fForm, name] { form->ShowSection(name); }, Qt::QueuedConnection);
             return;
         }
         QGraphicsRectItem::mouseDoubleClickEvent(iEvent);
@@ -596,8 +597,8 @@ void TReportDesignerForm::BuildScene()
         double height = std::max(parts.at(part).second, kMinBandMm);
         for (const TRVXReportElement& element : *lists.at(part))
             height = std::max(height, element.Top + element.Height);
-        auto* band = fScene->addRect(0, y * u, width * u, height * u, QPen(QColor(150, 150, 150), 0, Qt::DashLine),
-                                     Qt::white);
+        auto* band =
+            fScene->addRect(0, y * u, width * u, height * u, QPen(QColor(150, 150, 150), 0, Qt::DashLine), Qt::white);
         band->setData(1, part);
         fShownBands.push_back({parts.at(part).first, y, height});
         for (int i = 0; i < static_cast<int>(lists.at(part)->size()); ++i) {
@@ -843,8 +844,9 @@ void TReportDesignerForm::ShowProperties()
     TRVXReportElement* element = SelectedElement();
     const QList<TSelectionRef> refs = SelectedRefs();
     const TRVXElementKind kind = element ? element->Kind : TRVXElementKind::Label;
-    lblKind->setText(element ? KindCaption(kind) : refs.isEmpty() ? QStringLiteral("(none selected)")
-                                                                 : QStringLiteral("%1 selected").arg(refs.size()));
+    lblKind->setText(element          ? KindCaption(kind)
+                     : refs.isEmpty() ? QStringLiteral("(none selected)")
+                                      : QStringLiteral("%1 selected").arg(refs.size()));
     const auto setText = [](QLineEdit* ioEditor, const QString& iText) {
         if (ioEditor->text() != iText)
             ioEditor->setText(iText);
@@ -888,8 +890,8 @@ void TReportDesignerForm::ShowProperties()
     }
     spnBandHeight->setValue(bandHeight);
 
-    for (QWidget* editor : std::initializer_list<QWidget*>{edName, cbxAlign, chkVisible, spnLeft, spnTop, spnWidth,
-                                                           spnHeight, cbxBelow})
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{edName, cbxAlign, chkVisible, spnLeft, spnTop, spnWidth, spnHeight, cbxBelow})
         editor->setEnabled(element);
     edText->setEnabled(element && HasText(kind));
     const bool field = element && HasField(kind);
@@ -938,8 +940,9 @@ void TReportDesignerForm::PropertyEdited()
                     element->DisplayFormat = edFormat->text();
                 element->BlankWhenZero = chkBlankWhenZero->isChecked();
                 if (HasFont(kind)) {
-                    element->Font.Family = cbxFont->currentText().trimmed().isEmpty() ? element->Font.Family
-                                                                                     : cbxFont->currentText().trimmed();
+                    element->Font.Family = cbxFont->currentText().trimmed().isEmpty()
+                                               ? element->Font.Family
+                                               : cbxFont->currentText().trimmed();
                     element->Font.Size = spnFontSize->value();
                     element->Font.Bold = chkBold->isChecked();
                     element->Font.Italic = chkItalic->isChecked();
@@ -1007,7 +1010,8 @@ bool TReportDesignerForm::Modified() const
 
 void TReportDesignerForm::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("Report Designer - %1%2").arg(fReportCode, Modified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(
+        QStringLiteral("Report Designer - %1%2").arg(fReportCode, Modified() ? QStringLiteral(" *") : QString()));
 }
 
 bool TReportDesignerForm::Save()
@@ -1026,11 +1030,10 @@ bool TReportDesignerForm::Save()
 
 bool TReportDesignerForm::SaveAs()
 {
-    const QString name =
-        Dialogs()
-            .AskForText(TRVXReportTemplateStore::NewTemplateName(rvx::currentDateTime().date()),
-                        QStringLiteral("Enter a name for the new template"), false)
-            .trimmed();
+    const QString name = Dialogs()
+                             .AskForText(TRVXReportTemplateStore::NewTemplateName(rvx::currentDateTime().date()),
+                                         QStringLiteral("Enter a name for the new template"), false)
+                             .trimmed();
     if (name.isEmpty())
         return false;
     const int existing = fStore.IndexOf(name);
@@ -1050,8 +1053,7 @@ bool TReportDesignerForm::MaybeSave()
 {
     if (!Modified())
         return true;
-    switch (Dialogs().ConfirmYesNoCancel(
-        QStringLiteral("Save the changes to the template \"%1\"?").arg(fReportCode))) {
+    switch (Dialogs().ConfirmYesNoCancel(QStringLiteral("Save the changes to the template \"%1\"?").arg(fReportCode))) {
     case TRVXAnswer::Yes:
         return Save();
     case TRVXAnswer::No:

@@ -134,7 +134,8 @@ void TZoneAReportFrame::CreateButtonBar()
     tbButtons = new QToolBar(this);
     tbButtons->setObjectName(QStringLiteral("tbButtons"));
     tbButtons->setMovable(false);
-    btnRefresh = MakeButton("btnRefresh", QStringLiteral("Refresh"), QStringLiteral("Refresh the report after any changes"));
+    btnRefresh =
+        MakeButton("btnRefresh", QStringLiteral("Refresh"), QStringLiteral("Refresh the report after any changes"));
     auto* refreshTemplates = new QAction(QStringLiteral("Refresh Templates"), btnRefresh);
     refreshTemplates->setObjectName(QStringLiteral("actRefreshTemplates"));
     btnRefresh->addAction(refreshTemplates);
@@ -154,8 +155,8 @@ void TZoneAReportFrame::CreateButtonBar()
     btnEmail->setPopupMode(QToolButton::InstantPopup);
     btnPDF = MakeButton("btnPDF", QStringLiteral("PDF"), QStringLiteral("Create a PDF"));
     btn100 = MakeButton("btn100", QStringLiteral("100%"), QStringLiteral("Preview Width 100% (Actual Size)"));
-    btnPageWidth = MakeButton("btnPageWidth", QStringLiteral("Page Width"),
-                              QStringLiteral("Use the available width for preview"));
+    btnPageWidth =
+        MakeButton("btnPageWidth", QStringLiteral("Page Width"), QStringLiteral("Use the available width for preview"));
     btnWholePage = MakeButton("btnWholePage", QStringLiteral("Whole Page"), QStringLiteral("Show whole page preview"));
     btnDesign = MakeButton("btnDesign", QStringLiteral("Design"), QStringLiteral("Advanced Template Design..."));
     tbZoom = new QSlider(Qt::Horizontal, this);

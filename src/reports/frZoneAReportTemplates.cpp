@@ -56,8 +56,7 @@ TZoneAReportTemplateFrame::TZoneAReportTemplateFrame(TRVXReportTemplateStore& io
     connect(grdTemplates, &QTableWidget::itemSelectionChanged, this,
             &TZoneAReportTemplateFrame::grdTemplatesSelectionChanged);
     connect(edReportName, &QLineEdit::editingFinished, this, &TZoneAReportTemplateFrame::edReportNameEditingFinished);
-    connect(edDescription, &QLineEdit::editingFinished, this,
-            &TZoneAReportTemplateFrame::edDescriptionEditingFinished);
+    connect(edDescription, &QLineEdit::editingFinished, this, &TZoneAReportTemplateFrame::edDescriptionEditingFinished);
     connect(btnDesignReport, &QPushButton::clicked, this, [this] {
         hide();
         Q_EMIT DesignRequested();

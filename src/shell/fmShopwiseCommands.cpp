@@ -311,8 +311,8 @@ void TShopwiseQuickCalcForm::actXLSExecute()
         return;
     try {
         // The first model is the zoned one; every other model exports with the overall template.
-        const QString name = fModelButtons->checkedId() == 0 ? QStringLiteral("ZoneATemplate")
-                                                             : QStringLiteral("OverallTemplate");
+        const QString name =
+            fModelButtons->checkedId() == 0 ? QStringLiteral("ZoneATemplate") : QStringLiteral("OverallTemplate");
         TdmdZoneAXlsx::GenerateReport(fReportingDM, TdmdZoneAXlsx::TemplateFile(name, TemplatesFolder()), true);
     } catch (const std::exception& error) {
         // An export that could not be made says why; the earlier workbook stays as it was.

@@ -119,7 +119,8 @@ QString EditReferences(const QString& iFormula, const TRefEdit& iEdit)
                 end = lastEnd;
             }
         }
-        const bool followedByName = end > 0 && end < n && (IsIdentifierChar(iFormula.at(end)) || iFormula.at(end) == u'(');
+        const bool followedByName =
+            end > 0 && end < n && (IsIdentifierChar(iFormula.at(end)) || iFormula.at(end) == u'(');
         if (end < 0 || followedByName) {
             // A function or defined name: copied whole, so no part of it reads as a reference.
             int j = i + 1;

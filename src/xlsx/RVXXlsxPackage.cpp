@@ -52,8 +52,8 @@ TRVXXlsxPackage::TRVXXlsxPackage(const QByteArray& iBytes, const QString& iName)
         if (source)
             zip_source_free(source);
         zip_error_fini(&error);
-        throw TRVXError(QStringLiteral("The workbook %1 cannot be read: it is not an Excel workbook (%2).")
-                            .arg(iName, message));
+        throw TRVXError(
+            QStringLiteral("The workbook %1 cannot be read: it is not an Excel workbook (%2).").arg(iName, message));
     }
     zip_error_fini(&error);
     ReadPartNames();
@@ -93,7 +93,8 @@ bool TRVXXlsxPackage::Has(const QString& iPart) const
 QByteArray TRVXXlsxPackage::Read(const QString& iPart) const
 {
     if (!Has(iPart))
-        throw TRVXError(QStringLiteral("The workbook %1 has no part %2.").arg(QDir::toNativeSeparators(fFileName), iPart));
+        throw TRVXError(
+            QStringLiteral("The workbook %1 has no part %2.").arg(QDir::toNativeSeparators(fFileName), iPart));
     if (fWritten.contains(iPart))
         return fWritten.value(iPart);
     const QByteArray name = iPart.toUtf8();

@@ -44,9 +44,9 @@ private:
 
     QString fFileName;
     zip* fZip = nullptr;
-    QByteArray fBytes; // the package read from memory, kept while it is open
-    QStringList fOrder;                 // the parts of the opened file, in order
+    QByteArray fBytes;                   // the package read from memory, kept while it is open
+    QStringList fOrder;                  // the parts of the opened file, in order
     QHash<QString, QByteArray> fWritten; // parts replaced or added
-    QStringList fAdded;                 // parts added, in order
+    QStringList fAdded;                  // parts added, in order
     QSet<QString> fRemoved;
 };

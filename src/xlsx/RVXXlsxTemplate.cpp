@@ -15,8 +15,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -143,8 +143,7 @@ const QRegularExpression kEvaluate(QStringLiteral("<#Evaluate\\((.*)\\)>"), QReg
 class TExpansion
 {
 public:
-    TExpansion(TRVXXlsxPackage& ioPackage, const QList<TRVXXlsxTable>& iTables)
-        : fPackage(ioPackage), fTables(iTables)
+    TExpansion(TRVXXlsxPackage& ioPackage, const QList<TRVXXlsxTable>& iTables) : fPackage(ioPackage), fTables(iTables)
     {
     }
 
@@ -167,7 +166,8 @@ public:
 private:
     [[noreturn]] void Fail(const QString& iWhat) const
     {
-        throw TRVXError(QStringLiteral("The Excel template %1 %2").arg(QDir::toNativeSeparators(fPackage.FileName()), iWhat));
+        throw TRVXError(
+            QStringLiteral("The Excel template %1 %2").arg(QDir::toNativeSeparators(fPackage.FileName()), iWhat));
     }
 
     void Parse(const QString& iPart, pugi::xml_document& oDocument) const
@@ -313,8 +313,9 @@ private:
             pugi::xml_node formula = Child(cell, "f");
             const TMaster master = masters.value(Utf(formula.attribute("si").value()));
             const TRVXCellRef at = TRVXCellRef::Parse(Utf(cell.attribute("r").value()));
-            formula.text().set(
-                TranslateFormula(master.Formula, at.Row - master.At.Row, at.Column - master.At.Column).toUtf8().constData());
+            formula.text().set(TranslateFormula(master.Formula, at.Row - master.At.Row, at.Column - master.At.Column)
+                                   .toUtf8()
+                                   .constData());
             for (const char* attribute : {"t", "si", "ref"})
                 formula.remove_attribute(attribute);
             ioSheet.Modified = true;
@@ -476,8 +477,9 @@ private:
             for (pugi::xml_node child : iOwner.children())
                 if (child.type() == pugi::node_element &&
                     (IsNamed(child, "formula") || IsNamed(child, "formula1") || IsNamed(child, "formula2")))
-                    child.text().set(
-                        MoveFormulaRows(Utf(child.text().get()), iChange, ioSheet.Name, ioSheet.Name).toUtf8().constData());
+                    child.text().set(MoveFormulaRows(Utf(child.text().get()), iChange, ioSheet.Name, ioSheet.Name)
+                                         .toUtf8()
+                                         .constData());
         };
         for (pugi::xml_node format : Children(worksheet, "conditionalFormatting"))
             if (moveList(format, "sqref"))
@@ -503,7 +505,8 @@ private:
             UpdateCount(breaks, "brk");
         }
         for (pugi::xml_node name : Children(Child(fWorkbookRoot, "definedNames"), "definedName"))
-            name.text().set(MoveFormulaRows(Utf(name.text().get()), iChange, QString(), ioSheet.Name).toUtf8().constData());
+            name.text().set(
+                MoveFormulaRows(Utf(name.text().get()), iChange, QString(), ioSheet.Name).toUtf8().constData());
     }
 
     static void UpdateCount(pugi::xml_node ioList, const char* iItem)
@@ -564,7 +567,8 @@ private:
                     TRVXCellRange moved = range;
                     moved.First.Row += copy * height;
                     moved.Last.Row += copy * height;
-                    SetAttribute(merges.append_child(SameNamespace(merge, "mergeCell").c_str()), "ref", moved.ToString());
+                    SetAttribute(merges.append_child(SameNamespace(merge, "mergeCell").c_str()), "ref",
+                                 moved.ToString());
                 }
             }
             UpdateCount(merges, "mergeCell");
@@ -628,10 +632,7 @@ private:
         return value;
     }
 
-    static QString NumberText(double iValue)
-    {
-        return QLocale::c().toString(iValue, 'g', 15);
-    }
+    static QString NumberText(double iValue) { return QLocale::c().toString(iValue, 'g', 15); }
 
     // Tags inside a text become the texts of their values (numbers as numbers, empty as iEmpty).
     QString ReplaceTags(const QString& iText, const TSheet& iSheet, int iRow, const QString& iCell,
@@ -646,7 +647,7 @@ private:
             const TValue value = TagValue(match.captured(1), iSheet, iRow, iCell);
             out += value.Kind == TValue::vkNumber ? NumberText(value.Number)
                    : value.Kind == TValue::vkText ? value.Text
-                                                : iEmpty;
+                                                  : iEmpty;
             at = match.capturedEnd();
         }
         return out + iText.mid(at);
@@ -689,8 +690,8 @@ private:
             break;
         case TValue::vkText: {
             SetAttribute(ioCell, "t", QStringLiteral("inlineStr"));
-            pugi::xml_node text =
-                ioCell.append_child(SameNamespace(ioCell, "is").c_str()).append_child(SameNamespace(ioCell, "t").c_str());
+            pugi::xml_node text = ioCell.append_child(SameNamespace(ioCell, "is").c_str())
+                                      .append_child(SameNamespace(ioCell, "t").c_str());
             text.append_attribute("xml:space").set_value("preserve");
             text.text().set(iValue.Text.toUtf8().constData());
             break;
@@ -711,7 +712,8 @@ private:
                 TValue value;
                 const QRegularExpressionMatch evaluate = kEvaluate.match(trimmed);
                 const QRegularExpressionMatch single = kTag.match(trimmed);
-                if (evaluate.hasMatch() && evaluate.capturedStart() == 0 && evaluate.capturedLength() == trimmed.size()) {
+                if (evaluate.hasMatch() && evaluate.capturedStart() == 0 &&
+                    evaluate.capturedLength() == trimmed.size()) {
                     value.Kind = TValue::vkNumber;
                     value.Number = Evaluate(evaluate.captured(1), ioSheet, row.Number, reference);
                 } else if (single.hasMatch() && single.capturedLength() == trimmed.size()) {
@@ -720,8 +722,9 @@ private:
                     // A text with tags and words: evaluations first, then the plain tags.
                     QString replaced = text;
                     QRegularExpressionMatch inner;
-                    const QRegularExpression evaluation(QStringLiteral("<#Evaluate\\(([^()]*(?:\\([^()]*\\)[^()]*)*)\\)>"),
-                                                        QRegularExpression::CaseInsensitiveOption);
+                    const QRegularExpression evaluation(
+                        QStringLiteral("<#Evaluate\\(([^()]*(?:\\([^()]*\\)[^()]*)*)\\)>"),
+                        QRegularExpression::CaseInsensitiveOption);
                     while ((inner = evaluation.match(replaced)).hasMatch())
                         replaced.replace(inner.capturedStart(), inner.capturedLength(),
                                          NumberText(Evaluate(inner.captured(1), ioSheet, row.Number, reference)));
@@ -796,8 +799,9 @@ private:
             }
         }
         if (pugi::xml_node dimension = Child(ioSheet.Worksheet, "dimension")) {
-            const QString area = firstRow == 0 ? QStringLiteral("A1")
-                                               : TRVXCellRange{{firstRow, firstColumn}, {lastRow, lastColumn}}.ToString();
+            const QString area = firstRow == 0
+                                     ? QStringLiteral("A1")
+                                     : TRVXCellRange{{firstRow, firstColumn}, {lastRow, lastColumn}}.ToString();
             SetAttribute(dimension, "ref", area);
         }
         fPackage.Write(ioSheet.Part, Serialised(ioSheet.Document));

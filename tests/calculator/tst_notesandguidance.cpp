@@ -22,10 +22,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QString>("close");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("OK replaces") << "Rent agreed." << "btnOK" << "Rent agreed. Tenant pays VAT.";
-        QTest::newRow("close box keeps") << "Rent agreed." << "close" << "Rent agreed.";
-        QTest::newRow("escape keeps") << "Rent agreed." << "escape" << "Rent agreed.";
-        QTest::newRow("OK keeps CR LF line ends") << "Line one\r\nRent agreed." << "btnOK"
+        QTest::newRow("OK replaces") << "Rent agreed."
+                                     << "btnOK"
+                                     << "Rent agreed. Tenant pays VAT.";
+        QTest::newRow("close box keeps") << "Rent agreed."
+                                         << "close"
+                                         << "Rent agreed.";
+        QTest::newRow("escape keeps") << "Rent agreed."
+                                      << "escape"
+                                      << "Rent agreed.";
+        QTest::newRow("OK keeps CR LF line ends") << "Line one\r\nRent agreed."
+                                                  << "btnOK"
                                                   << "Line one\r\nRent agreed. Tenant pays VAT.";
     }
     void notesViewerKeepsEditsOnlyOnOK()
@@ -125,9 +132,8 @@ private Q_SLOTS:
 
     void guidanceClosesWithOK()
     {
-        TRVXModalDriver drive([](QWidget* iDialog) {
-            QTest::mouseClick(iDialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-        });
+        TRVXModalDriver drive(
+            [](QWidget* iDialog) { QTest::mouseClick(iDialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton); });
         TExplainFitOutForm::ShowExplanation();
         QVERIFY(drive.Acted() && !drive.TimedOut());
     }

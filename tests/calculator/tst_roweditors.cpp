@@ -11,8 +11,8 @@
 #include "calculator/frZone.h"
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXNumberText.h"
-#include "support/RVXScriptedDialogs.h"
 #include "support/RVXRowNames.h"
+#include "support/RVXScriptedDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -79,7 +79,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("hidden");
         QTest::addColumn<QString>("notesBelow");
-        const auto names = [](const char* iNames) { return QString::fromLatin1(iNames).split(u' ', Qt::SkipEmptyParts); };
+        const auto names = [](const char* iNames) {
+            return QString::fromLatin1(iNames).split(u' ', Qt::SkipEmptyParts);
+        };
 
         QTest::newRow("no incentives") << false << QString() << 3 << 0 << true << false << false
                                        << names("subZones dblWeighting dblITZA dblRentZone lbRentFreeDisclaim")
@@ -102,14 +104,16 @@ private Q_SLOTS:
             << false << true << names("subIncentives lbCapitalContribution lbIncCapitalContribution")
             << names("SubIncentivesExplicitFitOut") << QStringLiteral("subIncentives");
         QTest::newRow("negative sum with fit-out months: neither block")
-            << false << QStringLiteral("FitOutInMonthsValue=-1000;RentFreeInMonthsValue=-200") << 3 << 0 << true
-            << true << true << QStringList() << names("subIncentives SubIncentivesExplicitFitOut")
+            << false << QStringLiteral("FitOutInMonthsValue=-1000;RentFreeInMonthsValue=-200") << 3 << 0 << true << true
+            << true << QStringList() << names("subIncentives SubIncentivesExplicitFitOut")
             << QStringLiteral("subIncentives");
         QTest::newRow("fit-out value under one pound counts as none")
             << false << QStringLiteral("FitOutInMonthsValue=0.6;RentFreeInMonthsValue=100") << 3 << 0 << true << false
-            << true << names("subIncentives") << names("SubIncentivesExplicitFitOut") << QStringLiteral("subIncentives");
-        QTest::newRow("no zones: the ITZA line") << false << QString() << 0 << 0 << true << false << false
-                                                 << names("subITZAOnly") << QStringList() << QStringLiteral("subIncentives");
+            << true << names("subIncentives") << names("SubIncentivesExplicitFitOut")
+            << QStringLiteral("subIncentives");
+        QTest::newRow("no zones: the ITZA line")
+            << false << QString() << 0 << 0 << true << false << false << names("subITZAOnly") << QStringList()
+            << QStringLiteral("subIncentives");
         QTest::newRow("manual ITZA hides the zone figures")
             << false << QString() << 3 << 0 << false << false << false << names("subZones dbZoneName dbZoneSize")
             << names("dblWeighting dblITZA dblRentZone") << QStringLiteral("subIncentives");
@@ -151,7 +155,8 @@ private Q_SLOTS:
             QVERIFY2(element, qPrintable(name));
             QVERIFY2(!element->Visible, qPrintable(name + QStringLiteral(" is shown")));
         }
-        const TRVXReportElement* notes = report.FindElement(overall ? QStringLiteral("regNotes2") : QStringLiteral("regNotes"));
+        const TRVXReportElement* notes =
+            report.FindElement(overall ? QStringLiteral("regNotes2") : QStringLiteral("regNotes"));
         QCOMPARE(notes->Below, notesBelow);
     }
 
@@ -162,7 +167,8 @@ private Q_SLOTS:
         const TRVXReportPages pages = ReportOf(*example.Analysis, BuiltInZoned());
         const QList<TRVXPageItem> lastLine = pages.ItemsOf(QStringLiteral("lbIncFitOutAllowance"));
         QCOMPARE(lastLine.size(), 1);
-        // The block's detail band is 21 mm from its top; the fit-out line is at 15 mm, the Rent Say 3 mm into the notes.
+        // The block's detail band is 21 mm from its top; the fit-out line is at 15 mm, the Rent Say 3 mm into the
+        // notes.
         QCOMPARE(pages.ItemsOf(QStringLiteral("lbRentSay")).first().Rect.top(), lastLine.first().Rect.top() + 6 + 3);
         QVERIFY(pages.ItemsOf(QStringLiteral("lbIncentivesHeading")).isEmpty());
     }

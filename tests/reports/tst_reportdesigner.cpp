@@ -115,8 +115,7 @@ private Q_SLOTS:
         QVERIFY(row >= 0);
         QCOMPARE(TRVXReportTemplate::FromXml(fStore->Row(fStore->IndexOf(QStringLiteral("1. Zoned"))).Report).ToXml(),
                  BuiltInZoned().ToXml());
-        const TRVXReportPages pages =
-            ReportOf(*fShop.Analysis, TRVXReportTemplate::FromXml(fStore->Row(row).Report));
+        const TRVXReportPages pages = ReportOf(*fShop.Analysis, TRVXReportTemplate::FromXml(fStore->Row(row).Report));
         const QList<TRVXPageItem> title = pages.ItemsOf(QStringLiteral("lbTitle"));
         QCOMPARE(title.size(), 1);
         QCOMPARE(title.first().Text, QStringLiteral("Shop Rent Review"));

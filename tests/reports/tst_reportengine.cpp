@@ -34,9 +34,8 @@ QByteArray ListTemplate(int iPageLimit)
 
 TRVXReportData RowsData(int iRows)
 {
-    TRVXReportPipeline rows{QStringLiteral("Rows"),
-                            {TextColumn(QStringLiteral("Name")), FloatColumn(QStringLiteral("One"))},
-                            {}};
+    TRVXReportPipeline rows{
+        QStringLiteral("Rows"), {TextColumn(QStringLiteral("Name")), FloatColumn(QStringLiteral("One"))}, {}};
     for (int i = 1; i <= iRows; ++i)
         rows.Rows.append({QStringLiteral("Row %1").arg(i), 1.0});
     TRVXReportData data;
@@ -137,8 +136,8 @@ private Q_SLOTS:
         QTest::newRow("another document") << QByteArray("<Invoice/>") << QStringLiteral("<Invoice>");
         QTest::newRow("unknown element") << QByteArray("<Report><Detail><Chart/></Detail></Report>")
                                          << QStringLiteral("<Chart> is not a kind of report element");
-        QTest::newRow("band out of place") << QByteArray("<Report><Heading/></Report>")
-                                           << QStringLiteral("<Heading> found where");
+        QTest::newRow("band out of place")
+            << QByteArray("<Report><Heading/></Report>") << QStringLiteral("<Heading> found where");
         QTest::newRow("not a number") << QByteArray("<Report><Detail><Label left=\"ten\"/></Detail></Report>")
                                       << QStringLiteral("left=\"ten\" is not a number");
         QTest::newRow("newer program") << QByteArray("<Report version=\"9\"/>") << QStringLiteral("newer version");
@@ -232,7 +231,8 @@ private Q_SLOTS:
         QCOMPARE(pages.Pages.size(), 1);
         QVERIFY2(pages.Problems.isEmpty(), qPrintable(pages.Problems.join(u'\n')));
         const QList<TRVXPageItem> items = pages.ItemsOf(element);
-        QVERIFY2(occurrence < items.size(), qPrintable(QStringLiteral("%1 printed %2 time(s)").arg(element).arg(items.size())));
+        QVERIFY2(occurrence < items.size(),
+                 qPrintable(QStringLiteral("%1 printed %2 time(s)").arg(element).arg(items.size())));
         const TRVXPageItem& item = items.at(occurrence);
         QVERIFY2(qAbs(item.Rect.left() - left) < 1e-6, qPrintable(QString::number(item.Rect.left())));
         QVERIFY2(qAbs(item.Rect.top() - top) < 1e-6, qPrintable(QString::number(item.Rect.top())));
@@ -376,22 +376,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         const QString money = QStringLiteral("£###,##0;-£###,##0;-");
         QTest::newRow("money") << money << false << int(ctFloat) << QVariant(40301.098) << QStringLiteral("£40,301");
-        QTest::newRow("negative money") << money << false << int(ctFloat) << QVariant(-172.23) << QStringLiteral("-£172");
+        QTest::newRow("negative money") << money << false << int(ctFloat) << QVariant(-172.23)
+                                        << QStringLiteral("-£172");
         QTest::newRow("zero money") << money << false << int(ctFloat) << QVariant(0.0) << QStringLiteral("-");
         QTest::newRow("pence") << QStringLiteral("£###,##0.00") << false << int(ctFloat) << QVariant(1234.5)
                                << QStringLiteral("£1,234.50");
         QTest::newRow("percentage") << QStringLiteral("+0.00%;-0.00%;-") << true << int(ctFloat) << QVariant(5.0)
                                     << QStringLiteral("+5.00%");
-        QTest::newRow("percentage zero blank") << QStringLiteral("+0.00%;-0.00%;-") << true << int(ctFloat)
-                                               << QVariant(0.0) << QString();
+        QTest::newRow("percentage zero blank")
+            << QStringLiteral("+0.00%;-0.00%;-") << true << int(ctFloat) << QVariant(0.0) << QString();
         QTest::newRow("date") << QStringLiteral("dd-mmm-yyyy") << true << int(ctDateTime) << QVariant(46083.0)
                               << QStringLiteral("02-Mar-2026");
         QTest::newRow("no date") << QStringLiteral("dd-mmm-yyyy") << true << int(ctDateTime) << QVariant(0.0)
                                  << QString();
         QTest::newRow("empty value") << money << false << int(ctFloat) << QVariant() << QString();
-        QTest::newRow("text as it stands") << money << false << int(ctText) << QVariant(QStringLiteral("A/10"))
-                                           << QStringLiteral("A/10");
-        QTest::newRow("no format") << QString() << false << int(ctFloat) << QVariant(731.25) << QStringLiteral("731.25");
+        QTest::newRow("text as it stands")
+            << money << false << int(ctText) << QVariant(QStringLiteral("A/10")) << QStringLiteral("A/10");
+        QTest::newRow("no format") << QString() << false << int(ctFloat) << QVariant(731.25)
+                                   << QStringLiteral("731.25");
     }
 
     void valuesThroughDisplayFormats()

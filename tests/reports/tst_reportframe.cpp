@@ -17,9 +17,9 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -43,8 +43,7 @@ public Q_SLOTS:
     void Open(const QUrl& iUrl) { Opened.append(iUrl.toLocalFile()); }
 };
 
-template <typename T>
-T* Find(const QObject* iParent, const char* iName)
+template <typename T> T* Find(const QObject* iParent, const char* iName)
 {
     return iParent->findChild<T*>(QLatin1String(iName));
 }
@@ -114,7 +113,8 @@ private Q_SLOTS:
         // Looking at the report is no change to the analysis.
         QVERIFY(!fShop.Analysis->Modified());
         QCOMPARE(frame->Pages().Pages.size(), 1);
-        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")), QStringList{QStringLiteral("Rental Analysis Report")});
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")),
+                 QStringList{QStringLiteral("Rental Analysis Report")});
         QVERIFY(Find<QToolBar>(frame.get(), "tbSecondary")->isHidden());
         QVERIFY(Find<QLabel>(frame.get(), "lblProblems")->isHidden());
         for (const auto& [button, hint] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -191,10 +191,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("name");
-        QTest::newRow("colon and slash") << "12 High St: Unit 3/4" << "Analysis - 12HighSt Unit3 4";
-        QTest::newRow("quotes and wildcards") << "\"The\" Arcade? *7*\\B" << "Analysis -  The Arcade  7  B";
-        QTest::newRow("no address") << "" << "Analysis";
-        QTest::newRow("two lines") << "Unit 7\nThe Arcade" << "Analysis - Unit7 TheArcade";
+        QTest::newRow("colon and slash") << "12 High St: Unit 3/4"
+                                         << "Analysis - 12HighSt Unit3 4";
+        QTest::newRow("quotes and wildcards") << "\"The\" Arcade? *7*\\B"
+                                              << "Analysis -  The Arcade  7  B";
+        QTest::newRow("no address") << ""
+                                    << "Analysis";
+        QTest::newRow("two lines") << "Unit 7\nThe Arcade"
+                                   << "Analysis - Unit7 TheArcade";
     }
 
     void defaultNamesComeFromTheAddress()
@@ -266,7 +270,8 @@ private Q_SLOTS:
         });
         Find<QToolButton>(frame.get(), "btnPrint")->click();
         QVERIFY(fDialogs.Asked().isEmpty());
-        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
         QVERIFY2(text.contains(QStringLiteral("Rental Analysis Report")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("£40,301")));
         QVERIFY(RunTool(QStringLiteral("pdfinfo"), {out}).contains(QStringLiteral("(A4)")));
@@ -339,7 +344,8 @@ private Q_SLOTS:
         auto frame = ShowReport(*fShop.Analysis);
         fDialogs.Answer(password);
         Find<QToolButton>(frame.get(), "btnDesign")->click();
-        QCOMPARE(fDialogs.AskedKinds(), (QStringList{QStringLiteral("AskForPassword"), QStringLiteral("ShowFlashMessage")}));
+        QCOMPARE(fDialogs.AskedKinds(),
+                 (QStringList{QStringLiteral("AskForPassword"), QStringLiteral("ShowFlashMessage")}));
         QCOMPARE(fDialogs.Asked().at(0).Text, QStringLiteral("Enter password"));
         QCOMPARE(fDialogs.Asked().at(1).Text, QStringLiteral("Incorrect password"));
         QVERIFY(!QApplication::activeModalWidget());
@@ -353,7 +359,8 @@ private Q_SLOTS:
         QCOMPARE(fDialogs.Asked().first().Kind, QStringLiteral("AskForTextMultiLine"));
         QCOMPARE(fDialogs.Asked().first().Text, QStringLiteral("Enter the new footer text"));
         QCOMPARE(fDialogs.Asked().first().Detail, TRVXReportSettings::DefaultFooterText());
-        QCOMPARE(TRVXReportSettings(IniFile()).FooterText(), QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
+        QCOMPARE(TRVXReportSettings(IniFile()).FooterText(),
+                 QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbSignedAndOnBehalfOf")),
                  (QStringList{QStringLiteral("Signed for Market Surveyors LLP"), QStringLiteral("Regulated by RICS")}));
 

@@ -139,8 +139,8 @@ private Q_SLOTS:
                                    << QStringLiteral("line");
         QTest::newRow("not a store") << QByteArray("<html><body/></html>") << QStringLiteral("not a template store");
         QTest::newRow("binary") << QByteArray("\x00\x01\x02garbage", 10) << QStringLiteral("cannot be read");
-        QTest::newRow("row without name") << QByteArray("<cdReports><Row ReportType=\"Zoned\"/></cdReports>")
-                                          << QStringLiteral("no ReportCode");
+        QTest::newRow("row without name")
+            << QByteArray("<cdReports><Row ReportType=\"Zoned\"/></cdReports>") << QStringLiteral("no ReportCode");
     }
 
     void damagedStoreIsReportedAndKeptAside()
@@ -189,11 +189,12 @@ private Q_SLOTS:
                                  << QStringLiteral("2. Overall");
         QTest::newRow("deleted, zoned") << builtIn << 1 << QStringLiteral("Gone") << int(accZoned)
                                         << QStringLiteral("1. Zoned");
-        QTest::newRow("deleted, generic") << builtIn << 0 << QStringLiteral("Gone") << int(accGeneric)
-                                          << QStringLiteral("2. Overall");
-        QTest::newRow("deleted, offices: current row") << builtIn << 1 << QStringLiteral("Gone") << int(accOffices)
-                                                       << QStringLiteral("2. Overall");
-        QTest::newRow("none, food: current row") << builtIn << 0 << QString() << int(accA3) << QStringLiteral("1. Zoned");
+        QTest::newRow("deleted, generic")
+            << builtIn << 0 << QStringLiteral("Gone") << int(accGeneric) << QStringLiteral("2. Overall");
+        QTest::newRow("deleted, offices: current row")
+            << builtIn << 1 << QStringLiteral("Gone") << int(accOffices) << QStringLiteral("2. Overall");
+        QTest::newRow("none, food: current row")
+            << builtIn << 0 << QString() << int(accA3) << QStringLiteral("1. Zoned");
         QTest::newRow("zoned renamed: current row")
             << QStringList{QStringLiteral("2. Overall"), QStringLiteral("My Shop Layout")} << 1 << QString()
             << int(accZoned) << QStringLiteral("My Shop Layout");
@@ -249,9 +250,11 @@ private Q_SLOTS:
         QVERIFY2(file.contains("$argon2id$"), file.constData());
         QVERIFY(!file.toUpper().contains("GRANITE"));
         // Each hash has its own salt.
-        const QByteArray first = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Designer/PasswordHash")).toByteArray();
+        const QByteArray first =
+            QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Designer/PasswordHash")).toByteArray();
         settings.SetDesignerPassword(QStringLiteral("Granite"));
-        QVERIFY(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Designer/PasswordHash")).toByteArray() != first);
+        QVERIFY(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("Designer/PasswordHash")).toByteArray() !=
+                first);
     }
 };
 

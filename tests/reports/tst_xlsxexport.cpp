@@ -86,8 +86,7 @@ QString Cell(const char* iColumn, int iRow)
     return QStringLiteral("%1%2").arg(QLatin1String(iColumn)).arg(iRow);
 }
 
-QString Export(TRVXAccommodationList& ioList, const QString& iTemplate, const QString& iOutput,
-               const QString& iBuiltIn)
+QString Export(TRVXAccommodationList& ioList, const QString& iTemplate, const QString& iOutput, const QString& iBuiltIn)
 {
     TdmdSWC module;
     module.SetShopwiseMode(swcmStandAlone);
@@ -154,8 +153,8 @@ private Q_SLOTS:
         QFETCH(int, rows);
         TRVXAccommodationList list;
         BuildZoned(list, rows, rows, rows, rows, rows);
-        const QJsonObject cells =
-            SheetCells(Export(list, QString(), Path(QStringLiteral("zoned-%1.xlsx").arg(rows)), QStringLiteral("ZoneATemplate")));
+        const QJsonObject cells = SheetCells(
+            Export(list, QString(), Path(QStringLiteral("zoned-%1.xlsx").arg(rows)), QStringLiteral("ZoneATemplate")));
         const QList<std::pair<int, int>> bands{{13, rows}, {18, rows}, {23, rows}, {28, rows}, {33, rows}};
         const auto at = [&](int iTemplateRow) { return RowAfter(iTemplateRow, bands); };
 
@@ -180,7 +179,10 @@ private Q_SLOTS:
                 QVERIFY(!cells.contains(Cell(column, 13)));
         // Each sum covers its band and the blank row under it, however many rows the band took.
         const auto sum = [&](const char* iColumn, int iBandRow) {
-            return QStringLiteral("=SUM(%1%2:%1%3)").arg(QLatin1String(iColumn)).arg(at(iBandRow)).arg(at(iBandRow) + rows);
+            return QStringLiteral("=SUM(%1%2:%1%3)")
+                .arg(QLatin1String(iColumn))
+                .arg(at(iBandRow))
+                .arg(at(iBandRow) + rows);
         };
         QCOMPARE(Value(cells, Cell("C", at(15))).toString(), sum("C", 13));
         QCOMPARE(Value(cells, Cell("F", at(15))).toString(), sum("F", 13));
@@ -189,11 +191,19 @@ private Q_SLOTS:
         QCOMPARE(Value(cells, Cell("F", at(30))).toString(), sum("F", 28));
         QCOMPARE(Value(cells, Cell("F", at(35))).toString(), sum("F", 33));
         QCOMPARE(Value(cells, Cell("E", at(42))).toString(), QStringLiteral("Sub Total"));
-        QCOMPARE(Value(cells, Cell("F", at(42))).toString(),
-                 QStringLiteral("=F%1+F%2+F%3+F%4+F%5+F%6+F%7+F%8+F%9")
-                     .arg(at(40)).arg(at(38)).arg(at(37)).arg(at(35)).arg(at(30)).arg(at(25)).arg(at(20)).arg(at(15)).arg(at(39)));
+        QCOMPARE(Value(cells, Cell("F", at(42))).toString(), QStringLiteral("=F%1+F%2+F%3+F%4+F%5+F%6+F%7+F%8+F%9")
+                                                                 .arg(at(40))
+                                                                 .arg(at(38))
+                                                                 .arg(at(37))
+                                                                 .arg(at(35))
+                                                                 .arg(at(30))
+                                                                 .arg(at(25))
+                                                                 .arg(at(20))
+                                                                 .arg(at(15))
+                                                                 .arg(at(39)));
         QCOMPARE(Value(cells, Cell("E", at(37))).toDouble(), 3.0);
-        QCOMPARE(Format(cells, Cell("F", at(44))), QStringLiteral("_-\"£\"* #,##0_-;\\-\"£\"* #,##0_-;_-\"£\"* \"-\"??_-;_-@_-"));
+        QCOMPARE(Format(cells, Cell("F", at(44))),
+                 QStringLiteral("_-\"£\"* #,##0_-;\\-\"£\"* #,##0_-;_-\"£\"* \"-\"??_-;_-@_-"));
         QVERIFY(cells.value(Cell("F", at(44))).toObject().value("bold").toBool());
     }
 
@@ -204,7 +214,8 @@ private Q_SLOTS:
         TRVXAccAdjustment* adjustment = list.AddGFAdjustment();
         adjustment->SetAppliesTo(atGroundFloor);
         adjustment->SetPercentageAdjustment(-0.1);
-        const QJsonObject cells = SheetCells(Export(list, QString(), Path(QStringLiteral("minus.xlsx")), QStringLiteral("ZoneATemplate")));
+        const QJsonObject cells =
+            SheetCells(Export(list, QString(), Path(QStringLiteral("minus.xlsx")), QStringLiteral("ZoneATemplate")));
         // Two zones push the adjustment band down by one row.
         QCOMPARE(Value(cells, "C19").toDouble(), -0.1);
         QCOMPARE(Format(cells, "C19"), QStringLiteral("0.00%"));
@@ -217,8 +228,8 @@ private Q_SLOTS:
     void overallTemplateSubTotal()
     {
         TExample store = LoadExample(QStringLiteral("overall-store.rvxacc"));
-        const QJsonObject cells =
-            SheetCells(Export(*store.Analysis, QString(), Path(QStringLiteral("overall.xlsx")), QStringLiteral("OverallTemplate")));
+        const QJsonObject cells = SheetCells(Export(*store.Analysis, QString(), Path(QStringLiteral("overall.xlsx")),
+                                                    QStringLiteral("OverallTemplate")));
         QCOMPARE(Value(cells, "B10").toString(), QStringLiteral("Rate:"));
         // Four areas (rows 13 to 16), no other income (its band goes), one other adjustment.
         QCOMPARE(Value(cells, "B16").toString(), QStringLiteral("Garden Centre"));
@@ -255,8 +266,9 @@ private Q_SLOTS:
                  QStringLiteral("Market Surveyors: Rental Analysis"));
         QFile::remove(copy);
         TdmdZoneAXlsx::TemplateFile(QStringLiteral("ZoneATemplate"), templates.path());
-        QCOMPARE(Value(SheetCells(Export(list, copy, Path(QStringLiteral("restored.xlsx")), QString())), "B3").toString(),
-                 QStringLiteral("Rental Analysis"));
+        QCOMPARE(
+            Value(SheetCells(Export(list, copy, Path(QStringLiteral("restored.xlsx")), QString())), "B3").toString(),
+            QStringLiteral("Rental Analysis"));
     }
 
     void aRefusedTemplateLeavesTheEarlierExport()
@@ -298,15 +310,16 @@ private Q_SLOTS:
             QSKIP("LibreOffice (libreoffice-calc-nogui) is not installed here: the end-to-end Excel check is skipped.");
         TExample shop = LoadExample(QStringLiteral("high-street-shop.rvxacc"));
         TRVXAccommodationList& list = *shop.Analysis;
-        const QString workbook = Export(list, QString(), Path(QStringLiteral("shop.xlsx")), QStringLiteral("ZoneATemplate"));
+        const QString workbook =
+            Export(list, QString(), Path(QStringLiteral("shop.xlsx")), QStringLiteral("ZoneATemplate"));
         QTemporaryDir profile;
         QProcess convert;
-        convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                               QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                               // Comma-separated UTF-8, the values themselves rather than as their formats show them.
-                               QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false"),
-                               QStringLiteral("--outdir"),
-                               fFolder.path(), workbook});
+        convert.start(office,
+                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       // Comma-separated UTF-8, the values themselves rather than as their formats show them.
+                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false"),
+                       QStringLiteral("--outdir"), fFolder.path(), workbook});
         QVERIFY(convert.waitForFinished(180000));
         QFile csv(Path(QStringLiteral("shop.csv")));
         QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(convert.readAllStandardError())));
@@ -316,13 +329,15 @@ private Q_SLOTS:
         double zones = 0;
         for (int i = 0; i < list.NumberOfGFAccommodations(); ++i)
             zones += list.GFAccommodation(i)->TotalERV();
-        QVERIFY2(qAbs(CsvNumber(cell(18, 6)) - zones) < 1e-6, qPrintable(lines.value(17) + QString::number(zones, 'f', 6)));
+        QVERIFY2(qAbs(CsvNumber(cell(18, 6)) - zones) < 1e-6,
+                 qPrintable(lines.value(17) + QString::number(zones, 'f', 6)));
         QVERIFY(qAbs(CsvNumber(cell(24, 6)) - list.GetGFAdjustmentsTotal()) < 1e-6);
         QVERIFY(qAbs(CsvNumber(cell(30, 6)) - list.GetAncillaryERV()) < 1e-6);
         QVERIFY(qAbs(CsvNumber(cell(40, 6)) - list.GetAncillaryAdjustmentsTotal()) < 1e-6);
         QCOMPARE(cell(47, 5), QStringLiteral("Sub Total"));
         // The rows carry the rate to four decimals, the calculation's totals all of it: a penny apart at most.
-        QVERIFY2(qAbs(CsvNumber(cell(47, 6)) - list.GetTotalERVDeductionsAndAdjustments()) < 0.01, qPrintable(cell(47, 6)));
+        QVERIFY2(qAbs(CsvNumber(cell(47, 6)) - list.GetTotalERVDeductionsAndAdjustments()) < 0.01,
+                 qPrintable(cell(47, 6)));
         QCOMPARE(CsvNumber(cell(49, 6)), 52500.0);
         QCOMPARE(cell(43, 3), QStringLiteral("Fit Out Allowance £"));
     }

@@ -82,7 +82,8 @@ QStringList ExpectedReportTexts(const QJsonObject& iCalc, bool iOverall)
     const auto rowsOf = [&](const QStringList& iLists) {
         for (const QJsonValue& row : rows)
             if (iLists.contains(row.toObject().value("List").toString()))
-                texts << row.toObject().value("AccUnitName").toString() << Money(row.toObject().value("TotalERV").toDouble());
+                texts << row.toObject().value("AccUnitName").toString()
+                      << Money(row.toObject().value("TotalERV").toDouble());
     };
     const auto adjustmentsOf = [&](const QString& iList) {
         for (const QJsonValue& adjustment : adjustments)
@@ -94,7 +95,8 @@ QStringList ExpectedReportTexts(const QJsonObject& iCalc, bool iOverall)
         texts << QStringLiteral("Ground Floor") << QStringLiteral("Area") << QStringLiteral("ITZA")
               << QStringLiteral("Rent");
         rowsOf({QStringLiteral("Zones")});
-        texts << FormatFloat(QStringLiteral("0.0"), iCalc.value("TotalWeightedGroundFloorArea").toDouble(), QLocale::c())
+        texts << FormatFloat(QStringLiteral("0.0"), iCalc.value("TotalWeightedGroundFloorArea").toDouble(),
+                             QLocale::c())
               << Money(iCalc.value("GFERV").toDouble());
     }
     if (!iOverall)
@@ -306,8 +308,8 @@ private Q_SLOTS:
         QTest::newRow("shop") << Example("high-street-shop.rvxacc") << QString() << false;
         QTest::newRow("store") << Example("overall-store.rvxacc") << QString() << true;
         QTest::newRow("offices") << Example("office-suite.rvxacc") << QString() << false;
-        QTest::newRow("shop, overall template") << Example("high-street-shop.rvxacc") << QStringLiteral("2. overall")
-                                                << true;
+        QTest::newRow("shop, overall template")
+            << Example("high-street-shop.rvxacc") << QStringLiteral("2. overall") << true;
     }
     void pdfOfEachExampleReadBackByIndependentReaders()
     {
@@ -324,9 +326,9 @@ private Q_SLOTS:
         QCOMPARE(run.ExitCode, 0);
 
         const QString info = ReadPdfWith(QStringLiteral("pdfinfo"), {pdf});
-        for (const char* line : {"Title:           Shopwise Analysis", "Subject:         Analysis",
-                                 "Author:          RVX Shopwise", "Creator:         RVX Shopwise", "(A4)",
-                                 "Pages:           1"})
+        for (const char* line :
+             {"Title:           Shopwise Analysis", "Subject:         Analysis", "Author:          RVX Shopwise",
+              "Creator:         RVX Shopwise", "(A4)", "Pages:           1"})
             QVERIFY2(info.contains(QLatin1String(line)), qPrintable(info));
         const QStringList fonts = ReadPdfWith(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(fonts.size() >= 3);
@@ -337,11 +339,13 @@ private Q_SLOTS:
         QCOMPARE(checked, 0);
 
         const QJsonObject calc = QJsonDocument::fromJson(RunCli({"calc", file, "--json"}).Out).object();
-        const QString text = ReadPdfWith(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text =
+            ReadPdfWith(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         qsizetype at = 0;
         for (const QString& expected : ExpectedReportTexts(calc, overall)) {
             const qsizetype found = text.indexOf(expected, at);
-            QVERIFY2(found >= 0, qPrintable(QStringLiteral("\"%1\" after position %2 of:\n%3").arg(expected).arg(at).arg(text)));
+            QVERIFY2(found >= 0,
+                     qPrintable(QStringLiteral("\"%1\" after position %2 of:\n%3").arg(expected).arg(at).arg(text)));
             at = found + expected.size();
         }
     }
@@ -393,7 +397,8 @@ private Q_SLOTS:
         QCOMPARE(run.ExitCode, 0);
         // A column the data do not have prints empty and is named; the rest prints.
         QVERIFY2(run.Err.contains(QStringLiteral("reads the column \"Postcode\" of \"KeyData\"")), qPrintable(run.Err));
-        QCOMPARE(ReadPdfWith(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).trimmed(), QStringLiteral("Harrogate"));
+        QCOMPARE(ReadPdfWith(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).trimmed(),
+                 QStringLiteral("Harrogate"));
     }
 
     void xlsxOfAnExampleReadBackByOpenpyxl()
@@ -414,8 +419,11 @@ private Q_SLOTS:
                                       .toObject()
                                       .value("cells")
                                       .toObject();
-        const auto value = [&](const char* iCell) { return cells.value(QLatin1String(iCell)).toObject().value("value"); };
-        const QJsonObject calc = QJsonDocument::fromJson(RunCli({"calc", Example("high-street-shop.rvxacc"), "--json"}).Out).object();
+        const auto value = [&](const char* iCell) {
+            return cells.value(QLatin1String(iCell)).toObject().value("value");
+        };
+        const QJsonObject calc =
+            QJsonDocument::fromJson(RunCli({"calc", Example("high-street-shop.rvxacc"), "--json"}).Out).object();
         QCOMPARE(value("B6").toString(), QStringLiteral("14 Market Street"));
         QCOMPARE(value("C10").toDouble(), calc.value("ZoneARate").toDouble());
         QCOMPARE(value("F13").toDouble(), calc.value("Rows").toArray().at(0).toObject().value("TotalERV").toDouble());
@@ -425,7 +433,8 @@ private Q_SLOTS:
         // A template file of one's own, and one that cannot be used: then no workbook is left behind.
         const QString mine = dir.filePath(QStringLiteral("mine.xlsx"));
         QVERIFY(QFile::copy(out, mine));
-        run = RunCli({"xlsx", Example("overall-store.rvxacc"), dir.filePath(QStringLiteral("store.xlsx")), "--template", mine});
+        run = RunCli(
+            {"xlsx", Example("overall-store.rvxacc"), dir.filePath(QStringLiteral("store.xlsx")), "--template", mine});
         QCOMPARE(run.ExitCode, 0);
         const QString bad = dir.filePath(QStringLiteral("bad.xlsx"));
         WriteFile(bad, "not a workbook");

@@ -56,7 +56,8 @@ QList<TRVXXlsxTable> Tables(int iItems)
                          {QStringLiteral("Title"), QStringLiteral("When")},
                          {xvText, xvDate},
                          {{QStringLiteral("Price list"), 46083.0}}};
-    TRVXXlsxTable items{QStringLiteral("items"), {QStringLiteral("Name"), QStringLiteral("Amount")}, {xvText, xvNumber}, {}};
+    TRVXXlsxTable items{
+        QStringLiteral("items"), {QStringLiteral("Name"), QStringLiteral("Amount")}, {xvText, xvNumber}, {}};
     for (int i = 1; i <= iItems; ++i)
         items.Rows.append({QStringLiteral("Item %1").arg(i), -12.5 * i});
     return {header, items};
@@ -197,12 +198,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not a workbook") << "text" << "it is not an Excel workbook";
-        QTest::newRow("missing file") << "missing" << "does not exist";
-        QTest::newRow("sheet gone") << "drop-sheet" << "lacks the sheet \"Summary\"";
-        QTest::newRow("unknown table in a tag") << "table" << "<#Prices.Name> in Data!A1 for the table \"Prices\"";
-        QTest::newRow("unknown column") << "column" << "for the column \"Colour\", which the table \"items\" does not have";
-        QTest::newRow("band of an unknown table") << "band" << "the band __Stock__";
+        QTest::newRow("not a workbook") << "text"
+                                        << "it is not an Excel workbook";
+        QTest::newRow("missing file") << "missing"
+                                      << "does not exist";
+        QTest::newRow("sheet gone") << "drop-sheet"
+                                    << "lacks the sheet \"Summary\"";
+        QTest::newRow("unknown table in a tag") << "table"
+                                                << "<#Prices.Name> in Data!A1 for the table \"Prices\"";
+        QTest::newRow("unknown column") << "column"
+                                        << "for the column \"Colour\", which the table \"items\" does not have";
+        QTest::newRow("band of an unknown table") << "band"
+                                                  << "the band __Stock__";
     }
 
     void refusedTemplatesSayWhyAndLeaveTheOutputAlone()

@@ -205,7 +205,8 @@ QByteArray ContentTypes(const TDescription& iDescription)
     };
     fallback("rels", "application/vnd.openxmlformats-package.relationships+xml");
     fallback("xml", "application/xml");
-    part(QStringLiteral("/xl/workbook.xml"), "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+    part(QStringLiteral("/xl/workbook.xml"),
+         "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
     for (int i = 1; i <= iDescription.Sheets.size(); ++i)
         part(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(i),
              "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
@@ -401,8 +402,9 @@ QByteArray Sheet(const TDescription& iDescription, bool iWithCells)
             lastColumn = std::max(lastColumn, cell.key());
         }
     xml.writeEmptyElement(QStringLiteral("dimension"));
-    xml.writeAttribute(QStringLiteral("ref"), firstRow == 0 ? QStringLiteral("A1")
-                                                            : TRVXCellRange{{firstRow, firstColumn}, {lastRow, lastColumn}}.ToString());
+    xml.writeAttribute(QStringLiteral("ref"),
+                       firstRow == 0 ? QStringLiteral("A1")
+                                     : TRVXCellRange{{firstRow, firstColumn}, {lastRow, lastColumn}}.ToString());
     xml.writeStartElement(QStringLiteral("sheetViews"));
     xml.writeEmptyElement(QStringLiteral("sheetView"));
     xml.writeAttribute(QStringLiteral("workbookViewId"), QStringLiteral("0"));
@@ -443,9 +445,9 @@ QByteArray Sheet(const TDescription& iDescription, bool iWithCells)
     }
     xml.writeEndElement();
     xml.writeEmptyElement(QStringLiteral("pageMargins"));
-    for (const auto& [side, inches] : {std::pair{"left", "0.7"}, std::pair{"right", "0.7"}, std::pair{"top", "0.75"},
-                                       std::pair{"bottom", "0.75"}, std::pair{"header", "0.3"},
-                                       std::pair{"footer", "0.3"}})
+    for (const auto& [side, inches] :
+         {std::pair{"left", "0.7"}, std::pair{"right", "0.7"}, std::pair{"top", "0.75"}, std::pair{"bottom", "0.75"},
+          std::pair{"header", "0.3"}, std::pair{"footer", "0.3"}})
         xml.writeAttribute(QLatin1String(side), QLatin1String(inches));
     xml.writeEndDocument();
     return out;
@@ -455,7 +457,8 @@ QByteArray DocumentProperties(bool iCore)
 {
     if (iCore)
         return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-               "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+               "<cp:coreProperties "
+               "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
                "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:creator>RVX Shopwise</dc:creator>"
                "<dc:title>Rental Analysis</dc:title></cp:coreProperties>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"

@@ -20,8 +20,8 @@ int WriteXlsxFile(TRVXAccommodationList& ioAnalysis, const QString& iOutFile, co
         QString path = iTemplate;
         if (path.isEmpty()) {
             // The user's copy when there is one; the command line never writes one.
-            const QString copy = GetDocumentsFolder(dfTemplates, QStringLiteral("Shopwise"), false) + builtIn +
-                                 QStringLiteral(".xlsx");
+            const QString copy =
+                GetDocumentsFolder(dfTemplates, QStringLiteral("Shopwise"), false) + builtIn + QStringLiteral(".xlsx");
             if (QFileInfo::exists(copy))
                 path = copy;
         }

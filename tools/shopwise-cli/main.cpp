@@ -212,8 +212,7 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf" &&
-        command != u"xlsx") {
+    if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf" && command != u"xlsx") {
         if (command.isEmpty())
             PrintError(QStringLiteral("no command given"));
         else
