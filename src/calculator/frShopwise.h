@@ -81,6 +81,10 @@ public:
 
     // The analysis's data-changed and type-changed handlers.
     void AccListDataChanged(TRVXObject* Sender);
+    // The three jobs of a change: the manual-ITZA box's state, every total, and the chosen behaviour.
+    void ShowManualITZAState();
+    void ShowTotals();
+    void RunCalculateBehaviour();
     void AccommodationTypeChanged(TRVXObject* Sender);
 
     // Adding rows: for an existing item, or for a new one the analysis makes.
@@ -230,6 +234,8 @@ private:
     TRVXAccommodationList* fAccList = nullptr;
     bool fAutoCalc = false;
     bool FUpdatingFrame = false;
+    bool fWritingAccList = false;      // UpdateAccList is writing the frame's values into the analysis
+    bool fChangedWhileWriting = false; // ... and the analysis changed meanwhile
     TRVXAccommodationType fDisplayType = accZoned;
     TCalculateBehaviour fCalcBehaviour = cbDefault;
     bool fOthersFolded = false; // the double-click on the areas header folds the other sections away

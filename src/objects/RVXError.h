@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-// The one exception type of the model and library layers; screens catch it and show What().
+// The one exception type of the model and library layers; screens catch it and show its message.
 class TRVXError : public std::runtime_error
 {
 public:
@@ -15,3 +15,12 @@ public:
 private:
     QString fMessage;
 };
+
+// The text to show for an error caught at a handler: the message of a TRVXError, else what the standard
+// library says.
+inline QString ErrorText(const std::exception& iError)
+{
+    if (const auto* error = dynamic_cast<const TRVXError*>(&iError))
+        return error->Message();
+    return QString::fromLocal8Bit(iError.what());
+}

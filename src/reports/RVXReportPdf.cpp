@@ -99,7 +99,7 @@ QByteArray WithDocumentInfo(const QByteArray& iPdf, const TRVXPdfInfo& iInfo)
         return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
     } catch (const std::exception& error) {
         throw TRVXError(QStringLiteral("The PDF document information could not be written: %1")
-                            .arg(QString::fromStdString(error.what())));
+                            .arg(ErrorText(error)));
     }
 }
 

@@ -523,7 +523,7 @@ void TZoneAReportFrame::Guarded(const std::function<void()>& iAction)
     try {
         iAction();
     } catch (const std::exception& error) {
-        Dialogs().ShowError(QString::fromStdString(error.what()));
+        Dialogs().ShowError(ErrorText(error));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "reports/frZoneAReportTemplates.h"
 
 #include "desktop/RVXDialogs.h"
+#include "objects/RVXError.h"
 #include "reports/RVXReportTemplateStore.h"
 
 #include <QFormLayout>
@@ -133,7 +134,7 @@ void TZoneAReportTemplateFrame::edReportNameEditingFinished()
     try {
         fStore.Rename(row, edReportName->text());
     } catch (const std::exception& error) {
-        Dialogs().ShowError(QString::fromStdString(error.what()));
+        Dialogs().ShowError(ErrorText(error));
     }
     Refill();
     Q_EMIT TemplatesChanged();
@@ -147,7 +148,7 @@ void TZoneAReportTemplateFrame::edDescriptionEditingFinished()
     try {
         fStore.SetDescription(row, edDescription->text());
     } catch (const std::exception& error) {
-        Dialogs().ShowError(QString::fromStdString(error.what()));
+        Dialogs().ShowError(ErrorText(error));
     }
     Refill();
     Q_EMIT TemplatesChanged();

@@ -83,13 +83,6 @@ const QStringList kGettingStartedLines{
 QThread* theRegistration = nullptr;
 bool theRegistrationStarted = false;
 
-QString ErrorText(const std::exception& iError)
-{
-    if (const auto* error = dynamic_cast<const TRVXError*>(&iError))
-        return error->Message();
-    return QString::fromLocal8Bit(iError.what());
-}
-
 void SetRole(QWidget* ioWidget, QPalette::ColorRole iRole, const QColor& iColour)
 {
     QPalette palette = ioWidget->palette();

@@ -24,13 +24,6 @@ const QString kAnalysisFilter = QStringLiteral("Accommodation Analyses (*.rvxacc
 const QString kTemplateFilter = QStringLiteral("Accommodation Analyses (*.rvxact)");
 constexpr int kMostProblemsShown = 12;
 
-QString ErrorText(const std::exception& iError)
-{
-    if (const auto* error = dynamic_cast<const TRVXError*>(&iError))
-        return error->Message();
-    return QString::fromLocal8Bit(iError.what());
-}
-
 void FillList(QListWidget* ioBox, const TRVXFileList& iList)
 {
     ioBox->clear();

@@ -63,6 +63,38 @@ class TestCalculatorFrame : public QObject
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
 
+    // Typing the Rent Say of a letting with rent free: every figure follows the value just typed, the
+    // total included (it once lagged one keystroke behind, showing £1,020 instead of £1,200).
+    void typedRentSayReachesEveryFigure_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("let me decide") << int(cbDefault) << "£1,200";
+        QTest::newRow("rate follows the Rent Say") << int(cbRecalcZoneA) << "£2,000";
+    }
+
+    void typedRentSayReachesEveryFigure()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QString, total);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        list.AddGFAccommodation()->SetArea(100);
+        list.SetZoneARate(10);
+        list.SetRentFreePeriodInMonths(6);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));
+        QVERIFY(ShowActive(frame));
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), "£1,000");
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "2000");
+        QCOMPARE(list.ERVSay(), 2000.0);
+        QCOMPARE(list.TargetRentForDeductions().ToDouble(), 2000.0);
+        QCOMPARE(Text(&frame, "edRFValue"), "£200");
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), total);
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), FormatCurrencyStyle(list.GetTotalERVDeductionsAndAdjustments(), 0));
+    }
+
     void typingAnAreaRefreshesEveryTotal()
     {
         TRVXAccommodationList list;

@@ -1,0 +1,890 @@
+// The construction of the calculator screen: its sections, rows of controls, summary and totals bar,
+// and the actions and menus of its buttons.
+
+#include "calculator/frShopwiseLayout.h"
+#include "calculator/frShopwise.h"
+
+#include "calculator/RVXAccomScrollBox.h"
+#include "calculator/RVXNumberEditors.h"
+#include "calculator/fmNotesViewer.h"
+#include "calculator/frAdjustment.h"
+#include "calculator/frAncillary.h"
+#include "calculator/frBasicAcc.h"
+#include "calculator/frFitOutExplain.h"
+#include "calculator/frOtherIncome.h"
+#include "calculator/frSpecifications.h"
+#include "calculator/frZone.h"
+#include "desktop/RVXDialogs.h"
+#include "objects/RVXDisplayFormat.h"
+#include "objects/RVXError.h"
+#include "objects/RVXNumberText.h"
+#include "objects/rvxsaveableobject.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+using namespace RVXCalcLayout;
+
+const QString kLockHint = QStringLiteral("Zone A Rate currently locked - change the calculation behaviour to unlock");
+
+// A small padlock, drawn so that it stays sharp at any scaling.
+QPixmap LockPixmap(qreal iRatio)
+{
+    const int size = 16;
+    QPixmap pixmap(QSize(size, size) * iRatio);
+    pixmap.setDevicePixelRatio(iRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(90, 90, 90), 1.6));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath shackle;
+    shackle.moveTo(4.5, 8);
+    shackle.lineTo(4.5, 5.5);
+    shackle.arcTo(QRectF(4.5, 1.5, 7, 8), 180, -180);
+    shackle.lineTo(11.5, 8);
+    painter.drawPath(shackle);
+    painter.setPen(QPen(QColor(120, 90, 20), 1));
+    painter.setBrush(QColor(222, 178, 60));
+    painter.drawRoundedRect(QRectF(2.5, 7.5, 11, 7.5), 1.5, 1.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(90, 60, 10));
+    painter.drawEllipse(QPointF(8, 10.6), 1.2, 1.2);
+    return pixmap;
+}
+
+int SpanWidth(const QList<int>& iWidths, int iFrom, int iCount)
+{
+    int width = 0;
+    for (int i = iFrom; i < iFrom + iCount; ++i)
+        width += iWidths.at(i);
+    return width + (iCount - 1) * kCellSpacing;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ShopwiseFrame"));
+    fFlashTimer->setObjectName(QStringLiteral("tmrFlashZoneARate"));
+    fFlashTimer->setInterval(kFlashInterval);
+    connect(fFlashTimer, &QTimer::timeout, this, &TShopwiseFrame::FlashStep);
+
+    auto* frameLayout = new QVBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    pnlClient = new QWidget(this);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    frameLayout->addWidget(pnlClient);
+    auto* clientLayout = new QVBoxLayout(pnlClient);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    scrMain = new QScrollArea(pnlClient);
+    scrMain->setObjectName(QStringLiteral("scrMain"));
+    scrMain->setWidgetResizable(true);
+    scrMain->setFrameShape(QFrame::StyledPanel);
+    auto* scrolled = new QWidget;
+    scrolled->setObjectName(QStringLiteral("pnlScrolled"));
+    auto* scrolledLayout = new QHBoxLayout(scrolled);
+    scrolledLayout->setContentsMargins(0, 0, 0, 0);
+    pnlSectionHolder = new QWidget(scrolled);
+    pnlSectionHolder->setObjectName(QStringLiteral("pnlSectionHolder"));
+    pnlSectionHolder->setMinimumWidth(kSectionMinWidth);
+    pnlSectionHolder->setMaximumWidth(kSectionMaxWidth);
+    scrolledLayout->addWidget(pnlSectionHolder, 1);
+    scrolledLayout->addStretch(0);
+    fHolderLayout = new QVBoxLayout(pnlSectionHolder);
+    fHolderLayout->setContentsMargins(0, 0, 0, 0);
+    fHolderLayout->setSpacing(0);
+    scrMain->setWidget(scrolled);
+    clientLayout->addWidget(scrMain, 1);
+
+    CreateActions();
+    CreateSections();
+    for (int i = 0; i < secCount; ++i) {
+        const auto index = static_cast<TSectionIndex>(i);
+        fSections[i].Box->SetOnFramesMoved([this, index] {
+            MarkModified();
+            RefreshSectionAndDependants(index);
+        });
+    }
+    CreateAdditionalDetails();
+    CreateSummary();
+    fHolderLayout->addStretch(1);
+    CreateTotalsBar();
+    clientLayout->addWidget(pnlTotals);
+
+    // One application-wide filter: wheel turns anywhere over the frame scroll the sections (never a
+    // spin box's value), header double-clicks fold sections, buttons take the hover colour.
+    qApp->installEventFilter(this);
+
+    cbxGFAdjustments->setChecked(false);
+    cbxAncillary->setChecked(false);
+    cbxAncAdj->setChecked(false);
+    cbxOtherIncome->setChecked(false);
+    pnlAdditionalDetailsForOverall->hide();
+    EnableFitOutControls(false);
+    SetCalculateBehaviour(cbDefault);
+    FUpdatingFrame = true;
+    ResetCalculator(false, false);
+    FUpdatingFrame = false;
+    SetDisplayType(accZoned);
+}
+
+TShopwiseFrame::~TShopwiseFrame()
+{
+    qApp->removeEventFilter(this);
+    if (fAccList) {
+        fAccList->SetOnDataChanged(nullptr);
+        fAccList->SetOnAccommodationTypeChanged(nullptr);
+    }
+}
+
+void TShopwiseFrame::CreateActions()
+{
+    const auto make = [this](QAction*& oAction, const char* iName, const QString& iCaption, auto iHandler) {
+        oAction = new QAction(iCaption, this);
+        oAction->setObjectName(QLatin1String(iName));
+        oAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(oAction, &QAction::triggered, this, iHandler);
+        addAction(oAction);
+    };
+    make(actAddZone, "actAddZone", QStringLiteral("Add &Zone"), &TShopwiseFrame::actAddZoneExecute);
+    actAddZone->setToolTip(QStringLiteral("Alt-Z to add via keyboard"));
+    actAddZone->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    make(actRemoveZone, "actRemoveZone", QStringLiteral("Remove Zone"), &TShopwiseFrame::actRemoveZoneExecute);
+    actRemoveZone->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    make(actAddAncllaryArea, "actAddAncllaryArea", QStringLiteral("Add &Area"),
+         &TShopwiseFrame::actAddAncllaryAreaExecute);
+    make(actRemoveAncillaryArea, "actRemoveAncillaryArea", QStringLiteral("Remove Area"),
+         &TShopwiseFrame::actRemoveAncillaryAreaExecute);
+    make(actAddAdjustment, "actAddAdjustment", QStringLiteral("Add Adjustment"),
+         &TShopwiseFrame::actAddAdjustmentExecute);
+    make(actRemoveGFAdj, "actRemoveGFAdj", QStringLiteral("Remove Adj"), &TShopwiseFrame::actRemoveGFAdjExecute);
+    make(actAddAncillaryAdj, "actAddAncillaryAdj", QStringLiteral("Add Adjustment"),
+         &TShopwiseFrame::actAddAncillaryAdjExecute);
+    make(actRemoveAncillaryAdj, "actRemoveAncillaryAdj", QStringLiteral("Remove Adj"),
+         &TShopwiseFrame::actRemoveAncillaryAdjExecute);
+    make(actAddOtherIncome, "actAddOtherIncome", QStringLiteral("Add Income"),
+         &TShopwiseFrame::actAddOtherIncomeExecute);
+    make(actRemoveOtherIncome, "actRemoveOtherIncome", QStringLiteral("Remove Income"),
+         &TShopwiseFrame::actRemoveOtherIncomeExecute);
+    make(actAddBasicAcc, "actAddBasicAcc", QStringLiteral("Add Area"), &TShopwiseFrame::actAddBasicAccExecute);
+    make(actRemoveBasicAcc, "actRemoveBasicAcc", QStringLiteral("Remove Area"),
+         &TShopwiseFrame::actRemoveBasicAccExecute);
+    make(actAddSpec, "actAddSpec", QStringLiteral("Add"), &TShopwiseFrame::actAddSpecExecute);
+    make(actRemoveSpec, "actRemoveSpec", QStringLiteral("Remove"), &TShopwiseFrame::actRemoveSpecExecute);
+
+    mnuQuickAdd = new QMenu(this);
+    mnuQuickAdd->setObjectName(QStringLiteral("mnuQuickAdd"));
+    const struct
+    {
+        const char* Name;
+        const char* Caption;
+        int Zones;
+    } quickAdds[] = {{"actInsert2Zones", "Insert 2 Zones (A,B)", 2},
+                     {"actInsert3Zones", "Insert 3 Zones (A,B,C)", 3},
+                     {"actInsert4Zones", "Insert 4 Zones (A,B,C,D)", 4},
+                     {"actInsert5Zones", "Insert A-D + Remainder", 5}};
+    for (const auto& quick : quickAdds) {
+        QAction* action = mnuQuickAdd->addAction(QString::fromLatin1(quick.Caption));
+        action->setObjectName(QLatin1String(quick.Name));
+        const int zones = quick.Zones;
+        connect(action, &QAction::triggered, this, [this, zones] { AddSetNumberOfZones(zones); });
+    }
+
+    mnuCopyOptions = new QMenu(this);
+    mnuCopyOptions->setObjectName(QStringLiteral("mnuCopyOptions"));
+    const struct
+    {
+        const char* Name;
+        const char* Caption;
+        double Step;
+    } copies[] = {{"actCopyExact", "Copy Exact Value", 1},
+                  {"actCopyNearest500", "Copy to Nearest 500", 500},
+                  {"actCopyNearest1000", "Copy to Nearest 1000", 1000}};
+    for (const auto& copy : copies) {
+        QAction* action = mnuCopyOptions->addAction(QString::fromLatin1(copy.Caption));
+        action->setObjectName(QLatin1String(copy.Name));
+        const double step = copy.Step;
+        connect(action, &QAction::triggered, this, [this, step] { CopyTotalToRentSay(step); });
+    }
+
+    mnuBehaviour = new QMenu(this);
+    mnuBehaviour->setObjectName(QStringLiteral("mnuBehaviour"));
+    fBehaviourGroup = new QActionGroup(this);
+    fBehaviourGroup->setExclusive(true);
+    const struct
+    {
+        const char* Name;
+        const char* Caption;
+        TCalculateBehaviour Behaviour;
+    } behaviours[] = {
+        {"actBehaviourDefault", "Let me decide when to recalculate", cbDefault},
+        {"actBehaviourRecalcZoneA", "Recalculate Rate after each change", cbRecalcZoneA},
+        {"actBehaviourRentSay1000", "Recalculate Rent Say after each change (nearest 1k)", cbRecalcRentSay1000},
+        {"actBehaviourRentSay500", "Recalculate Rent Say after each change (nearest 500)", cbRecalcRentSay500},
+        {"actBehaviourRentSayExact", "Recalculate Rent Say after each change (exact)", cbRecalcRentSayExact}};
+    for (const auto& item : behaviours) {
+        QAction* action = mnuBehaviour->addAction(QString::fromLatin1(item.Caption));
+        action->setObjectName(QLatin1String(item.Name));
+        action->setCheckable(true);
+        action->setData(static_cast<int>(item.Behaviour));
+        fBehaviourGroup->addAction(action);
+        const TCalculateBehaviour behaviour = item.Behaviour;
+        connect(action, &QAction::triggered, this, [this, behaviour] { SetCalculateBehaviour(behaviour); });
+    }
+
+    mnuITZA = new QMenu(this);
+    mnuITZA->setObjectName(QStringLiteral("mnuITZA"));
+    actRoundITZA = mnuITZA->addAction(QStringLiteral("Round ITZA"));
+    actRoundITZA->setObjectName(QStringLiteral("actRoundITZA"));
+    actRoundITZA->setCheckable(true);
+    connect(actRoundITZA, &QAction::toggled, this, &TShopwiseFrame::FrameValueChange);
+}
+
+QToolButton* TShopwiseFrame::MakeButton(const char* iName, const QString& iCaption, const QString& iHint)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(iName));
+    button->setText(iCaption);
+    button->setToolTip(iHint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumHeight(24);
+    return button;
+}
+
+TRVXDisplayBox* TShopwiseFrame::MakeTotalBox(QWidget* iParent, const char* iName)
+{
+    auto* box = new TRVXDisplayBox(iParent);
+    box->setObjectName(QLatin1String(iName));
+    box->setFixedWidth(kValueWidth);
+    return box;
+}
+
+QLabel* TShopwiseFrame::MakeLabel(QWidget* iParent, const QString& iText, const char* iName)
+{
+    auto* label = new QLabel(iText, iParent);
+    if (iName)
+        label->setObjectName(QLatin1String(iName));
+    return label;
+}
+
+TShopwiseFrame::TCalcSection& TShopwiseFrame::MakeSection(TSectionIndex iIndex, const char* iPanelName,
+                                                          const char* iBoxName, int iMinHeight)
+{
+    TCalcSection& section = fSections[iIndex];
+    section.MinHeight = iMinHeight;
+    section.Panel = new QFrame(pnlSectionHolder);
+    section.Panel->setObjectName(QLatin1String(iPanelName));
+    auto* grid = new QGridLayout(section.Panel);
+    grid->setContentsMargins(0, 0, 0, kSectionBottom);
+    grid->setSpacing(0);
+
+    section.Header = new QWidget(section.Panel);
+    section.Header->setObjectName(QLatin1String(iPanelName) + QStringLiteral("Header"));
+    section.Header->setFixedHeight(kHeaderHeight);
+    section.HeaderCells = MakeCellLayout(section.Header, 0);
+    grid->addWidget(section.Header, 0, 0, 1, 2);
+
+    section.LeftStrip = new QWidget(section.Panel);
+    section.LeftStrip->setObjectName(QLatin1String(iPanelName) + QStringLiteral("Left"));
+    section.LeftStrip->setFixedWidth(kLeftWidth);
+    section.LeftLayout = new QVBoxLayout(section.LeftStrip);
+    section.LeftLayout->setContentsMargins(kMarginLeft, 1, kMarginLeft, 0);
+    section.LeftLayout->setSpacing(2);
+    grid->addWidget(section.LeftStrip, 1, 0, 2, 1);
+
+    section.Box = new TRVXAccomScrollBox(section.Panel);
+    section.Box->setObjectName(QLatin1String(iBoxName));
+    grid->addWidget(section.Box, 1, 1);
+
+    section.Footer = new QWidget(section.Panel);
+    section.Footer->setObjectName(QLatin1String(iPanelName) + QStringLiteral("Footer"));
+    section.Footer->setFixedHeight(kFooterHeight);
+    section.FooterCells = MakeCellLayout(section.Footer, 2);
+    grid->addWidget(section.Footer, 2, 1);
+    grid->setRowStretch(1, 1);
+
+    section.TopLine = new QFrame(section.Panel);
+    section.TopLine->setObjectName(QLatin1String(iPanelName) + QStringLiteral("TopLine"));
+    section.TopLine->setFrameShape(QFrame::HLine);
+    section.TopLine->setFrameShadow(QFrame::Sunken);
+    section.TopLine->setGeometry(0, 0, 100, 2);
+
+    fHolderLayout->addWidget(section.Panel);
+    return section;
+}
+
+void TShopwiseFrame::AddHeads(TCalcSection& ioSection, const QList<int>& iWidths, const QStringList& iHeads)
+{
+    static const QStringList leftAligned{QStringLiteral("Applies to"), QStringLiteral("Basis"),
+                                         QStringLiteral("Description")};
+    ioSection.HeaderCells->addStretch(1);
+    for (int i = 0; i < iWidths.size(); ++i) {
+        QWidget* head = nullptr;
+        if (iHeads.value(i).isEmpty()) {
+            head = new QWidget(ioSection.Header);
+        } else {
+            auto* label = new QLabel(iHeads.at(i), ioSection.Header);
+            label->setAlignment((leftAligned.contains(iHeads.at(i)) ? Qt::AlignLeft : Qt::AlignRight) |
+                                Qt::AlignVCenter);
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+            head = label;
+        }
+        head->setObjectName(ioSection.Panel->objectName() + QStringLiteral("Head%1").arg(i));
+        AddCell(ioSection.HeaderCells, head, iWidths.at(i));
+        ioSection.Heads.append(head);
+    }
+}
+
+void TShopwiseFrame::AddButtons(TCalcSection& ioSection, QToolButton* iAdd, QToolButton* iRemove)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(iAdd, 1);
+    buttons->addWidget(iRemove, 1);
+    iAdd->setParent(ioSection.LeftStrip);
+    iRemove->setParent(ioSection.LeftStrip);
+    ioSection.LeftLayout->addLayout(buttons);
+    ioSection.LeftLayout->addStretch(1);
+}
+
+void TShopwiseFrame::CreateSections()
+{
+    CreateZonesSection();
+    CreateGFAdjustmentsSection();
+    CreateAncillarySection();
+    CreateBasicAccSection();
+    CreateOtherIncomeSection();
+    CreateSpecificationsSection();
+    CreateOtherAdjustmentsSection();
+}
+
+void TShopwiseFrame::CreateZonesSection()
+{
+    TCalcSection& s = MakeSection(secZones, "pnlZones", "sbxZones", 100);
+    s.Name = QStringLiteral("Ground Floor");
+    s.Caption = MakeLabel(s.Header, s.Name, "lblGroundFloor");
+    QFont bold = s.Caption->font();
+    bold.setBold(true);
+    s.Caption->setFont(bold);
+    s.HeaderCells->addWidget(s.Caption);
+    AddHeads(s, TZoneFrame::CellWidths(),
+             {QStringLiteral("Area"), QStringLiteral("Weighting"), QStringLiteral("ITZA"), QStringLiteral("Rent")});
+
+    // The rate box: in the zones' left strip for a zoned analysis, in the areas' for an overall one.
+    pnlRateBox = new QWidget(s.LeftStrip);
+    pnlRateBox->setObjectName(QStringLiteral("pnlRateBox"));
+    auto* rateGrid = new QGridLayout(pnlRateBox);
+    rateGrid->setContentsMargins(0, 0, 0, 0);
+    rateGrid->setHorizontalSpacing(4);
+    rateGrid->setVerticalSpacing(0);
+    lblZoneARate = MakeLabel(pnlRateBox, QStringLiteral("Zone A Ra&te"), "lblZoneARate");
+    edZoneARate = new TRVXCurrencyEdit(pnlRateBox);
+    edZoneARate->setObjectName(QStringLiteral("edZoneARate"));
+    edZoneARate->SetFormats(QStringLiteral("£,#0.00;-£,#0.00"), QStringLiteral("0.00;-0.00"));
+    edZoneARate->setFixedWidth(kAreaWidth);
+    edZoneARate->setContextMenuPolicy(Qt::CustomContextMenu);
+    lblZoneARate->setBuddy(edZoneARate);
+    imgZoneALock = new QLabel(pnlRateBox);
+    imgZoneALock->setObjectName(QStringLiteral("imgZoneALock"));
+    imgZoneALock->setPixmap(LockPixmap(devicePixelRatioF()));
+    imgZoneALock->setToolTip(kLockHint);
+    imgZoneALock->setFixedWidth(16);
+    QSizePolicy keepRoom = imgZoneALock->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    imgZoneALock->setSizePolicy(keepRoom);
+    lblZoneANoDeduct = MakeLabel(pnlRateBox, QString(), "lblZoneANoDeduct");
+    lblZoneANoDeduct->setToolTip(QStringLiteral("Zone A Rate excluding incentives"));
+    lblZoneANoDeduct->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    rateGrid->addWidget(lblZoneARate, 0, 0);
+    rateGrid->addWidget(edZoneARate, 0, 1);
+    rateGrid->addWidget(imgZoneALock, 0, 2);
+    rateGrid->addWidget(lblZoneANoDeduct, 1, 1);
+    rateGrid->setColumnStretch(0, 1);
+    s.LeftLayout->addWidget(pnlRateBox);
+
+    btnAddZone = MakeButton("btnAddZone", QStringLiteral("Add &Zone"), actAddZone->toolTip());
+    btnAddZone->setMenu(mnuQuickAdd);
+    btnAddZone->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(btnAddZone, &QToolButton::clicked, actAddZone, &QAction::trigger);
+    btnRemoveZone = MakeButton("btnRemoveZone", QStringLiteral("Remove Zone"));
+    connect(btnRemoveZone, &QToolButton::clicked, actRemoveZone, &QAction::trigger);
+    AddButtons(s, btnAddZone, btnRemoveZone);
+
+    chkManualITZA = new QCheckBox(QStringLiteral("Enter Manual ITZA"), s.Footer);
+    chkManualITZA->setObjectName(QStringLiteral("chkManualITZA"));
+    edGIA = MakeTotalBox(s.Footer, "edGIA");
+    edITZA = MakeTotalBox(s.Footer, "edITZA");
+    edITZA->setContextMenuPolicy(Qt::CustomContextMenu);
+    edTotalGFRent = MakeTotalBox(s.Footer, "edTotalGFRent");
+    const QList<int> widths = TZoneFrame::CellWidths();
+    s.FooterCells->addWidget(chkManualITZA);
+    s.FooterCells->addStretch(1);
+    s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Area"), "lblTotalArea"));
+    AddCell(s.FooterCells, edGIA, widths.at(0));
+    AddCell(s.FooterCells, new QWidget(s.Footer), widths.at(1));
+    AddCell(s.FooterCells, edITZA, widths.at(2));
+    AddCell(s.FooterCells, edTotalGFRent, widths.at(3));
+
+    connect(edZoneARate, &TRVXCurrencyEdit::ValueChanged, this, &TShopwiseFrame::FrameValueChange);
+    connect(edZoneARate, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& iAt) { mnuBehaviour->popup(edZoneARate->mapToGlobal(iAt)); });
+    connect(chkManualITZA, &QCheckBox::clicked, this, &TShopwiseFrame::chkManualITZAClick);
+    connect(edITZA, &QLineEdit::textEdited, this, &TShopwiseFrame::edITZAChange);
+    connect(edITZA, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& iAt) { mnuITZA->popup(edITZA->mapToGlobal(iAt)); });
+}
+
+void TShopwiseFrame::CreateGFAdjustmentsSection()
+{
+    TCalcSection& s = MakeSection(secGFAdjustments, "pnlGFAdjustments", "sbxGFAdjustments", -1);
+    s.Name = QStringLiteral("&Ground Floor Adjustments");
+    cbxGFAdjustments = new QCheckBox(s.Name, s.Header);
+    cbxGFAdjustments->setObjectName(QStringLiteral("cbxGFAdjustments"));
+    s.Tick = cbxGFAdjustments;
+    s.HeaderCells->addWidget(cbxGFAdjustments);
+    AddHeads(s, TAdjustmentFrame::CellWidths(),
+             {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
+              QStringLiteral("Rent")});
+    btnAddAdjustment = MakeButton("btnAddAdjustment", QStringLiteral("Add A&djustment"));
+    connect(btnAddAdjustment, &QToolButton::clicked, actAddAdjustment, &QAction::trigger);
+    btnRemoveGFAdj = MakeButton("btnRemoveGFAdj", QStringLiteral("Remove Adj"));
+    connect(btnRemoveGFAdj, &QToolButton::clicked, actRemoveGFAdj, &QAction::trigger);
+    AddButtons(s, btnAddAdjustment, btnRemoveGFAdj);
+    edTotalGFAdj = MakeTotalBox(s.Footer, "edTotalGFAdj");
+    s.TotalBox = edTotalGFAdj;
+    s.FooterCells->addStretch(1);
+    s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Adjustment")));
+    s.FooterCells->addWidget(edTotalGFAdj);
+    connect(cbxGFAdjustments, &QCheckBox::toggled, this, &TShopwiseFrame::cbxGFAdjustmentsClick);
+}
+
+void TShopwiseFrame::CreateAncillarySection()
+{
+    TCalcSection& s = MakeSection(secAncillary, "pnlAncillary", "sbxAncillary", 100);
+    s.Name = QStringLiteral("Ancillary/&Other Areas");
+    cbxAncillary = new QCheckBox(s.Name, s.Header);
+    cbxAncillary->setObjectName(QStringLiteral("cbxAncillary"));
+    s.Tick = cbxAncillary;
+    lblAreas = MakeLabel(s.Header, QStringLiteral("Areas"), "lblAreas");
+    QFont bold = lblAreas->font();
+    bold.setBold(true);
+    lblAreas->setFont(bold);
+    lblAreas->hide();
+    s.Caption = lblAreas;
+    s.HeaderCells->addWidget(cbxAncillary);
+    s.HeaderCells->addWidget(lblAreas);
+    AddHeads(s, TAncillaryFrame::CellWidths(),
+             {QStringLiteral("Area"), QString(), QStringLiteral("Weighting"), QString(), QStringLiteral("Rate"),
+              QStringLiteral("Rent")});
+    btnAddAncillary = MakeButton("btnAddAncillary", QStringLiteral("Add &Area"));
+    connect(btnAddAncillary, &QToolButton::clicked, actAddAncllaryArea, &QAction::trigger);
+    btnRemoveAncillary = MakeButton("btnRemoveAncillary", QStringLiteral("Remove Area"));
+    connect(btnRemoveAncillary, &QToolButton::clicked, actRemoveAncillaryArea, &QAction::trigger);
+    AddButtons(s, btnAddAncillary, btnRemoveAncillary);
+
+    const QList<int> widths = TAncillaryFrame::CellWidths();
+    edTotalAncillaryArea = MakeTotalBox(s.Footer, "edTotalAncillaryArea");
+    edTotalAncillaryRent = MakeTotalBox(s.Footer, "edTotalAncillaryRent");
+    s.TotalBox = edTotalAncillaryRent;
+    s.FooterCells->addStretch(1);
+    s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Area")));
+    AddCell(s.FooterCells, edTotalAncillaryArea, widths.at(0));
+    QLabel* rentLabel = MakeLabel(s.Footer, QStringLiteral("Total Rent"));
+    rentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AddCell(s.FooterCells, rentLabel, SpanWidth(widths, 1, 4));
+    s.FooterCells->addWidget(edTotalAncillaryRent);
+    connect(cbxAncillary, &QCheckBox::toggled, this, &TShopwiseFrame::cbxAncillaryClick);
+}
+
+void TShopwiseFrame::CreateBasicAccSection()
+{
+    TCalcSection& s = MakeSection(secBasicAcc, "pnlBasicAcc", "sbxBasicAcc", -1);
+    s.Name = QStringLiteral("Areas");
+    lblBasicAreas = MakeLabel(s.Header, s.Name, "lblBasicAreas");
+    QFont bold = lblBasicAreas->font();
+    bold.setBold(true);
+    lblBasicAreas->setFont(bold);
+    s.Caption = lblBasicAreas;
+    s.HeaderCells->addWidget(lblBasicAreas);
+    AddHeads(s, TBasicAccFrame::CellWidths(), {QStringLiteral("Area"), QStringLiteral("Rate"), QStringLiteral("Rent")});
+    btnBasicAccAdd = MakeButton("btnBasicAccAdd", QStringLiteral("Add Area"));
+    connect(btnBasicAccAdd, &QToolButton::clicked, actAddBasicAcc, &QAction::trigger);
+    btnBasicAccRemove = MakeButton("btnBasicAccRemove", QStringLiteral("Remove Area"));
+    connect(btnBasicAccRemove, &QToolButton::clicked, actRemoveBasicAcc, &QAction::trigger);
+    AddButtons(s, btnBasicAccAdd, btnBasicAccRemove);
+
+    const QList<int> widths = TBasicAccFrame::CellWidths();
+    edBasicAccTotalArea = MakeTotalBox(s.Footer, "edBasicAccTotalArea");
+    edBasicAccTotalRent = MakeTotalBox(s.Footer, "edBasicAccTotalRent");
+    s.FooterCells->addStretch(1);
+    s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Area")));
+    AddCell(s.FooterCells, edBasicAccTotalArea, widths.at(0));
+    QLabel* rentLabel = MakeLabel(s.Footer, QStringLiteral("Total Rent"));
+    rentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AddCell(s.FooterCells, rentLabel, widths.at(1));
+    s.FooterCells->addWidget(edBasicAccTotalRent);
+}
+
+void TShopwiseFrame::CreateOtherIncomeSection()
+{
+    TCalcSection& s = MakeSection(secOtherIncome, "pnlOtherIncome", "sbxOtherIncome", -1);
+    s.Name = QStringLiteral("Other &Income");
+    cbxOtherIncome = new QCheckBox(s.Name, s.Header);
+    cbxOtherIncome->setObjectName(QStringLiteral("cbxOtherIncome"));
+    s.Tick = cbxOtherIncome;
+    s.HeaderCells->addWidget(cbxOtherIncome);
+    AddHeads(s, TOtherIncomeFrame::CellWidths(), {QStringLiteral("Rent")});
+    btnAddOtherIncome = MakeButton("btnAddOtherIncome", QStringLiteral("Add Income"));
+    connect(btnAddOtherIncome, &QToolButton::clicked, actAddOtherIncome, &QAction::trigger);
+    btnRemoveOtherIncome = MakeButton("btnRemoveOtherIncome", QStringLiteral("Remove Income"));
+    connect(btnRemoveOtherIncome, &QToolButton::clicked, actRemoveOtherIncome, &QAction::trigger);
+    AddButtons(s, btnAddOtherIncome, btnRemoveOtherIncome);
+    edOtherIncomeTotal = MakeTotalBox(s.Footer, "edOtherIncomeTotal");
+    s.TotalBox = edOtherIncomeTotal;
+    s.FooterCells->addStretch(1);
+    s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Rent")));
+    s.FooterCells->addWidget(edOtherIncomeTotal);
+    connect(cbxOtherIncome, &QCheckBox::toggled, this, &TShopwiseFrame::cbxOtherIncomeClick);
+}
+
+void TShopwiseFrame::CreateSpecificationsSection()
+{
+    TCalcSection& s = MakeSection(secSpecifications, "pnlSpecification", "sbxSpec", -1);
+    s.Name = QStringLiteral("Specifications");
+    cbxSpecification = new QCheckBox(s.Name, s.Header);
+    cbxSpecification->setObjectName(QStringLiteral("cbxSpecification"));
+    s.Tick = cbxSpecification;
+    s.HeaderCells->addWidget(cbxSpecification);
+    AddHeads(s, TSpecificationsFrame::CellWidths(), {QStringLiteral("Description")});
+    btnAddSpec = MakeButton("btnAddSpec", QStringLiteral("Add"));
+    connect(btnAddSpec, &QToolButton::clicked, actAddSpec, &QAction::trigger);
+    btnRemoveSpec = MakeButton("btnRemoveSpec", QStringLiteral("Remove"));
+    connect(btnRemoveSpec, &QToolButton::clicked, actRemoveSpec, &QAction::trigger);
+    AddButtons(s, btnAddSpec, btnRemoveSpec);
+    connect(cbxSpecification, &QCheckBox::toggled, this, &TShopwiseFrame::cbxSpecificationClick);
+}
+
+void TShopwiseFrame::CreateOtherAdjustmentsSection()
+{
+    TCalcSection& s = MakeSection(secOtherAdjustments, "pnlAncillaryAdjustments", "sbxAncillaryAdj", -1);
+    s.Name = QStringLiteral("Other Ad&justments");
+    cbxAncAdj = new QCheckBox(s.Name, s.Header);
+    cbxAncAdj->setObjectName(QStringLiteral("cbxAncAdj"));
+    s.Tick = cbxAncAdj;
+    s.HeaderCells->addWidget(cbxAncAdj);
+    AddHeads(s, TAdjustmentFrame::CellWidths(),
+             {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
+              QStringLiteral("Rent")});
+    btnAddAncAdj = MakeButton("btnAddAncAdj", QStringLiteral("Add Adjust&ment"));
+    connect(btnAddAncAdj, &QToolButton::clicked, actAddAncillaryAdj, &QAction::trigger);
+    btnRemoveAncAdj = MakeButton("btnRemoveAncAdj", QStringLiteral("Remove Adj"));
+    connect(btnRemoveAncAdj, &QToolButton::clicked, actRemoveAncillaryAdj, &QAction::trigger);
+    AddButtons(s, btnAddAncAdj, btnRemoveAncAdj);
+    edTotalAncAdj = MakeTotalBox(s.Footer, "edTotalAncAdj");
+    s.TotalBox = edTotalAncAdj;
+    s.FooterCells->addStretch(1);
+    s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Adjustment")));
+    s.FooterCells->addWidget(edTotalAncAdj);
+    connect(cbxAncAdj, &QCheckBox::toggled, this, &TShopwiseFrame::cbxAncAdjClick);
+}
+
+void TShopwiseFrame::CreateAdditionalDetails()
+{
+    pnlAdditionalDetailsForOverall = new QFrame(pnlSectionHolder);
+    pnlAdditionalDetailsForOverall->setObjectName(QStringLiteral("pnlAdditionalDetailsForOverall"));
+    pnlAdditionalDetailsForOverall->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QVBoxLayout(pnlAdditionalDetailsForOverall);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setSpacing(4);
+    auto* line = new QFrame(pnlAdditionalDetailsForOverall);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);
+    layout->setSpacing(12);
+    outer->addLayout(layout);
+
+    auto* parking = new QGridLayout;
+    parking->setHorizontalSpacing(6);
+    parking->setVerticalSpacing(4);
+    edParkingSpaces = new TRVXSpinEdit(pnlAdditionalDetailsForOverall);
+    edParkingSpaces->setObjectName(QStringLiteral("edParkingSpaces"));
+    edParkingSpaces->SetWholeNumbers(true);
+    edParkingSpaces->SetRange(0, 100000);
+    edParkingSpaces->setFixedWidth(80);
+    memParkingNotes = new QPlainTextEdit(pnlAdditionalDetailsForOverall);
+    memParkingNotes->setObjectName(QStringLiteral("memParkingNotes"));
+    memParkingNotes->setFixedHeight(52);
+    memParkingNotes->setTabChangesFocus(true);
+    QLabel* spacesLabel = MakeLabel(pnlAdditionalDetailsForOverall, QStringLiteral("Parking Spaces"));
+    spacesLabel->setBuddy(edParkingSpaces);
+    QLabel* notesLabel = MakeLabel(pnlAdditionalDetailsForOverall, QStringLiteral("Parking Notes"));
+    notesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    parking->addWidget(spacesLabel, 0, 0);
+    parking->addWidget(edParkingSpaces, 0, 1, Qt::AlignLeft);
+    parking->addWidget(notesLabel, 1, 0, Qt::AlignTop);
+    parking->addWidget(memParkingNotes, 1, 1);
+    layout->addLayout(parking, 1);
+
+    const auto radioGroup = [this](const char* iName, const QString& iTitle, const QStringList& iItems,
+                                   QButtonGroup*& oButtons) {
+        auto* group = new QGroupBox(iTitle, pnlAdditionalDetailsForOverall);
+        group->setObjectName(QLatin1String(iName));
+        auto* groupLayout = new QVBoxLayout(group);
+        groupLayout->setContentsMargins(8, 4, 8, 4);
+        groupLayout->setSpacing(0);
+        oButtons = new QButtonGroup(group);
+        for (int i = 0; i < iItems.size(); ++i) {
+            auto* radio = new QRadioButton(iItems.at(i), group);
+            radio->setObjectName(QLatin1String(iName) + QString::number(i));
+            oButtons->addButton(radio, i);
+            groupLayout->addWidget(radio);
+        }
+        oButtons->button(0)->setChecked(true);
+        connect(oButtons, &QButtonGroup::idClicked, this, &TShopwiseFrame::FrameValueChange);
+        return group;
+    };
+    rgFloorType = radioGroup("rgFloorType", QStringLiteral("Floor Type"),
+                             {QStringLiteral("Net Int"), QStringLiteral("Gross Int"), QStringLiteral("Gross Ext")},
+                             fFloorTypeButtons);
+    rgReviewClause = radioGroup("rgReviewClause", QStringLiteral("Review Clause"),
+                                {QStringLiteral("Shell"), QStringLiteral("Fitted"), QStringLiteral("Unknown")},
+                                fReviewClauseButtons);
+    layout->addWidget(rgFloorType);
+    layout->addWidget(rgReviewClause);
+    fHolderLayout->addWidget(pnlAdditionalDetailsForOverall);
+
+    connect(edParkingSpaces, &TRVXSpinEdit::ValueChanged, this, &TShopwiseFrame::FrameValueChange);
+    connect(memParkingNotes, &QPlainTextEdit::textChanged, this, &TShopwiseFrame::FrameValueChange);
+}
+
+void TShopwiseFrame::CreateSummary()
+{
+    pnlSummary = new QFrame(pnlSectionHolder);
+    pnlSummary->setObjectName(QStringLiteral("pnlSummary"));
+    auto* outer = new QVBoxLayout(pnlSummary);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setSpacing(4);
+    auto* line = new QFrame(pnlSummary);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);
+    grid->setHorizontalSpacing(kCellSpacing);
+    grid->setVerticalSpacing(3);
+    outer->addLayout(grid);
+
+    const auto spin = [this](const char* iName, double iMinimum, double iMaximum, double iStep,
+                             const QString& iFormat) {
+        auto* editor = new TRVXSpinEdit(pnlSummary);
+        editor->setObjectName(QLatin1String(iName));
+        editor->SetRange(iMinimum, iMaximum);
+        editor->SetIncrements(iStep, iStep * 10);
+        editor->SetDisplayFormat(iFormat);
+        editor->setFixedWidth(kEditorWidth);
+        connect(editor, &TRVXSpinEdit::ValueChanged, this, &TShopwiseFrame::IncentiveChange);
+        return editor;
+    };
+    const auto label = [this](const QString& iText, const char* iName = nullptr) {
+        QLabel* text = MakeLabel(pnlSummary, iText, iName);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return text;
+    };
+
+    auto* lblIncentives = MakeLabel(pnlSummary, QStringLiteral("Incentives:"), "lblIncentives");
+    QFont bold = lblIncentives->font();
+    bold.setBold(true);
+    lblIncentives->setFont(bold);
+    cbFitOutExplicit = new QCheckBox(QStringLiteral("Explicit fit out period"), pnlSummary);
+    cbFitOutExplicit->setObjectName(QStringLiteral("cbFitOutExplicit"));
+    btnFitOutHelp =
+        MakeButton("btnFitOutHelp", QStringLiteral("?"), QStringLiteral("Guidance on Fit Out and Rent Free periods"));
+    btnFitOutHelp->setParent(pnlSummary);
+    btnFitOutHelp->setFixedWidth(28);
+
+    edNetEffectiveRent = MakeTotalBox(pnlSummary, "edNetEffectiveRent");
+    edRentFree = spin("edRentFree", -240, 240, 1, QStringLiteral("0.##"));
+    edFitOutMonths = spin("edFitOutMonths", -240, 240, 1, QStringLiteral("0.##"));
+    edFitOutAllowance =
+        spin("edFitOutAllowance", -TRVXCurrencyEdit::kLimit, TRVXCurrencyEdit::kLimit, 250, QStringLiteral("#,##0.##"));
+    edCapitalContribution = spin("edCapitalContribution", -TRVXCurrencyEdit::kLimit, TRVXCurrencyEdit::kLimit, 250,
+                                 QStringLiteral("#,##0.##"));
+    edRFValue = MakeTotalBox(pnlSummary, "edRFValue");
+    edFitOutMonthsValue = MakeTotalBox(pnlSummary, "edFitOutMonthsValue");
+    edFitOutValue = MakeTotalBox(pnlSummary, "edFitOutValue");
+    edCapContribValue = MakeTotalBox(pnlSummary, "edCapContribValue");
+
+    QLabel* rentFreeLabel = label(QStringLiteral("Rent &Free / Months"));
+    rentFreeLabel->setBuddy(edRentFree);
+    lblFitOutMonths = label(QStringLiteral("Fit Out / Months"), "lblFitOutMonths");
+    lblFitOutAllowance = label(QStringLiteral("Fit Out / £"), "lblFitOutAllowance");
+
+    grid->addWidget(lblIncentives, 0, 0);
+    grid->addWidget(cbFitOutExplicit, 1, 0);
+    auto* help = new QHBoxLayout;
+    help->addWidget(btnFitOutHelp);
+    help->addStretch(1);
+    grid->addLayout(help, 2, 0);
+    grid->addWidget(label(QStringLiteral("Net Effective Rent")), 0, 2);
+    grid->addWidget(edNetEffectiveRent, 0, 4);
+    grid->addWidget(rentFreeLabel, 1, 2);
+    grid->addWidget(edRentFree, 1, 3);
+    grid->addWidget(edRFValue, 1, 4);
+    grid->addWidget(lblFitOutMonths, 2, 2);
+    grid->addWidget(edFitOutMonths, 2, 3);
+    grid->addWidget(edFitOutMonthsValue, 2, 4);
+    grid->addWidget(lblFitOutAllowance, 3, 2);
+    grid->addWidget(edFitOutAllowance, 3, 3);
+    grid->addWidget(edFitOutValue, 3, 4);
+    grid->addWidget(label(QStringLiteral("Capital Contribution / £")), 4, 2);
+    grid->addWidget(edCapitalContribution, 4, 3);
+    grid->addWidget(edCapContribValue, 4, 4);
+    grid->setColumnStretch(1, 1);
+
+    auto* amortise = new QHBoxLayout;
+    amortise->setContentsMargins(kMarginLeft + 4, 4, kMarginRight, 0);
+    amortise->setSpacing(kCellSpacing);
+    QLabel* amortiseLabel = MakeLabel(pnlSummary, QStringLiteral("Amortise incentives o&ver"), "lblAmortise");
+    edAmortisePeriod = spin("edAmortisePeriod", 0, 1200, 1, QStringLiteral("0"));
+    edAmortisePeriod->SetWholeNumbers(true);
+    edAmortisePeriod->setFixedWidth(70);
+    amortiseLabel->setBuddy(edAmortisePeriod);
+    amortise->addStretch(1);
+    amortise->addWidget(amortiseLabel);
+    amortise->addWidget(edAmortisePeriod);
+    amortise->addWidget(MakeLabel(pnlSummary, QStringLiteral("months"), "lblMonths"));
+    const struct
+    {
+        const char* Name;
+        const char* Caption;
+        int Years;
+    } years[] = {{"btn3y", "&3y", 3}, {"btn5y", "&5y", 5}, {"btn10y", "10y", 10}, {"btn15y", "15y", 15}};
+    for (const auto& item : years) {
+        QToolButton* button = MakeButton(
+            item.Name, QString::fromLatin1(item.Caption),
+            QStringLiteral("Set amortisation period to %1 years (%2 months)").arg(item.Years).arg(item.Years * 12));
+        button->setParent(pnlSummary);
+        button->setFixedWidth(40);
+        const int count = item.Years;
+        connect(button, &QToolButton::clicked, this, [this, count] { SetAmortisationYears(count); });
+        amortise->addWidget(button);
+    }
+    outer->addLayout(amortise);
+    fHolderLayout->addWidget(pnlSummary);
+
+    connect(cbFitOutExplicit, &QCheckBox::clicked, this, &TShopwiseFrame::cbFitOutExplicitClick);
+    connect(btnFitOutHelp, &QToolButton::clicked, this, &TShopwiseFrame::btnFitOutHelpClick);
+}
+
+void TShopwiseFrame::CreateTotalsBar()
+{
+    pnlTotals = new QFrame(pnlClient);
+    pnlTotals->setObjectName(QStringLiteral("pnlTotals"));
+    pnlTotals->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(pnlTotals);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(12);
+
+    auto* figures = new QGridLayout;
+    figures->setHorizontalSpacing(6);
+    figures->setVerticalSpacing(4);
+    edTotalCalcRent = MakeTotalBox(pnlTotals, "edTotalCalcRent");
+    edTotalCalcRent->setFixedWidth(110);
+    QFont bold = edTotalCalcRent->font();
+    bold.setBold(true);
+    edTotalCalcRent->setFont(bold);
+    edRentSay = new TRVXCurrencyEdit(pnlTotals);
+    edRentSay->setObjectName(QStringLiteral("edRentSay"));
+    edRentSay->SetFormats(QStringLiteral("£,0;-£,0;-"), QStringLiteral("0.00;-0.00"));
+    edRentSay->setFixedWidth(110);
+    edRentSay->setFont(bold);
+    edRentSay->setContextMenuPolicy(Qt::CustomContextMenu);
+    imgRentSayLocked = new QLabel(pnlTotals);
+    imgRentSayLocked->setObjectName(QStringLiteral("imgRentSayLocked"));
+    imgRentSayLocked->setPixmap(LockPixmap(devicePixelRatioF()));
+    imgRentSayLocked->setToolTip(kLockHint);
+    imgRentSayLocked->setFixedWidth(16);
+    QSizePolicy keepRoom = imgRentSayLocked->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    imgRentSayLocked->setSizePolicy(keepRoom);
+    QLabel* totalLabel = MakeLabel(pnlTotals, QStringLiteral("Total"), "lblTotal");
+    totalLabel->setFont(bold);
+    QLabel* rentSayLabel = MakeLabel(pnlTotals, QStringLiteral("&Rent Say"), "lblRentSay");
+    rentSayLabel->setFont(bold);
+    rentSayLabel->setBuddy(edRentSay);
+
+    btnCopyTotal =
+        MakeButton("btnCopyTotal", QStringLiteral("Copy Total"), QStringLiteral("Copy exact total to Rent Say"));
+    btnCopyTotal->setParent(pnlTotals);
+    btnCopyTotal->setMenu(mnuCopyOptions);
+    btnCopyTotal->setPopupMode(QToolButton::MenuButtonPopup);
+    btnGetZoneA = MakeButton("btnGetZoneA", QStringLiteral("Re&calc. Zone A Rate"));
+    btnGetZoneA->setParent(pnlTotals);
+    lblZoneAValue = MakeLabel(pnlTotals, QStringLiteral("£0.00"), "lblZoneAValue");
+
+    figures->addWidget(totalLabel, 0, 0);
+    figures->addWidget(edTotalCalcRent, 0, 1);
+    figures->addWidget(btnCopyTotal, 0, 3);
+    figures->addWidget(rentSayLabel, 1, 0);
+    figures->addWidget(edRentSay, 1, 1);
+    figures->addWidget(imgRentSayLocked, 1, 2);
+    figures->addWidget(btnGetZoneA, 1, 3);
+    figures->addWidget(lblZoneAValue, 1, 4);
+    figures->setColumnMinimumWidth(4, 130);
+    layout->addLayout(figures);
+
+    auto* notes = new QGridLayout;
+    notes->setHorizontalSpacing(4);
+    notes->setVerticalSpacing(2);
+    memNotes = new QPlainTextEdit(pnlTotals);
+    memNotes->setObjectName(QStringLiteral("memNotes"));
+    memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memNotes->setTabChangesFocus(true);
+    memNotes->setFixedHeight(50);
+    btnViewNotes = MakeButton("btnViewNotes", QStringLiteral("..."), QStringLiteral("View notes in full screen"));
+    btnViewNotes->setParent(pnlTotals);
+    btnViewNotes->setFixedWidth(28);
+    notes->addWidget(MakeLabel(pnlTotals, QStringLiteral("Analysis Notes"), "lblNotes"), 0, 0, 1, 2);
+    notes->addWidget(memNotes, 1, 0);
+    notes->addWidget(btnViewNotes, 1, 1, Qt::AlignTop);
+    layout->addLayout(notes, 1);
+
+    connect(edRentSay, &TRVXCurrencyEdit::ValueChanged, this, &TShopwiseFrame::FrameValueChange);
+    connect(edRentSay, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& iAt) { mnuBehaviour->popup(edRentSay->mapToGlobal(iAt)); });
+    connect(btnCopyTotal, &QToolButton::clicked, this, &TShopwiseFrame::btnCopyTotalClick);
+    connect(btnGetZoneA, &QToolButton::clicked, this, &TShopwiseFrame::btnGetZoneAClick);
+    connect(memNotes, &QPlainTextEdit::textChanged, this, &TShopwiseFrame::FrameValueChange);
+    connect(btnViewNotes, &QToolButton::clicked, this, &TShopwiseFrame::btnViewNotesClick);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// Sizes and helpers shared by the construction of the calculator screen (frShopwiseLayout.cpp) and the
+// code that lays its sections out and refreshes them (frShopwise.cpp).
+
+#include "calculator/frAccomDataFrame.h"
+#include "objects/RVXDisplayFormat.h"
+
+#include <QPalette>
+
+namespace RVXCalcLayout {
+
+using namespace RVXRowGeometry;
+
+constexpr int kLeftWidth = 224;   // the strip left of the rows: buttons and the rate box
+constexpr int kHeaderHeight = 26; // the section's caption and column heads
+constexpr int kFooterHeight = 30; // the section's totals
+constexpr int kSectionBottom = 6; // header + footer + bottom = the 62 pixels around the rows
+constexpr int kSectionMaxWidth = 1180;
+constexpr int kSectionMinWidth = 900;
+constexpr int kEditorWidth = 100;   // the incentive editors, left of the value column
+constexpr int kFlashInterval = 400; // ms between the colour steps of the rate editor's flash
+constexpr int kFlashSteps = 6;
+
+// The colour a button of the frame takes while the mouse is over it: two thirds face, one third highlight.
+inline QColor HoverColour(const QPalette& iPalette)
+{
+    const QColor face = iPalette.color(QPalette::Button);
+    const QColor highlight = iPalette.color(QPalette::Highlight);
+    const auto mix = [](int a, int b) { return (a * 65 + b * 35) / 100; };
+    return QColor(mix(face.red(), highlight.red()), mix(face.green(), highlight.green()),
+                  mix(face.blue(), highlight.blue()));
+}
+
+} // namespace RVXCalcLayout
