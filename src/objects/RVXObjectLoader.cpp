@@ -155,6 +155,21 @@ void SetLoadMessageHandler(TRVXLoadMessageHandler iHandler)
     messageHandler() = std::move(iHandler);
 }
 
+TRVXLoadMessageHandler LoadMessageHandler()
+{
+    return messageHandler();
+}
+
+TRVXLoadMessages::TRVXLoadMessages() : fPrevious(LoadMessageHandler())
+{
+    SetLoadMessageHandler([this](const QString& iMessage) { fList.append(iMessage); });
+}
+
+TRVXLoadMessages::~TRVXLoadMessages()
+{
+    SetLoadMessageHandler(std::move(fPrevious));
+}
+
 void SetLoadProgress(TRVXLoadProgress* iProgress)
 {
     progress() = iProgress;

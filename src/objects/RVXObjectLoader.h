@@ -20,6 +20,23 @@
 // The screens show them; the command line prints them. With no handler they go to qWarning.
 using TRVXLoadMessageHandler = std::function<void(const QString& iMessage)>;
 void SetLoadMessageHandler(TRVXLoadMessageHandler iHandler);
+TRVXLoadMessageHandler LoadMessageHandler();
+
+// Collects the reader's messages while it lives, then puts back the handler it found.
+class TRVXLoadMessages
+{
+public:
+    TRVXLoadMessages();
+    ~TRVXLoadMessages();
+    TRVXLoadMessages(const TRVXLoadMessages&) = delete;
+    TRVXLoadMessages& operator=(const TRVXLoadMessages&) = delete;
+
+    const QStringList& List() const { return fList; }
+
+private:
+    QStringList fList;
+    TRVXLoadMessageHandler fPrevious;
+};
 
 // Progress of a long read, shown by the screens as "Loading Data...".
 class TRVXLoadProgress

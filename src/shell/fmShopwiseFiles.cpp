@@ -71,16 +71,18 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
         return;
 
     // Read first; the open analysis stays until the new one is in hand.
-    QStringList problems;
     std::unique_ptr<TRVXSaveableObject> root;
     QString failure;
-    SetLoadMessageHandler([&problems](const QString& iMessage) { problems << iMessage; });
-    try {
-        root = TRVXObjectLoader::LoadObject(AFileName);
-    } catch (const std::exception& error) {
-        failure = ErrorText(error);
+    QStringList problems;
+    {
+        const TRVXLoadMessages messages;
+        try {
+            root = TRVXObjectLoader::LoadObject(AFileName);
+        } catch (const std::exception& error) {
+            failure = ErrorText(error);
+        }
+        problems = messages.List();
     }
-    SetLoadMessageHandler(nullptr);
 
     TRVXAccommodationList* analysis = nullptr;
     auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());

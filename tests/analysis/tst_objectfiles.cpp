@@ -21,16 +21,6 @@
 
 namespace {
 
-struct TMessages
-{
-    QStringList List;
-    TMessages()
-    {
-        SetLoadMessageHandler([this](const QString& iMessage) { List.append(iMessage); });
-    }
-    ~TMessages() { SetLoadMessageHandler({}); }
-};
-
 QStringList Lines(TRVXSaveableObject* iObject)
 {
     QStringList lines;
@@ -105,10 +95,10 @@ private Q_SLOTS:
     void examplesRoundTripByteForByte()
     {
         QFETCH(QString, fileName);
-        TMessages messages;
+        const TRVXLoadMessages messages;
         std::unique_ptr<TRVXAccommodationList> analysis = ReadAs<TRVXAccommodationList>(fileName);
         QVERIFY(analysis);
-        QVERIFY(messages.List.isEmpty());
+        QVERIFY(messages.List().isEmpty());
         QTemporaryDir dir;
         const QString copy = dir.filePath("copy.rvxacc");
         TRVXObjectSaver::SaveObject(analysis.get(), copy);
@@ -210,7 +200,7 @@ private Q_SLOTS:
 
     void fileOfAnOlderProgram()
     {
-        TMessages messages;
+        const TRVXLoadMessages messages;
         std::unique_ptr<TRVXAccommodationList> a =
             ReadAs<TRVXAccommodationList>(RVX_TEST_DATA_DIR "/older-program.rvxacc");
         QVERIFY(a);
@@ -234,8 +224,8 @@ private Q_SLOTS:
         QCOMPARE(a->BasicAcommodation(0)->ERVWeighting(), 0.3);
         QCOMPARE(a->GetGFWeightedArea(), 100.0);
 
-        QCOMPARE(messages.List, (QStringList{"TRVXAccommodationList; AmortisationPeriodInMonths; sixty",
-                                             "TRVXZonedAccommodation; Area; abc"}));
+        QCOMPARE(messages.List(), (QStringList{"TRVXAccommodationList; AmortisationPeriodInMonths; sixty",
+                                               "TRVXZonedAccommodation; Area; abc"}));
     }
 
     void emptyValuesKeepTheConstructorValue()
@@ -250,16 +240,16 @@ private Q_SLOTS:
 
     void valuesTheModelCannotTakeAreReported()
     {
-        TMessages messages;
+        const TRVXLoadMessages messages;
         std::unique_ptr<TRVXAccommodationList> a = ReadLinesAs<TRVXAccommodationList>(
             {"[TRVXAccommodationList:X]", "RVXID=X", "ZoneARate=1E300", "TargetRentForDeductions=-1E16", "ERVSay=1E300",
              "AccommodationType=accSomething"});
         QVERIFY(a);
         QCOMPARE(a->ZoneARate(), 0.0);
         QCOMPARE(a->ERVSay(), 1e300);
-        QCOMPARE(messages.List, (QStringList{"TRVXAccommodationList; ZoneARate; 1E300",
-                                             "TRVXAccommodationList; TargetRentForDeductions; -1E16",
-                                             "TRVXAccommodationList; AccommodationType; accSomething"}));
+        QCOMPARE(messages.List(), (QStringList{"TRVXAccommodationList; ZoneARate; 1E300",
+                                               "TRVXAccommodationList; TargetRentForDeductions; -1E16",
+                                               "TRVXAccommodationList; AccommodationType; accSomething"}));
     }
 
     void copyRenewsIdentifiersAndRepointsParticularAdjustments()
@@ -363,7 +353,7 @@ private Q_SLOTS:
     void damagedFilesNeverCrash()
     {
         // Every cut of a real file reads into a tree, into nothing, or stops with an error.
-        SetLoadMessageHandler([](const QString&) {});
+        const TRVXLoadMessages messages;
         const QByteArray bytes = FileBytes(QDir(RVX_EXAMPLES_DIR).filePath("high-street-shop.rvxacc"));
         QVERIFY(!bytes.isEmpty());
         int trees = 0;
@@ -385,7 +375,6 @@ private Q_SLOTS:
             noise[i] = static_cast<char>((i * 7919) % 251);
         TRVXObjectLoader loader;
         QVERIFY(!loader.LoadRVXObjectFromText(QString::fromLatin1(noise)));
-        SetLoadMessageHandler({});
     }
 
     void hugeLinesAreRead()

@@ -10,17 +10,6 @@
 
 namespace {
 
-// Collects the reader's messages while it lives.
-struct TMessages
-{
-    QStringList List;
-    TMessages()
-    {
-        SetLoadMessageHandler([this](const QString& iMessage) { List.append(iMessage); });
-    }
-    ~TMessages() { SetLoadMessageHandler({}); }
-};
-
 std::unique_ptr<TRVXSaveableObject> Read(const QString& iText)
 {
     TRVXObjectLoader loader;
@@ -80,7 +69,7 @@ private Q_SLOTS:
 
     void iniRulesOfTheReader()
     {
-        TMessages messages;
+        const TRVXLoadMessages messages;
         const QString text = "stray=line before any section\n"
                              "\t[ TRVXEstate:A1 ]  \n"
                              "; a comment\n"
@@ -98,13 +87,13 @@ private Q_SLOTS:
         QCOMPARE(estate->Notes(), QStringLiteral("trimmed"));
         QCOMPARE(estate->Tag(), 7); // the second header continued the first section
         // A line without "=" is an entry named and valued by the whole line.
-        QCOMPARE(messages.List, (QStringList{"TRVXEstate; NoValuationWarnings; NoValuationWarnings",
-                                             "TRVXEstate; ValuationSettingsIndex; x=y"}));
+        QCOMPARE(messages.List(), (QStringList{"TRVXEstate; NoValuationWarnings; NoValuationWarnings",
+                                               "TRVXEstate; ValuationSettingsIndex; x=y"}));
     }
 
     void badValuesAreReportedAndTheReadGoesOn()
     {
-        TMessages messages;
+        const TRVXLoadMessages messages;
         std::unique_ptr<TRVXSaveableObject> root =
             Read("[TRVXEstate:A1]\nRVXID=A1\nTag=seven\n"
                  "DestroyChildrenOnFree=maybe\nValuationSettingsIndex=99999999999\n"
@@ -114,8 +103,8 @@ private Q_SLOTS:
         QCOMPARE(estate->Notes(), QStringLiteral("kept"));
         QCOMPARE(estate->Tag(), 0);
         QVERIFY(estate->DestroyChildrenOnFree());
-        QCOMPARE(messages.List, (QStringList{"TRVXEstate; Tag; seven", "TRVXEstate; DestroyChildrenOnFree; maybe",
-                                             "TRVXEstate; ValuationSettingsIndex; 99999999999"}));
+        QCOMPARE(messages.List(), (QStringList{"TRVXEstate; Tag; seven", "TRVXEstate; DestroyChildrenOnFree; maybe",
+                                               "TRVXEstate; ValuationSettingsIndex; 99999999999"}));
     }
 
     void localeSectionsMakeNoObject()
@@ -139,11 +128,11 @@ private Q_SLOTS:
 
     void missingFileIsReportedAndGivesNothing()
     {
-        TMessages messages;
+        const TRVXLoadMessages messages;
         QTemporaryDir dir;
         const QString path = dir.filePath("absent.rvxacc");
         QVERIFY(!TRVXObjectLoader::LoadObject(path));
-        QCOMPARE(messages.List, QStringList{"File " + path + " does not exist"});
+        QCOMPARE(messages.List(), QStringList{"File " + path + " does not exist"});
     }
 
     void textWithoutSectionsGivesNothing_data()

@@ -73,14 +73,14 @@ int main(int argc, char** argv)
     blank->SetAccommodationType(accZoned);
     TRVXAccommodationList* analysis = blank.get();
     if (!file.isEmpty()) {
+        const TRVXLoadMessages messages;
         QStringList problems;
-        SetLoadMessageHandler([&problems](const QString& iMessage) { problems << iMessage; });
         try {
             root = TRVXObjectLoader::LoadObject(file);
         } catch (const TRVXError& error) {
             problems << error.Message();
         }
-        SetLoadMessageHandler(nullptr);
+        problems = messages.List() + problems;
         if (TRVXAccommodationList* loaded = AnalysisOf(root.get()))
             analysis = loaded;
         else if (problems.isEmpty())
