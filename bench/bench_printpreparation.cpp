@@ -58,6 +58,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::newRow("200 rows") << 200;
         QTest::newRow("400 rows") << 400;
+        QTest::newRow("800 rows") << 800;
     }
     void populateTablesForPrinting()
     {

@@ -383,6 +383,10 @@ public:
     // Base rents handed to ground-floor and other adjustments.
     double GetGroundFloorLinkedRent(const QString& iLinkedAccomID, TRVXAccAdjustmentType iAdjType) const;
     double GetOtherLinkedRent(const QString& iLinkedAccomID, TRVXAccAdjustmentType iAdjType) const;
+    // The values of every ground-floor (other) adjustment, in list order, as GetValue() gives them, with
+    // each base rent worked out once for the whole list: a list of n adjustments over m rows costs n + m.
+    QList<double> GroundFloorAdjustmentValues() const;
+    QList<double> OtherAdjustmentValues() const;
     void SetAdjustmentParticularIDsToRVXIDsFromExtRef();
 
     // --- other operations ---
@@ -555,7 +559,8 @@ private:
     // rows that are (iLinked) or are not linked to the Zone A rate.
     double OtherAdjustmentSharesOfAncillary(bool iLinked, double (*iMeasure)(const TRVXAccommodation&)) const;
     double GroundFloorAdjustmentWeightedArea(const TRVXAccAdjustment* iAdj) const;
-    double GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const;
+    // The sum of the percentages of the other adjustments on the overall rent and ground-floor adjustments.
+    double OverallAndGroundFloorShare() const;
 
     TRVXRowList<TRVXZonedAccommodation> fGFAccom;
     TRVXRowList<TRVXAccAdjustment> fGFAdj;

@@ -5,6 +5,10 @@
 
 #include "objects/RVXRounding.h"
 
+#include <QHash>
+
+#include <functional>
+
 namespace {
 
 template <class T, class F> double SumOver(const TRVXRowList<T>& iRows, F iValue)
@@ -31,11 +35,6 @@ double RowRent(const TRVXAccommodation& iRow)
     return iRow.TotalERV();
 }
 
-double AdjustmentValue(const TRVXAccAdjustment& iAdj)
-{
-    return iAdj.GetValue();
-}
-
 bool IsPercentage(const TRVXAccAdjustment& iAdj)
 {
     return iAdj.AdjustmentModel() == amPercentage;
@@ -45,6 +44,36 @@ bool UsesBasicRows(TRVXAccommodationType iType)
 {
     return iType == accOffices || iType == accIndustrial;
 }
+
+// The rents of a list's rows by their external reference, made the first time a particular adjustment
+// asks, so that naming a row costs a look-up instead of a search. The first row with a reference counts.
+class TRentsByReference
+{
+public:
+    template <class T>
+    TRentsByReference(const TRVXRowList<T>& iRows, double (*iRent)(const TRVXAccommodation&))
+        : fMake([&iRows, iRent](QHash<QString, double>& oRents) {
+              for (const auto& entry : iRows)
+                  if (!oRents.contains(entry.Object->ExternalReference()))
+                      oRents.insert(entry.Object->ExternalReference(), iRent(*entry.Object));
+          })
+    {
+    }
+
+    double Rent(const QString& iReference) const
+    {
+        if (!fMade) {
+            fMake(fRents);
+            fMade = true;
+        }
+        return fRents.value(iReference, 0);
+    }
+
+private:
+    std::function<void(QHash<QString, double>&)> fMake;
+    mutable QHash<QString, double> fRents;
+    mutable bool fMade = false;
+};
 
 } // namespace
 
@@ -132,28 +161,95 @@ double TRVXAccommodationList::GetTotalERV() const
 
 double TRVXAccommodationList::GetGFAdjustmentsTotal() const
 {
-    // The same values as GetValue() with the ground-floor rent worked out once, not once per
-    // adjustment: overall adjustments ask for this total, so it must stay linear.
-    const double groundFloorRent = GetGFERV();
-    return SumOver(fGFAdj,
-                   [&](const TRVXAccAdjustment& iAdj) { return GroundFloorAdjustmentValue(iAdj, groundFloorRent); });
-}
-
-double TRVXAccommodationList::GroundFloorAdjustmentValue(const TRVXAccAdjustment& iAdj, double iGroundFloorRent) const
-{
-    if (!IsPercentage(iAdj))
-        return iAdj.AmountAdjustment();
-    double base = iGroundFloorRent;
-    if (!iAdj.ParticularAccID().isEmpty()) {
-        const TRVXZonedAccommodation* zone = GetGFAccomForID(iAdj.ParticularAccID());
-        base = zone ? zone->TotalERV() : 0;
-    }
-    return base * iAdj.PercentageAdjustment();
+    // Overall adjustments ask for this total: it must stay linear in the rows.
+    double total = 0;
+    for (double value : GroundFloorAdjustmentValues())
+        total += value;
+    return total;
 }
 
 double TRVXAccommodationList::GetAncillaryAdjustmentsTotal() const
 {
-    return SumOver(fAncillaryAdj, AdjustmentValue);
+    double total = 0;
+    for (double value : OtherAdjustmentValues())
+        total += value;
+    return total;
+}
+
+QList<double> TRVXAccommodationList::GroundFloorAdjustmentValues() const
+{
+    const double groundFloorRent = GetGFERV();
+    const TRentsByReference zones(fGFAccom, RowRent);
+    QList<double> values;
+    values.reserve(static_cast<qsizetype>(fGFAdj.size()));
+    for (const auto& entry : fGFAdj) {
+        const TRVXAccAdjustment& adj = *entry.Object;
+        if (!IsPercentage(adj)) {
+            values.append(adj.AmountAdjustment());
+            continue;
+        }
+        const double base = adj.ParticularAccID().isEmpty() ? groundFloorRent : zones.Rent(adj.ParticularAccID());
+        values.append(base * adj.PercentageAdjustment());
+    }
+    return values;
+}
+
+QList<double> TRVXAccommodationList::OtherAdjustmentValues() const
+{
+    // Each base rent once; the rows named by particular adjustments found through one index each.
+    const double totalRent = GetTotalERV();
+    const double ancillaryRent = GetAncillaryERV();
+    const double otherIncome = GetOtherIncomeTotal();
+    const double basicRent = GetBasicAccommodationTotalERV();
+    double groundFloorAdjustments = 0;
+    bool groundFloorAdjustmentsKnown = false;
+    const TRentsByReference areas(fAncillaryAccom, RowRent);
+    const TRentsByReference income(fOtherIncome, RowRent);
+    const TRentsByReference basic(fBasicAccom, RowRent);
+    QList<double> values;
+    values.reserve(static_cast<qsizetype>(fAncillaryAdj.size()));
+    for (const auto& entry : fAncillaryAdj) {
+        const TRVXAccAdjustment& adj = *entry.Object;
+        if (!IsPercentage(adj)) {
+            values.append(adj.AmountAdjustment());
+            continue;
+        }
+        double base = 0;
+        switch (adj.AppliesTo()) {
+        case atOverall:
+            base = totalRent;
+            break;
+        case atOverallAndGFAdj:
+            if (!groundFloorAdjustmentsKnown) {
+                groundFloorAdjustments = GetGFAdjustmentsTotal();
+                groundFloorAdjustmentsKnown = true;
+            }
+            base = totalRent + groundFloorAdjustments;
+            break;
+        case atAncillary:
+            base = ancillaryRent;
+            break;
+        case atOtherIncome:
+            base = otherIncome;
+            break;
+        case atBasicIncome:
+            base = basicRent;
+            break;
+        case atParticularAncillary:
+            base = areas.Rent(adj.ParticularAccID());
+            break;
+        case atParticularOther:
+            base = income.Rent(adj.ParticularAccID());
+            break;
+        case atParticularBasic:
+            base = basic.Rent(adj.ParticularAccID());
+            break;
+        default:
+            break;
+        }
+        values.append(base * adj.PercentageAdjustment());
+    }
+    return values;
 }
 
 double TRVXAccommodationList::GetTotalAdjustments() const
@@ -240,6 +336,8 @@ double TRVXAccommodationList::OtherAdjustmentAmounts() const
 
 double TRVXAccommodationList::OtherAdjustmentSharesOfOtherIncome() const
 {
+    const double otherIncome = GetOtherIncomeTotal();
+    const TRentsByReference rows(fOtherIncome, RowRent);
     double sum = 0;
     for (const auto& entry : fAncillaryAdj) {
         const TRVXAccAdjustment& adj = *entry.Object;
@@ -248,13 +346,12 @@ double TRVXAccommodationList::OtherAdjustmentSharesOfOtherIncome() const
         const double pct = adj.PercentageAdjustment();
         switch (adj.AppliesTo()) {
         case atParticularOther:
-            if (const TRVXOtherAccommodation* row = GetOtherIncomeForID(adj.ParticularAccID()))
-                sum += row->Rent() * pct;
+            sum += rows.Rent(adj.ParticularAccID()) * pct;
             break;
         case atOverall:
         case atOtherIncome:
         case atOverallAndGFAdj:
-            sum += GetOtherIncomeTotal() * pct;
+            sum += otherIncome * pct;
             break;
         default:
             break;
@@ -263,19 +360,23 @@ double TRVXAccommodationList::OtherAdjustmentSharesOfOtherIncome() const
     return sum;
 }
 
+double TRVXAccommodationList::OverallAndGroundFloorShare() const
+{
+    double share = 0;
+    for (const auto& other : fAncillaryAdj)
+        if (IsPercentage(*other.Object) && other.Object->AppliesTo() == atOverallAndGFAdj)
+            share += other.Object->PercentageAdjustment();
+    return share;
+}
+
 double TRVXAccommodationList::GroundFloorFixedAmounts() const
 {
+    // Each fixed ground-floor amount counts once, and once more through every overall-and-ground-floor share.
+    const double share = OverallAndGroundFloorShare();
     double sum = 0;
-    for (const auto& gf : fGFAdj) {
-        if (IsPercentage(*gf.Object))
-            continue;
-        const double amount = gf.Object->AmountAdjustment();
-        sum += amount;
-        for (const auto& other : fAncillaryAdj) {
-            if (IsPercentage(*other.Object) && other.Object->AppliesTo() == atOverallAndGFAdj)
-                sum += amount * other.Object->PercentageAdjustment();
-        }
-    }
+    for (const auto& gf : fGFAdj)
+        if (!IsPercentage(*gf.Object))
+            sum += gf.Object->AmountAdjustment() * (1 + share);
     return sum;
 }
 
@@ -298,7 +399,11 @@ double TRVXAccommodationList::OtherAdjustmentSharesOfLinkedAncillaryArea() const
 double TRVXAccommodationList::OtherAdjustmentSharesOfAncillary(bool iLinked,
                                                                double (*iMeasure)(const TRVXAccommodation&)) const
 {
+    // The measure of the rows that count, summed once for all the adjustments on every area.
     const auto counts = [iLinked](const TRVXAncillaryAccommodation& iRow) { return iRow.LinkedToZoneA() == iLinked; };
+    const double allRows = SumOver(
+        fAncillaryAccom, [&](const TRVXAncillaryAccommodation& iRow) { return counts(iRow) ? iMeasure(iRow) : 0; });
+    QHash<QString, double> byReference; // made the first time a particular adjustment asks
     double sum = 0;
     for (const auto& entry : fAncillaryAdj) {
         const TRVXAccAdjustment& adj = *entry.Object;
@@ -307,16 +412,17 @@ double TRVXAccommodationList::OtherAdjustmentSharesOfAncillary(bool iLinked,
         const double pct = adj.PercentageAdjustment();
         switch (adj.AppliesTo()) {
         case atParticularAncillary:
-            if (const TRVXAncillaryAccommodation* row = GetAncillaryAccomForID(adj.ParticularAccID());
-                row && counts(*row))
-                sum += iMeasure(*row) * pct;
+            if (byReference.isEmpty())
+                for (const auto& row : fAncillaryAccom)
+                    if (!byReference.contains(row.Object->ExternalReference()))
+                        byReference.insert(row.Object->ExternalReference(),
+                                           counts(*row.Object) ? iMeasure(*row.Object) : 0);
+            sum += byReference.value(adj.ParticularAccID(), 0) * pct;
             break;
         case atAncillary:
         case atOverall:
         case atOverallAndGFAdj:
-            sum += SumOver(fAncillaryAccom, [&](const TRVXAncillaryAccommodation& iRow) {
-                return counts(iRow) ? iMeasure(iRow) * pct : 0;
-            });
+            sum += allRows * pct;
             break;
         default:
             break;
@@ -340,27 +446,22 @@ double TRVXAccommodationList::GroundFloorAdjustmentWeightedArea(const TRVXAccAdj
 
 double TRVXAccommodationList::GroundFloorPercentageAdjustmentAreas() const
 {
+    const double share = OverallAndGroundFloorShare();
     double sum = 0;
-    for (const auto& gf : fGFAdj) {
-        if (!IsPercentage(*gf.Object))
-            continue;
-        const double w = GroundFloorAdjustmentWeightedArea(gf.Object);
-        sum += w;
-        for (const auto& other : fAncillaryAdj) {
-            if (IsPercentage(*other.Object) && other.Object->AppliesTo() == atOverallAndGFAdj)
-                sum += w * other.Object->PercentageAdjustment();
-        }
-    }
+    for (const auto& gf : fGFAdj)
+        if (IsPercentage(*gf.Object))
+            sum += GroundFloorAdjustmentWeightedArea(gf.Object) * (1 + share);
     return sum;
 }
 
 double TRVXAccommodationList::OtherAdjustmentSharesOfGroundFloorArea() const
 {
+    const double groundFloorArea = GetGFWeightedArea();
     double sum = 0;
     for (const auto& entry : fAncillaryAdj) {
         const TRVXAccAdjustment& adj = *entry.Object;
         if (IsPercentage(adj) && (adj.AppliesTo() == atOverall || adj.AppliesTo() == atOverallAndGFAdj))
-            sum += GetGFWeightedArea() * adj.PercentageAdjustment();
+            sum += groundFloorArea * adj.PercentageAdjustment();
     }
     return sum;
 }

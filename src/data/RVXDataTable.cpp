@@ -182,6 +182,28 @@ int TRVXDataTable::ColumnIndex(const QString& iColumn) const
 void TRVXDataTable::SetKeyColumn(const QString& iColumn)
 {
     fKeyColumn = fColumns.at(ColumnIndex(iColumn)).Name;
+    ForgetKeyIndex();
+}
+
+int TRVXDataTable::KeyColumnIndex() const
+{
+    return fKeyColumn.isEmpty() ? -1 : fColumnByExactName.value(fKeyColumn, -1);
+}
+
+int TRVXDataTable::IndexedRow(const QString& iKey)
+{
+    const int key = KeyColumnIndex();
+    if (!fKeyIndexValid) {
+        fKeyIndex.clear();
+        fKeyIndex.reserve(fRows.size());
+        for (int i = 0; i < fRows.size(); ++i) {
+            const QString text = TextView(fRows.at(i).Values.at(key)).toString().toLower();
+            if (!fKeyIndex.contains(text)) // the first row of a key is the one Locate finds
+                fKeyIndex.insert(text, i);
+        }
+        fKeyIndexValid = true;
+    }
+    return fKeyIndex.value(iKey.toLower(), -1);
 }
 
 void TRVXDataTable::DeclareParam(const QString& iName)
@@ -215,6 +237,7 @@ void TRVXDataTable::SetParam(const QString& iName, const QVariant& iValue)
 
 void TRVXDataTable::ResetRows(const QList<QVariantList>& iRows)
 {
+    ForgetKeyIndex();
     fRows.clear();
     fRows.reserve(iRows.size());
     for (const QVariantList& source : iRows) {
@@ -245,6 +268,7 @@ void TRVXDataTable::CreateDataSet()
 
 void TRVXDataTable::Close()
 {
+    ForgetKeyIndex();
     fState = tsInactive;
     fRows.clear();
     fBuffer.clear();
@@ -356,6 +380,17 @@ bool TRVXDataTable::Locate(const QString& iColumn, const QVariant& iValue)
     const bool text = IsTextType(fColumns.at(column).Type);
     const QString wantedText = text ? TextOf(iValue) : QString();
     const double wantedNumber = text ? 0 : NumberOf(iValue);
+    if (text && column == KeyColumnIndex()) {
+        const int row = IndexedRow(wantedText);
+        if (row < 0)
+            return false;
+        // A row hidden by the filter may share its key with one that shows: those are searched for.
+        if (Visible(row)) {
+            fCurrent = row;
+            fEof = fBof = false;
+            return true;
+        }
+    }
     for (int i = 0; i < fRows.size(); ++i) {
         const QVariant& value = fRows.at(i).Values.at(column);
         const bool match = text ? TextView(value).compare(wantedText, Qt::CaseInsensitive) == 0
@@ -410,16 +445,24 @@ void TRVXDataTable::Post()
         }
         fCalculating = false;
     }
+    const int key = KeyColumnIndex();
     if (fState == tsInsert) {
         fRows.append({fNextRowId++, fBuffer});
         fCurrent = static_cast<int>(fRows.size()) - 1;
         LogPosted(fRows.last(), {}, true);
+        if (fKeyIndexValid && key >= 0) {
+            const QString text = TextView(fRows.last().Values.at(key)).toString().toLower();
+            if (!fKeyIndex.contains(text))
+                fKeyIndex.insert(text, fCurrent);
+        }
     } else {
         TRow& row = fRows[fCurrent];
         const QVariantList before = row.Values;
         row.Values = fBuffer;
         if (before != row.Values)
             LogPosted(row, before, false);
+        if (key >= 0 && before.value(key) != row.Values.value(key))
+            ForgetKeyIndex();
     }
     fBuffer.clear();
     fState = tsBrowse;
@@ -446,6 +489,7 @@ void TRVXDataTable::Delete()
         Fail(QStringLiteral("is empty: there is no row to delete"));
     LogDeleted(fRows.at(fCurrent));
     fRows.removeAt(fCurrent);
+    ForgetKeyIndex();
     int next = FirstVisibleFrom(fCurrent, 1);
     if (next < 0)
         next = FirstVisibleFrom(fCurrent - 1, -1);

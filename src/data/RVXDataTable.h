@@ -135,7 +135,8 @@ public:
     void Prior();
     bool Eof() const;
     bool Bof() const;
-    // Moves to the first row whose column equals the value, text compared without regard to case.
+    // Moves to the first row whose column equals the value, text compared without regard to case. On
+    // the key column an index finds the row without searching the table.
     bool Locate(const QString& iColumn, const QVariant& iValue);
 
     // --- editing; moving, locating or appending first posts a row being edited or added ---
@@ -211,12 +212,19 @@ private:
     void LogPosted(const TRow& iRow, const QVariantList& iBefore, bool iInserted);
     void LogDeleted(const TRow& iRow);
     void ResetRows(const QList<QVariantList>& iRows);
+    int KeyColumnIndex() const;
+    // The first row of each key (lower-case text), rebuilt on the next look-up after rows were removed
+    // or a key changed.
+    int IndexedRow(const QString& iKey);
+    void ForgetKeyIndex() { fKeyIndexValid = false; }
 
     QString fName;
     QList<TRVXColumnDef> fColumns;
     QHash<QString, int> fColumnByName; // lower-case name
     QHash<QString, int> fColumnByExactName;
     QString fKeyColumn;
+    QHash<QString, int> fKeyIndex;
+    bool fKeyIndexValid = false;
     QString fProviderName;
     TRVXDataProvider* fProvider = nullptr;
     QStringList fParamNames;

@@ -161,6 +161,7 @@ void TdmdSWC::ConvertZonesToDataset(TRVXAccommodationList& list)
 void TdmdSWC::ConvertGFAdjustmentsToDataset(TRVXAccommodationList& list)
 {
     TRVXDataTable& t = cdGFDisabilities;
+    const QList<double> values = list.GroundFloorAdjustmentValues(); // every value at the cost of one
     for (int i = 0; i < list.NumberOfGFAdjustments(); ++i) {
         TRVXAccAdjustment& adj = *list.GFAdjustment(i);
         LocateOrAppend(t, adj);
@@ -168,7 +169,7 @@ void TdmdSWC::ConvertGFAdjustmentsToDataset(TRVXAccommodationList& list)
         t.SetText("DisabilityDescription", adj.Description());
         t.SetText("AppliesToLabelStandalone", adj.AppliesToDisplayLabel());
         t.SetFloat("AdjustmentPercentStandalone", adj.PercentageAdjustment() * 100);
-        t.SetFloat("ValueStandalone", adj.GetValue());
+        t.SetFloat("ValueStandalone", values.value(i));
         t.SetText("IndividualAdjustmentID", adj.AppliesTo() == atParticularZone ? adj.ParticularAccID() : QString());
         t.SetText("DisabilityType", adj.GetEDAdjustmentType());
         WriteAdjustmentBasis(t, adj);
@@ -225,6 +226,7 @@ void TdmdSWC::ConvertBasicToDataset(TRVXAccommodationList& list)
 void TdmdSWC::ConvertOtherAdjustmentsToDataset(TRVXAccommodationList& list)
 {
     TRVXDataTable& t = cdOtherDisabilities;
+    const QList<double> values = list.OtherAdjustmentValues(); // every value at the cost of one
     for (int i = 0; i < list.NumberOfAncillaryAdjustments(); ++i) {
         TRVXAccAdjustment& adj = *list.AncillaryAdjustment(i);
         LocateOrAppend(t, adj);
@@ -233,7 +235,7 @@ void TdmdSWC::ConvertOtherAdjustmentsToDataset(TRVXAccommodationList& list)
         t.SetText("DisabilityDescription", adj.Description());
         t.SetText("AppliesToLabelStandalone", adj.AppliesToDisplayLabel());
         t.SetFloat("AdjustmentPercentStandalone", adj.PercentageAdjustment() * 100);
-        t.SetFloat("ValueStandalone", adj.GetValue());
+        t.SetFloat("ValueStandalone", values.value(i));
         const TRVXAccAdjustmentType type = adj.AppliesTo();
         const bool particular = type == atParticularAncillary || type == atParticularOther || type == atParticularBasic;
         t.SetText("IndividualAdjustmentID", particular ? adj.ParticularAccID() : QString());

@@ -62,15 +62,19 @@ struct TAdjustmentLine
 {
     QString List;
     const TRVXAccAdjustment* Adjustment;
+    double Value;
 };
 
 QList<TAdjustmentLine> Adjustments(const TRVXAccommodationList& a)
 {
+    // The values of each list at once: one adjustment at a time would work the base rents out again each time.
     QList<TAdjustmentLine> adjustments;
+    const QList<double> groundFloor = a.GroundFloorAdjustmentValues();
     for (int i = 0; i < a.NumberOfGFAdjustments(); ++i)
-        adjustments.append({QStringLiteral("GF"), a.GFAdjustment(i)});
+        adjustments.append({QStringLiteral("GF"), a.GFAdjustment(i), groundFloor.value(i)});
+    const QList<double> other = a.OtherAdjustmentValues();
     for (int i = 0; i < a.NumberOfAncillaryAdjustments(); ++i)
-        adjustments.append({QStringLiteral("Other"), a.AncillaryAdjustment(i)});
+        adjustments.append({QStringLiteral("Other"), a.AncillaryAdjustment(i), other.value(i)});
     return adjustments;
 }
 
@@ -103,7 +107,7 @@ QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShop
     for (const TAdjustmentLine& line : Adjustments(a))
         adjustments << QStringLiteral("{\"List\": %1, \"Description\": %2, \"Value\": %3}")
                            .arg(JsonString(line.List), JsonString(line.Adjustment->Description()),
-                                JsonNumber(line.Adjustment->GetValue()));
+                                JsonNumber(line.Value));
     members << QStringLiteral("\"Adjustments\": [") + adjustments.join(QStringLiteral(",\n    ")) + u']';
 
     if (iSolved)
@@ -154,7 +158,7 @@ QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TSho
             out += QStringLiteral("  %1 %2 %3\n")
                        .arg(adj.List, -12)
                        .arg(adj.Adjustment->Description().left(39), -39)
-                       .arg(Money(adj.Adjustment->GetValue()), 14);
+                       .arg(Money(adj.Value), 14);
     }
     if (iSolved) {
         out += u'\n';
