@@ -302,6 +302,30 @@ private Q_SLOTS:
                  qPrintable(QString::number(list.GetTotalERVDeductionsAndAdjustments(), 'f', 6)));
     }
 
+    void listsOfAdjustmentValuesMatchEachAdjustment()
+    {
+        // The values worked out for a whole list at once are those of each adjustment on its own, also for
+        // rows named twice, named rows that are gone and amounts.
+        QRandomGenerator random(20261217);
+        for (int sample = 0; sample < 500; ++sample) {
+            TRVXAccommodationList list;
+            BuildRandomAnalysis(list, random);
+            list.SetZoneARate(10 + random.generateDouble() * 90);
+            const QList<double> groundFloor = list.GroundFloorAdjustmentValues();
+            QCOMPARE(groundFloor.size(), list.NumberOfGFAdjustments());
+            for (int i = 0; i < groundFloor.size(); ++i)
+                QCOMPARE(groundFloor.at(i), list.GFAdjustment(i)->GetValue());
+            const QList<double> other = list.OtherAdjustmentValues();
+            QCOMPARE(other.size(), list.NumberOfAncillaryAdjustments());
+            double total = 0;
+            for (int i = 0; i < other.size(); ++i) {
+                QCOMPARE(other.at(i), list.AncillaryAdjustment(i)->GetValue());
+                total += other.at(i);
+            }
+            QCOMPARE(list.GetAncillaryAdjustmentsTotal(), total);
+        }
+    }
+
     void backSolveReproducesTheTargetRent()
     {
         // For random analyses the rate solved from a headline rent gives that headline rent back,

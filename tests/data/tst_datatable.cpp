@@ -231,6 +231,40 @@ private Q_SLOTS:
         QCOMPARE(table.Filter(), filter);
     }
 
+    void theKeyIndexFollowsEveryChange()
+    {
+        TRVXDataTable table("cdParts", PartColumns());
+        table.SetKeyColumn("Code");
+        table.CreateDataSet();
+        for (int i = 0; i < 50; ++i)
+            AddRow(table, QStringLiteral("K%1").arg(i), QStringLiteral("Part %1").arg(i));
+        QVERIFY(table.Locate("Code", "k7")); // keys compare without regard to case
+        QCOMPARE(table.AsText("Name"), QStringLiteral("Part 7"));
+        table.Edit();
+        table.SetText("Code", "Renamed");
+        table.Post();
+        QVERIFY(!table.Locate("Code", "K7"));
+        QVERIFY(table.Locate("Code", "renamed"));
+        QVERIFY(table.Locate("Code", "K3"));
+        table.Delete();
+        QVERIFY(!table.Locate("Code", "K3"));
+        QVERIFY(table.Locate("Code", "K49"));
+        QCOMPARE(table.AsText("Name"), QStringLiteral("Part 49"));
+        AddRow(table, "K49", "Again 49");
+        QVERIFY(table.Locate("Code", "K49"));
+        QCOMPARE(table.AsText("Name"), QStringLiteral("Part 49")); // the first row with the key
+        // A filtered table finds the first row of the key that shows.
+        table.SetFilter("Name='Again 49'");
+        table.SetFiltered(true);
+        QVERIFY(table.Locate("Code", "K49"));
+        QCOMPARE(table.AsText("Name"), QStringLiteral("Again 49"));
+        QVERIFY(!table.Locate("Code", "K10"));
+        table.SetFiltered(false);
+        table.Close();
+        table.CreateDataSet();
+        QVERIFY(!table.Locate("Code", "K10"));
+    }
+
     void visibleRowsReadAsTheyStandWithoutMoving()
     {
         TRVXDataTable table("cdParts", PartColumns());
