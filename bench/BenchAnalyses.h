@@ -62,18 +62,19 @@ inline void BuildTenancyOfSections(TRVXAccTransactionManager& ioManager, int iSe
     }
 }
 
-// A zoned analysis of 200 rows and 40 adjustments: 80 zones, 100 ancillary areas (every third at its
-// own rate), 20 items of other income, 20 ground-floor adjustments (half on one zone each) and 20
-// other adjustments of four kinds, with rent free and a Zone A rate.
-inline void BuildAnalysisOf200Rows(TRVXAccommodationList& ioList)
+// A zoned analysis of iRows rows and iRows / 5 adjustments: 40 % zones, 50 % ancillary areas (every
+// third at its own rate), 10 % other income, ground-floor adjustments (half on one zone each) and other
+// adjustments of four kinds, two specifications, rent free and a Zone A rate. 200 rows give the
+// analysis of the calculator's budgets.
+inline void BuildAnalysisOfRows(TRVXAccommodationList& ioList, int iRows)
 {
     ioList.SetAccommodationType(accZoned);
-    for (int i = 0; i < 80; ++i) {
+    for (int i = 0; i < iRows * 2 / 5; ++i) {
         TRVXZonedAccommodation* zone = ioList.AddGFAccommodation();
         zone->SetArea(50 + i);
         zone->SetDenominator(1 + i % 4);
     }
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < iRows / 2; ++i) {
         TRVXAncillaryAccommodation* row = ioList.AddAncillaryAccommodation();
         row->SetArea(100 + i);
         if (i % 3 == 0) {
@@ -81,19 +82,22 @@ inline void BuildAnalysisOf200Rows(TRVXAccommodationList& ioList)
             row->SetOtherRate(5);
         }
     }
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < iRows / 10; ++i)
         ioList.AddOtherIncome()->SetRent(100 * i);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < iRows / 10; ++i) {
         TRVXAccAdjustment* gf = ioList.AddGFAdjustment();
         gf->SetPercentageAdjustment(-0.01);
         if (i % 2)
             gf->SetParticularAccID(ioList.GFAccommodation(i)->ExternalReference());
         gf->SetAppliesTo(i % 2 ? atParticularZone : atGroundFloor);
         TRVXAccAdjustment* other = ioList.AddAncillaryAdjustment();
-        const TRVXAccAdjustmentType types[] = {atOverall, atOverallAndGFAdj, atAncillary, atOtherIncome};
+        const TRVXAccAdjustmentType types[] = {atOverall, atOverallAndGFAdj, atAncillary, atParticularAncillary};
         other->SetAppliesTo(types[i % 4]);
+        other->SetParticularAccID(ioList.AncillaryAccommodation(i)->ExternalReference());
         other->SetPercentageAdjustment(0.01);
     }
+    ioList.AddSpecification()->SetSpecification(QStringLiteral("Air conditioning"));
+    ioList.AddSpecification()->SetSpecification(QStringLiteral("Rear servicing"));
     ioList.SetRentFreePeriodInMonths(6);
     ioList.SetZoneARate(50);
 }

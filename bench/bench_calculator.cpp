@@ -23,7 +23,7 @@ private Q_SLOTS:
     void buildTheScreen()
     {
         TRVXAccommodationList list;
-        BuildAnalysisOf200Rows(list);
+        BuildAnalysisOfRows(list, 200);
         TShopwiseFrame frame;
         frame.resize(1100, 900);
         frame.show();
@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         QFETCH(int, behaviour);
         TRVXAccommodationList list;
-        BuildAnalysisOf200Rows(list);
+        BuildAnalysisOfRows(list, 200);
         list.SetERVSay(400000);
         TShopwiseFrame frame;
         frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));

@@ -1,52 +1,12 @@
-// The print preparation: an analysis of 200 rows and 40 adjustments written into the report tables
-// with its key report row, as each showing of the report page does.
+// The print preparation: analyses of 200, 400 and 800 rows (and a fifth as many adjustments) written into
+// the report tables with their key report row, as each showing of the report page does; each doubling
+// should cost about twice as much.
+
+#include "BenchAnalyses.h"
 
 #include "data/dmSWC.h"
 
 #include <QTest>
-
-namespace {
-
-// iRows rows (40% zones, 50% ancillary areas, a third of them at their own rate, 10% other income),
-// iRows / 5 adjustments and two specifications.
-void BuildPrintedAnalysis(TRVXAccommodationList& ioList, int iRows)
-{
-    ioList.SetAccommodationType(accZoned);
-    for (int i = 0; i < iRows * 2 / 5; ++i) {
-        TRVXZonedAccommodation* zone = ioList.AddGFAccommodation();
-        zone->SetArea(50 + i);
-        zone->SetDenominator(1 + i % 4);
-    }
-    for (int i = 0; i < iRows / 2; ++i) {
-        TRVXAncillaryAccommodation* row = ioList.AddAncillaryAccommodation();
-        row->SetArea(100 + i);
-        if (i % 3 == 0) {
-            row->SetUseOtherRate(true);
-            row->SetOtherRate(5);
-        }
-    }
-    for (int i = 0; i < iRows / 10; ++i)
-        ioList.AddOtherIncome()->SetRent(100 * i);
-    for (int i = 0; i < iRows / 10; ++i) {
-        TRVXAccAdjustment* gf = ioList.AddGFAdjustment();
-        gf->SetPercentageAdjustment(-0.01);
-        if (i % 2)
-            gf->SetParticularAccID(ioList.GFAccommodation(i)->ExternalReference());
-        gf->SetAppliesTo(i % 2 ? atParticularZone : atGroundFloor);
-        TRVXAccAdjustment* other = ioList.AddAncillaryAdjustment();
-        const TRVXAccAdjustmentType types[] = {atOverall, atOverallAndGFAdj, atAncillary, atParticularAncillary};
-        other->SetAppliesTo(types[i % 4]);
-        other->SetParticularAccID(ioList.AncillaryAccommodation(i)->ExternalReference());
-        other->SetPercentageAdjustment(0.01);
-    }
-    ioList.AddSpecification()->SetSpecification(QStringLiteral("Air conditioning"));
-    ioList.AddSpecification()->SetSpecification(QStringLiteral("Rear servicing"));
-    ioList.SetRentFreePeriodInMonths(6);
-    ioList.SetERVSay(500000);
-    ioList.CalculateZoneARateFromTargetRent(500000, true);
-}
-
-} // namespace
 
 class BenchPrintPreparation : public QObject
 {
@@ -64,7 +24,9 @@ private Q_SLOTS:
     {
         QFETCH(int, rows);
         TRVXAccommodationList list;
-        BuildPrintedAnalysis(list, rows);
+        BuildAnalysisOfRows(list, rows);
+        list.SetERVSay(500000);
+        list.CalculateZoneARateFromTargetRent(500000, true);
         TdmdSWC module;
         module.SetShopwiseMode(swcmStandAlone);
         QBENCHMARK

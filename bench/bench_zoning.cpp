@@ -12,7 +12,7 @@ private Q_SLOTS:
     void allTotalsAndOneBackSolve()
     {
         TRVXAccommodationList list;
-        BuildAnalysisOf200Rows(list);
+        BuildAnalysisOfRows(list, 200);
 
         double sink = 0;
         QBENCHMARK

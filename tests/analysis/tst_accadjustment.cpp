@@ -1,6 +1,6 @@
 // Adjustments: values from base rents, codes, blanks, applies-to choices and re-keying.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The analysis: defaults, row lists, notifications, model codes, unit conversion and linking.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include "objects/RVXClock.h"
 

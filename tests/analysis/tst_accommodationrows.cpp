@@ -1,6 +1,6 @@
 // Accommodation rows: weightings, the pushed Zone A rate, weighted areas, rents, blanks and notifications.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include <QTest>
 

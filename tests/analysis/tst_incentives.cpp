@@ -1,6 +1,6 @@
 // Incentives: rent free, fit-out, capital contribution and fit-out allowance as annual deductions.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Analyses and tenancies in object files: layout, round trips, older files, copies and bad input.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -316,7 +316,7 @@ private Q_SLOTS:
     void tenancyFileRebuildsTransactionsAndTheirAnalyses()
     {
         std::unique_ptr<TRVXAccTransactionManager> m =
-            ReadAs<TRVXAccTransactionManager>(RVX_TEST_DATA_DIR "/tenancy.edacc");
+            ReadAs<TRVXAccTransactionManager>(RVX_FIXTURES_DIR "/tenancy.edacc");
         QVERIFY(m);
         QCOMPARE(m->BudgetRent()->RVXID(), QStringLiteral("B1"));
         QCOMPARE(m->BudgetRent()->Parent(), m.get());

@@ -1,6 +1,6 @@
 // Transactions and tenancies: analyses, the single master, budget rents and the address record.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAddress.h"

@@ -1,6 +1,6 @@
 // The zoning calculation: ITZA, totals per model, and the closed-form back-solve.
 
-#include "AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 #include <QRandomGenerator>
 #include <QTest>

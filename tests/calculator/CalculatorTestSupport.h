@@ -5,6 +5,8 @@
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/frAccomDataFrame.h"
+#include "support/RVXAnalysisBuilders.h"
+#include "support/RVXShownWidgets.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

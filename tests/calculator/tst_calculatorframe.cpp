@@ -27,13 +27,6 @@
 
 namespace {
 
-bool ShowActive(QWidget& ioWidget)
-{
-    ioWidget.resize(1100, 900);
-    ioWidget.show();
-    return QTest::qWaitForWindowActive(&ioWidget);
-}
-
 // A zoned analysis of three zones (400 A/1, 400 A/2, 400 A/4 = ITZA 700) at £50 Zone A.
 void BuildThreeZones(TRVXAccommodationList& ioList)
 {

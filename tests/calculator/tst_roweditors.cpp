@@ -21,20 +21,6 @@
 
 namespace {
 
-bool ShowActive(QWidget& ioWidget)
-{
-    ioWidget.resize(1100, 900);
-    ioWidget.show();
-    return QTest::qWaitForWindowActive(&ioWidget);
-}
-
-TRVXZonedAccommodation* AddZone(TRVXAccommodationList& ioList, double iArea)
-{
-    TRVXZonedAccommodation* zone = ioList.AddGFAccommodation();
-    zone->SetArea(iArea);
-    return zone;
-}
-
 } // namespace
 
 class TestRowEditors : public QObject

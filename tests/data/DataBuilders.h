@@ -3,7 +3,7 @@
 // Analyses for the data layer tests: one of each model with every row kind and adjustment type
 // that model uses.
 
-#include "../analysis/AnalysisBuilders.h"
+#include "support/RVXAnalysisBuilders.h"
 
 inline void AddIncentives(TRVXAccommodationList& ioList)
 {

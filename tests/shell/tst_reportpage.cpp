@@ -173,7 +173,7 @@ private Q_SLOTS:
         // to the one analysis.
         TMailCapture mail(Work(QString()));
         const QString file = Work(QStringLiteral("tenancy.edacc"));
-        QVERIFY(QFile::copy(QStringLiteral(RVX_EXAMPLES_DIR "/../tests/analysis/data/tenancy.edacc"), file));
+        QVERIFY(QFile::copy(QStringLiteral(RVX_FIXTURES_DIR "/tenancy.edacc"), file));
         QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
@@ -186,7 +186,7 @@ private Q_SLOTS:
             auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
             return manager ? manager->NumberOfAnalyses() : 0;
         };
-        QCOMPARE(analyses(file), analyses(QStringLiteral(RVX_EXAMPLES_DIR "/../tests/analysis/data/tenancy.edacc")));
+        QCOMPARE(analyses(file), analyses(QStringLiteral(RVX_FIXTURES_DIR "/tenancy.edacc")));
         QVERIFY(analyses(file) > 1);
     }
 

@@ -216,7 +216,7 @@ private Q_SLOTS:
 
     void tenancyFileReportsItsFirstAnalysis()
     {
-        const TRun run = RunCli({"calc", RVX_EXAMPLES_DIR "/../tests/analysis/data/tenancy.edacc", "--json"});
+        const TRun run = RunCli({"calc", RVX_FIXTURES_DIR "/tenancy.edacc", "--json"});
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(QJsonDocument::fromJson(run.Out).object().value("GFERV").toDouble(), 20000.0);
     }

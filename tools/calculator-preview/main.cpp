@@ -11,6 +11,8 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
+#include "RVXWindowShot.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -30,19 +32,6 @@ TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
         return analysis;
     auto* manager = dynamic_cast<TRVXAccTransactionManager*>(iRoot);
     return manager ? manager->AnalysisToOpen() : nullptr;
-}
-
-// Saves the window with its frame as the window manager drew it.
-bool SaveScreenshot(QWidget* iWindow, const QString& iFile)
-{
-    const QRect frame = iWindow->frameGeometry().adjusted(-2, -2, 2, 2); // the frame extents can arrive late
-    const QPixmap screen = iWindow->screen()->grabWindow(0);
-    // The grab is in device pixels; the geometry in device-independent ones (QT_SCALE_FACTOR).
-    const qreal ratio = screen.devicePixelRatio();
-    const QPixmap shot = screen.copy(QRect(frame.topLeft() * ratio, frame.size() * ratio));
-    const bool saved = shot.save(iFile);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(iFile));
-    return saved;
 }
 
 } // namespace
@@ -107,7 +96,7 @@ int main(int argc, char** argv)
     frame->DoOnShow();
 
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(900, &app, [&] { app.exit(SaveScreenshot(&window, screenshot) ? 0 : 1); });
+        QTimer::singleShot(900, &app, [&] { app.exit(SaveWindowShot(&window, screenshot) ? 0 : 1); });
     }
     return app.exec();
 }

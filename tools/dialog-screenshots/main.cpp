@@ -8,6 +8,8 @@
 #include "desktop/Getdate.h"
 #include "desktop/fmGetPassword.h"
 
+#include "RVXWindowShot.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -30,11 +32,8 @@ bool Capture(QWidget* iDialog, const QString& iFile)
     QEventLoop wait;
     QTimer::singleShot(700, &wait, &QEventLoop::quit);
     wait.exec();
-    const QRect frame = iDialog->frameGeometry().adjusted(-8, -32, 8, 8); // the frame extents can arrive late
-    const QPixmap shot = iDialog->screen()->grabWindow(0).copy(frame);
+    const bool saved = SaveWindowShot(iDialog, iFile);
     iDialog->hide();
-    const bool saved = shot.save(iFile);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(iFile));
     return saved;
 }
 

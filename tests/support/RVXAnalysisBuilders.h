@@ -1,16 +1,18 @@
 #pragma once
 
-// Small builders shared by the analysis tests.
+// Builders of analyses shared by the tests of every layer.
 
 #include "analysis/RVXAccommodation.h"
 
 #include <initializer_list>
 
-inline TRVXZonedAccommodation* AddZone(TRVXAccommodationList& ioList, double iArea, double iDenominator)
+// A zone of that area; a denominator of 0 keeps the one the analysis gives a new zone in its place.
+inline TRVXZonedAccommodation* AddZone(TRVXAccommodationList& ioList, double iArea, double iDenominator = 0)
 {
     TRVXZonedAccommodation* zone = ioList.AddGFAccommodation();
     zone->SetArea(iArea);
-    zone->SetDenominator(iDenominator);
+    if (iDenominator != 0)
+        zone->SetDenominator(iDenominator);
     return zone;
 }
 
