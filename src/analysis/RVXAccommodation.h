@@ -1,7 +1,9 @@
 #pragma once
 
 // The rental analysis model: accommodation rows, adjustments, the analysis with its seven row
-// lists, incentives and the zoning calculation.
+// lists, incentives and the zoning calculation. RVXAccommodation.cpp implements the rows and the
+// adjustment, RVXAccommodationList.cpp the analysis and its lists, RVXIncentives.cpp the incentives and
+// RVXZoningCalculation.cpp the totals and the back-solve.
 
 #include "objects/RVXCurrency.h"
 #include "objects/RVXDateTime.h"
@@ -569,7 +571,7 @@ private:
     TRVXRowList<TRVXOtherAccommodation> fOtherIncome;
     TRVXRowList<TRVXBasicAccommodation> fBasicAccom;
     TRVXRowList<TRVXAccSpecification> fSpecs;
-    bool fDontSendChangeMessage = false;
+    bool fDontSendChangeMessage = false; // a new rate is being pushed to every row: one change event at the end
     double fZoneARate = 0;
     bool fDimensionsAreMetric = false;
     TRVXAccommodationType fAccommodationType = accZoned;

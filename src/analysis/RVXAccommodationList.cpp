@@ -821,9 +821,12 @@ void TRVXAccommodationList::ClearExternalReferences()
     ResetExternalReferences(fSpecs);
 }
 
+// The analysis's own conversion keeps the four-figure factor its files were always converted with (not
+// the exact 0.09290304), so converting an analysis gives the figures users have on record.
+constexpr double kSquareMetresPerSquareFoot = 0.0929;
+
 void TRVXAccommodationList::ConvertFromImperialToMetric()
 {
-    constexpr double kSquareMetresPerSquareFoot = 0.0929;
     fDimensionsAreMetric = true;
     const auto convert = [&](TRVXAccommodation* iRow) {
         iRow->SetArea(iRow->Area() * kSquareMetresPerSquareFoot);
@@ -838,7 +841,6 @@ void TRVXAccommodationList::ConvertFromImperialToMetric()
 
 void TRVXAccommodationList::ConvertFromMetricToImperial()
 {
-    constexpr double kSquareMetresPerSquareFoot = 0.0929;
     fDimensionsAreMetric = false;
     const auto convert = [&](TRVXAccommodation* iRow) {
         iRow->SetArea(iRow->Area() / kSquareMetresPerSquareFoot);

@@ -230,7 +230,7 @@ private:
     TRVXAccTransactionManager* fTransMan = nullptr;
     TRVXAccommodationList* fAccList = nullptr;
     QString fCurrentFileName;
-    bool fPrintPanelInvisible = false;
+    bool fPrintPanelInvisible = false; // the report is on screen (named after the panel it hides)
     TSWCImportToEDEvent fOnImportToED;
 
     bool fFileHoldsTransMan = false; // the analysis came from a transaction file: saving writes the tenancy
