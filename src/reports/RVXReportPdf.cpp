@@ -98,8 +98,7 @@ QByteArray WithDocumentInfo(const QByteArray& iPdf, const TRVXPdfInfo& iInfo)
         const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
     } catch (const std::exception& error) {
-        throw TRVXError(QStringLiteral("The PDF document information could not be written: %1")
-                            .arg(ErrorText(error)));
+        throw TRVXError(QStringLiteral("The PDF document information could not be written: %1").arg(ErrorText(error)));
     }
 }
 
