@@ -103,5 +103,7 @@ TEXEVersionData GetExeVersionInfo(const QString& FileName)
 
 QString GetWindowsUserName()
 {
-    return rvx::platform::LogonUserName();
+    // A name of one character is no name the system meant: callers get an empty text instead.
+    const QString name = rvx::platform::LogonUserName();
+    return name.size() < 2 ? QString() : name;
 }

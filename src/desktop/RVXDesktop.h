@@ -47,6 +47,6 @@ void LaunchFile(const QString& FileName, const QString& Parameters = {}, const Q
 // other file has none and throws TRVXError. An empty name means the running program.
 TEXEVersionData GetExeVersionInfo(const QString& FileName);
 
-// The logon name of the current user; empty when the system reports none. Throws TRVXError when the
-// system cannot tell.
+// The logon name of the current user; empty when it is shorter than two characters. Throws TRVXError
+// with the system's message when the system cannot tell.
 QString GetWindowsUserName();

@@ -62,12 +62,14 @@ QString LogonUserName()
     const passwd* entry = getpwuid(geteuid());
     if (entry && entry->pw_name)
         return QString::fromLocal8Bit(entry->pw_name);
-    const QString fromEnvironment = qEnvironmentVariable("USER");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
+    // The account database could not be read: that is the system's error to report.
     if (errno != 0)
         throw TRVXError(QString::fromLocal8Bit(std::strerror(errno)));
-    return {};
+    // An account the database does not list (a container's user) is known by its environment only.
+    const QString fromEnvironment = qEnvironmentVariable("USER");
+    if (fromEnvironment.isEmpty())
+        throw TRVXError(QStringLiteral("No user name is known for the user id %1.").arg(geteuid()));
+    return fromEnvironment;
 }
 
 } // namespace rvx::platform

@@ -33,7 +33,7 @@ QString LogonUserName()
     DWORD size = UNLEN + 1;
     if (!GetUserNameW(buffer, &size))
         throw TRVXError(qt_error_string(-1));
-    return size < 2 ? QString() : QString::fromWCharArray(buffer, static_cast<qsizetype>(size) - 1);
+    return QString::fromWCharArray(buffer, static_cast<qsizetype>(size) - 1);
 }
 
 } // namespace rvx::platform

@@ -34,16 +34,33 @@ QString FormatValue(const TRVXPropertyInfo& iInfo, const QVariant& iValue, QChar
     return QString();
 }
 
-// The date and time of saving in the user's short date and long time forms; midnight shows no time.
-QString FileCreatedText()
+// The user's long time form without the time zone Qt's long form adds: the file's form never had one.
+QString LongTimeFormat(const QLocale& iLocale)
 {
-    const QLocale locale;
-    const QDateTime now = rvx::currentDateTime();
-    QString text = locale.toString(now.date(), QLocale::ShortFormat);
-    if (now.time() != QTime(0, 0))
-        text += u' ' + locale.toString(now.time(), QStringLiteral("HH:mm:ss"));
+    const QString qtForm = iLocale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (QChar c : qtForm) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        format += c;
+    }
+    return format.simplified();
+}
+
+} // namespace
+
+QString FileCreatedText(const QDateTime& iWhen, const QLocale& iLocale)
+{
+    QString text = iLocale.toString(iWhen.date(), QLocale::ShortFormat);
+    if (iWhen.time() != QTime(0, 0))
+        text += u' ' + iLocale.toString(iWhen.time(), LongTimeFormat(iLocale));
     return text;
 }
+
+namespace {
 
 } // namespace
 
@@ -78,7 +95,7 @@ void TRVXObjectSaver::SaveRVXObjects(TRVXSaveableObject* iObjectToSave, const QS
         QString rest = CreateTextForObject(iObjectToSave);
         fFlush = nullptr;
         rest.append(u"\r\nFileCreated=");
-        rest.append(FileCreatedText());
+        rest.append(FileCreatedText(rvx::currentDateTime(), QLocale()));
         rest.append(u"\r\n");
         if (!file.Write(rest))
             throw TNeedsUtf8();

@@ -2,9 +2,15 @@
 
 #include "objects/rvxsaveableobject.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QStringList>
 
 #include <functional>
+
+// The text of a file's closing "FileCreated=" line: the date in the locale's short form and the time in
+// its long form (without a time zone); a time of exactly midnight is left out. Nothing reads it back.
+QString FileCreatedText(const QDateTime& iWhen, const QLocale& iLocale);
 
 // Writes an object tree as the text object-file format: one section per object, headed
 // "[" + class key + ":" + identifier + "]", with one "Name=value" line per persisted property.

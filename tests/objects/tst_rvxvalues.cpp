@@ -1,8 +1,9 @@
-// Currency amounts and day counts.
+// Currency amounts, day counts and the date a file was written.
 
 #include "objects/RVXCurrency.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
+#include "objects/RVXObjectSaver.h"
 
 #include <QTest>
 
@@ -13,6 +14,29 @@ class TestRVXValues : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void fileCreatedInTheUsersForms_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+        const QLocale american(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("British") << british << QTime(9, 5, 7) << "04/03/2026 09:05:07";
+        QTest::newRow("American, 12-hour clock") << american << QTime(21, 5, 7) << "3/4/26 9:05:07 PM";
+        QTest::newRow("German") << german << QTime(9, 5, 7) << "04.03.26 09:05:07";
+        QTest::newRow("midnight shows no time") << british << QTime(0, 0) << "04/03/2026";
+        QTest::newRow("a second past midnight") << british << QTime(0, 0, 1) << "04/03/2026 00:00:01";
+    }
+
+    void fileCreatedInTheUsersForms()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(FileCreatedText(QDateTime(QDate(2026, 3, 4), time), locale), text);
+    }
+
     void currencyRoundsHalfToEven_data()
     {
         QTest::addColumn<double>("value");
