@@ -2,7 +2,7 @@
 // analyses of 10,000 sections, one of rows only and one in which a quarter of the sections are
 // adjustments on the overall rent and the ground-floor adjustments.
 //
-//   bench_totals [RUNS]
+//   bench_totals [RUNS]   (SHOPWISE_CLI_PATH names another build of the command line to time)
 
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -52,7 +52,8 @@ double BestCalcSeconds(const QString& iFile, int iRuns)
         QProcess process;
         QElapsedTimer clock;
         clock.start();
-        process.start(QStringLiteral(SHOPWISE_CLI), {QStringLiteral("calc"), iFile, QStringLiteral("--json")});
+        process.start(qEnvironmentVariable("SHOPWISE_CLI_PATH", QStringLiteral(SHOPWISE_CLI)),
+                      {QStringLiteral("calc"), iFile, QStringLiteral("--json")});
         process.waitForFinished(600000);
         best = std::min(best, clock.nsecsElapsed() / 1e9);
         if (process.exitCode() != 0)
