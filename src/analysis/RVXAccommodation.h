@@ -515,8 +515,12 @@ public:
     double GetTotalERVAndDeductions() const;
     double GetTotalERVDeductionsAndAdjustments() const;
 
-    // Solves the Zone A rate that makes the total rent equal iTargetRent (closed form).
+    // Solves the Zone A rate that makes the total rent equal iTargetRent (closed form). Where the weighted
+    // area valued at the rate is not above 0 there is no rate to find, and both rates come back 0.
     TShopwiseRec CalculateZoneARateFromTargetRent(double iTargetRent, bool iSetZoneARate);
+    // The weighted area valued at the Zone A rate, with every adjustment's share of it: the rent grows
+    // by this much for each pound of the rate.
+    double RateLinkedWeightedArea() const;
     // Refreshes TargetRentForDeductions and ZoneARateNoIncentives from the Rent Say.
     void CalculateZoneARateFromERVSay();
 

@@ -301,13 +301,7 @@ TShopwiseRec TRVXAccommodationList::CalculateZoneARateFromTargetRent(double iTar
     Result.AreDeductions = deductions != 0;
     const double c = Result.AreDeductions ? a - deductions : a;
 
-    double w = LinkedAncillaryWeightedArea() + OtherAdjustmentSharesOfLinkedAncillaryArea();
-    if (zoned) {
-        w += GetTotalWeightedGroundFloorArea(false);
-        w += GroundFloorPercentageAdjustmentAreas();
-        w += OtherAdjustmentSharesOfGroundFloorArea();
-    }
-
+    const double w = RateLinkedWeightedArea();
     if (w > 0) {
         Result.ZoneAWithDeductions = c / w;
         Result.ZoneAWithoutDeductions = a / w;
@@ -316,6 +310,19 @@ TShopwiseRec TRVXAccommodationList::CalculateZoneARateFromTargetRent(double iTar
         SetZoneARate(Result.ZoneAWithDeductions);
     fZoneARateNoIncentives = Result.ZoneAWithoutDeductions;
     return Result;
+}
+
+double TRVXAccommodationList::RateLinkedWeightedArea() const
+{
+    if (UsesBasicRows(fAccommodationType))
+        return 0;
+    double w = LinkedAncillaryWeightedArea() + OtherAdjustmentSharesOfLinkedAncillaryArea();
+    if (fAccommodationType == accZoned) {
+        w += GetTotalWeightedGroundFloorArea(false);
+        w += GroundFloorPercentageAdjustmentAreas();
+        w += OtherAdjustmentSharesOfGroundFloorArea();
+    }
+    return w;
 }
 
 void TRVXAccommodationList::CalculateZoneARateFromERVSay()

@@ -336,3 +336,21 @@ void TAccomDataFrame::dropEvent(QDropEvent* iEvent)
     if (fOnDropFrame)
         fOnDropFrame(dragged, this);
 }
+
+void TAccomDataFrame::MarkProblem(QWidget* ioBox, const QString& iHint)
+{
+    RVXCalcColours::SetTextColour(ioBox,
+                                  iHint.isEmpty() ? RVXCalcColours::WindowTextColour() : RVXCalcColours::Warning());
+    if (ioBox->toolTip() != iHint)
+        ioBox->setToolTip(iHint);
+}
+
+QString TAccomDataFrame::NegativeAreaHint()
+{
+    return QStringLiteral("An area cannot be below 0: enter the area as a positive figure.");
+}
+
+QString TAccomDataFrame::NoWeightingHint()
+{
+    return QStringLiteral("A/0 is not a weighting: choose this row's weighting from the list.");
+}

@@ -120,6 +120,11 @@ protected:
     // tag makes it take the arrow keys.
     void AddEditor(QWidget* iEditor, int iTag = 0);
     void OnControlFocusChanged(QWidget* iEditor, bool iFocusIn);
+    // Marks a box of the row as wrong (red text, the hint as its tooltip); an empty hint clears the mark.
+    static void MarkProblem(QWidget* ioBox, const QString& iHint);
+    // The hint of an area below 0, and of an A/x weighting of 0, for the rows that have them.
+    static QString NegativeAreaHint();
+    static QString NoWeightingHint();
     QWidget* EditorOf(QObject* iObject) const;
 
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;

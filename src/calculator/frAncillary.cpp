@@ -252,8 +252,15 @@ void TAncillaryFrame::StoreArea()
 
 void TAncillaryFrame::Recalculate()
 {
-    if (fAncillaryArea)
-        edRent->ShowText(FormatNumberStyle(fAncillaryArea->TotalERV(), 0));
+    if (!fAncillaryArea)
+        return;
+    edRent->ShowText(FormatNumberStyle(fAncillaryArea->TotalERV(), 0));
+    MarkProblem(edAncillaryArea, fAncillaryArea->Area() < 0 ? NegativeAreaHint() : QString());
+    if (cbWeightings) {
+        const bool unweighted = fAncillaryArea->AccommodationType() == accZoned && !fAncillaryArea->GetUseOtherRate() &&
+                                fAncillaryArea->Denominator() == 0;
+        MarkProblem(cbWeightings, unweighted ? NoWeightingHint() : QString());
+    }
 }
 
 void TAncillaryFrame::Refresh()

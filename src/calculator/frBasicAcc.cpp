@@ -89,8 +89,10 @@ void TBasicAccFrame::StoreBasicAcc()
 
 void TBasicAccFrame::Recalculate()
 {
-    if (fBasicAcc)
-        edRent->ShowText(FormatNumberStyle(fBasicAcc->TotalERV(), 0));
+    if (!fBasicAcc)
+        return;
+    edRent->ShowText(FormatNumberStyle(fBasicAcc->TotalERV(), 0));
+    MarkProblem(edArea, fBasicAcc->Area() < 0 ? NegativeAreaHint() : QString());
 }
 
 void TBasicAccFrame::Refresh()

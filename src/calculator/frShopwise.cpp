@@ -45,6 +45,12 @@ using namespace RVXCalcLayout;
 const QString kRentSayMessage =
     QStringLiteral("You must enter a Rent Say value in order to recalculate the Zone A Rate");
 
+// The rate before incentives, shown in brackets beside the net effective rate.
+QString HeadlineRateText(double iRate)
+{
+    return QStringLiteral("(headline %1)").arg(FormatCurrencyStyle(iRate, 2));
+}
+
 QString Money(double iValue)
 {
     return FormatCurrencyStyle(iValue, 0);
@@ -124,7 +130,7 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
     const bool noDeductShown = list.AreThereIncentives() && list.ZoneARateNoIncentives() > 0 &&
                                list.ZoneARateNoIncentives() != list.ZoneARate();
     if (noDeductShown)
-        lblZoneANoDeduct->setText(QStringLiteral("(%1)").arg(FormatCurrencyStyle(list.ZoneARateNoIncentives(), 2)));
+        lblZoneANoDeduct->setText(HeadlineRateText(list.ZoneARateNoIncentives()));
     lblZoneANoDeduct->setVisible(noDeductShown);
     UpdateZoneAValueLabel();
     pnlClient->show();
@@ -995,12 +1001,27 @@ void TShopwiseFrame::btnGetZoneAClick()
         edRentSay->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // With no weighted area valued at the rate, no rate gives the Rent Say: the rate stays as it was, so
+    // that the rows and the totals keep agreeing, and the screen says why.
+    const double weightedArea = fAccList->RateLinkedWeightedArea();
+    if (weightedArea <= 0) {
+        const QString why =
+            QStringLiteral("The Zone A rate cannot be worked out from the Rent Say: the weighted area valued at the "
+                           "Zone A rate is %1, and a rate can only be found for an area above 0. Check the areas "
+                           "and weightings of the zones and other areas.")
+                .arg(FormatNumberStyle(weightedArea, 1));
+        lblZoneAValue->setText(QStringLiteral("Cannot be worked out"));
+        lblZoneAValue->setToolTip(why);
+        RVXCalcColours::SetTextColour(lblZoneAValue, RVXCalcColours::Warning());
+        if (!fAutoCalc)
+            Dialogs().ShowError(why);
+        return;
+    }
     try {
         const TShopwiseRec result = fAccList->CalculateZoneARateFromTargetRent(rentSay, true);
         edZoneARate->SetValue(result.ZoneAWithDeductions);
         if (result.AreDeductions)
-            lblZoneANoDeduct->setText(
-                QStringLiteral("(%1)").arg(FormatCurrencyStyle(result.ZoneAWithoutDeductions, 2)));
+            lblZoneANoDeduct->setText(HeadlineRateText(result.ZoneAWithoutDeductions));
         lblZoneANoDeduct->setVisible(result.AreDeductions);
         UpdateZoneAValueLabel();
         UpdateAccList();
@@ -1017,6 +1038,8 @@ void TShopwiseFrame::UpdateZoneAValueLabel()
     if (!lblZoneANoDeduct->isHidden())
         text += QLatin1Char(' ') + lblZoneANoDeduct->text();
     lblZoneAValue->setText(text);
+    lblZoneAValue->setToolTip(QString());
+    RVXCalcColours::SetTextColour(lblZoneAValue, RVXCalcColours::WindowTextColour());
 }
 
 double TShopwiseFrame::CopiedRentSay(double iDisplayedTotal, double iStep)

@@ -134,6 +134,8 @@ void TZoneFrame::Recalculate()
         return;
     edWeightedArea->ShowText(FormatNumberStyle(fZone->WeightedArea(), 1));
     edRent->ShowText(FormatNumberStyle(fZone->TotalERV(), 0));
+    MarkProblem(edZoneArea, fZone->Area() < 0 ? NegativeAreaHint() : QString());
+    MarkProblem(cbWeightings, fZone->Denominator() == 0 ? NoWeightingHint() : QString());
 }
 
 void TZoneFrame::Refresh()

@@ -175,6 +175,24 @@ void SetLoadProgress(TRVXLoadProgress* iProgress)
     progress() = iProgress;
 }
 
+bool ObjectFileIsComplete(const QString& iFileName)
+{
+    // The closing line is short: the end of the file holds it whole.
+    constexpr qint64 kTail = 1024;
+    QFile file(iFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > kTail)
+        file.seek(file.size() - kTail);
+    QByteArray tail = file.readAll();
+    while (!tail.isEmpty() && (tail.endsWith('\n') || tail.endsWith('\r') || tail.endsWith(' ')))
+        tail.chop(1);
+    const qsizetype lineStart = std::max(tail.lastIndexOf('\n'), tail.lastIndexOf('\r')) + 1;
+    const QByteArrayView line = QByteArrayView(tail).sliced(lineStart);
+    constexpr QByteArrayView kClosing("FileCreated="); // names compare without regard to case
+    return line.size() >= kClosing.size() && qstrnicmp(line.data(), kClosing.data(), kClosing.size()) == 0;
+}
+
 TRVXObjectLoader::~TRVXObjectLoader() = default;
 
 std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadObject(const QString& istrFileName)

@@ -49,6 +49,10 @@ public:
 };
 void SetLoadProgress(TRVXLoadProgress* iProgress);
 
+// Whether an object file ends with the "FileCreated=" line that closes every save. A file without it was
+// cut off or damaged after it was written: what it holds may be only part of the analysis.
+bool ObjectFileIsComplete(const QString& iFileName);
+
 // Reads an object file (or its lines) into a new object tree and links parents and children by
 // identifier. The caller owns the tree returned.
 class TRVXObjectLoader

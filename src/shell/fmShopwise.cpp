@@ -170,12 +170,10 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     connect(fUpdateCheck, &TRVXUpdateCheck::Finished, this, &TShopwiseQuickCalcForm::UpdateCheckFinished);
     fUpdateCheck->SetCurrentVersion(QStringLiteral(RVX_SHELL_VERSION));
 
-    if (!iCommandLineFile.isEmpty()) {
-        if (QFileInfo::exists(iCommandLineFile))
-            LoadAFile(iCommandLineFile, false);
-    } else {
+    if (iCommandLineFile.isEmpty() || !QFileInfo::exists(iCommandLineFile))
         fAccList->SetAccommodationType(ModelOfIndex(fModelButtons->checkedId()));
-    }
+    if (!iCommandLineFile.isEmpty())
+        LoadAFile(iCommandLineFile, false); // says so when the file does not exist
     SetRole(statusBar(), QPalette::Window, fWindowColour);
     fAccList->SetModified(false);
     UpdateActions();

@@ -65,9 +65,14 @@ void TShopwiseQuickCalcForm::actOpenFileExecute()
 
 void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurrentFile)
 {
-    if (iSaveCurrentFile && !QuerySaveChanges())
+    if (AFileName.isEmpty())
         return;
-    if (AFileName.isEmpty() || !QFileInfo::exists(AFileName))
+    // A file that has gone is reported before the save question, which would be asked for nothing.
+    if (!QFileInfo::exists(AFileName)) {
+        Dialogs().ShowError(QStringLiteral("The file %1 does not exist.").arg(QDir::toNativeSeparators(AFileName)));
+        return;
+    }
+    if (iSaveCurrentFile && !QuerySaveChanges())
         return;
 
     // Read first; the open analysis stays until the new one is in hand.
@@ -99,6 +104,12 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
         Dialogs().ShowError(failure);
         return;
     }
+    if (!ObjectFileIsComplete(AFileName) &&
+        !Dialogs().ConfirmYesNo(QStringLiteral("%1 looks incomplete: it does not end as every saved analysis does, "
+                                               "so it may have been cut off or damaged, and part of the analysis "
+                                               "may be missing.\n\nOpen what could be read?")
+                                    .arg(QDir::toNativeSeparators(AFileName))))
+        return;
 
     try {
         FinishViewAnimation();

@@ -88,6 +88,110 @@ private Q_SLOTS:
         QCOMPARE(Text(&frame, "edTotalCalcRent"), FormatCurrencyStyle(list.GetTotalERVDeductionsAndAdjustments(), 0));
     }
 
+    void aRateThatCannotBeFoundIsExplained_data()
+    {
+        QTest::addColumn<double>("area");
+        QTest::addColumn<int>("behaviour");
+        QTest::newRow("no area, by hand") << 0.0 << int(cbDefault);
+        QTest::newRow("negative area, by hand") << -100.0 << int(cbDefault);
+        QTest::newRow("negative area, rate follows the Rent Say") << -100.0 << int(cbRecalcZoneA);
+    }
+    // With no weighted area above 0 no rate gives the Rent Say: the screen says why, by hand in a message
+    // and in the recalculated rate's place, and keeps the rate, so that the rows and the total still agree
+    // (the rate once fell to 0 while the rows kept their rents).
+    void aRateThatCannotBeFoundIsExplained()
+    {
+        QFETCH(double, area);
+        QFETCH(int, behaviour);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        list.AddGFAccommodation()->SetArea(100);
+        list.SetZoneARate(10);
+        list.SetERVSay(1000);
+        TRVXScriptedDialogs dialogs;
+        TRVXDialogsScope scope(dialogs);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));
+        QVERIFY(ShowActive(frame));
+        TAccomDataFrame* zone = Row(&frame, "sbxZones", 0);
+        TypeOver(Find<QWidget>(zone, "edZoneArea"), QString::number(area));
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "2000");
+        if (behaviour == cbDefault)
+            Find<QToolButton>(&frame, "btnGetZoneA")->click();
+
+        QCOMPARE(list.ZoneARate(), 10.0);
+        const QString rowRent = FormatNumberStyle(area * 10, 0);
+        QCOMPARE(Find<QLineEdit>(zone, "edRent")->text(), rowRent);
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), FormatCurrencyStyle(area * 10, 0));
+        auto* shownRate = Find<QLabel>(&frame, "lblZoneAValue");
+        QCOMPARE(shownRate->text(), "Cannot be worked out");
+        QVERIFY(
+            shownRate->toolTip().contains("weighted area valued at the Zone A rate is " + FormatNumberStyle(area, 1)));
+        if (behaviour == cbDefault)
+            QCOMPARE(dialogs.AskedTexts(), QStringList{shownRate->toolTip()});
+        else
+            QVERIFY(dialogs.Asked().isEmpty());
+
+        // Once there is an area again, the rate is found and shown as usual.
+        TypeOver(Find<QWidget>(zone, "edZoneArea"), "200");
+        if (behaviour == cbDefault)
+            Find<QToolButton>(&frame, "btnGetZoneA")->click();
+        QCOMPARE(list.ZoneARate(), 10.0);
+        QCOMPARE(shownRate->text(), "£10.00");
+        QVERIFY(shownRate->toolTip().isEmpty());
+    }
+
+    void rowsMarkAnAreaBelowZeroAndAMissingWeighting_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("hint");
+        const QString negative = "An area cannot be below 0: enter the area as a positive figure.";
+        const QString noWeighting = "A/0 is not a weighting: choose this row's weighting from the list.";
+        QTest::newRow("zone area") << "sbxZones"
+                                   << "edZoneArea"
+                                   << "-100"
+                                   << "100" << negative;
+        QTest::newRow("zone weighting") << "sbxZones"
+                                        << "cbWeightings"
+                                        << "0"
+                                        << "2" << noWeighting;
+        QTest::newRow("ancillary area") << "sbxAncillary"
+                                        << "edAncillaryArea"
+                                        << "-5"
+                                        << "5" << negative;
+        QTest::newRow("ancillary weighting") << "sbxAncillary"
+                                             << "cbWeightings"
+                                             << "0"
+                                             << "10" << noWeighting;
+    }
+    // A negative area and an A/0 weighting are marked on their row in red, with a hint, until put right.
+    void rowsMarkAnAreaBelowZeroAndAMissingWeighting()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, editor);
+        QFETCH(QString, wrong);
+        QFETCH(QString, right);
+        QFETCH(QString, hint);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.AddAncillaryAccommodation()->SetArea(100);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* edit = Find<QWidget>(Row(&frame, box, 0), editor);
+        QCOMPARE(edit->palette().color(QPalette::Text), RVXCalcColours::WindowTextColour());
+        TypeOver(edit, wrong);
+        QCOMPARE(edit->palette().color(QPalette::Text), RVXCalcColours::Warning());
+        QCOMPARE(edit->toolTip(), hint);
+        TypeOver(edit, right);
+        QCOMPARE(edit->palette().color(QPalette::Text), RVXCalcColours::WindowTextColour());
+        QVERIFY(edit->toolTip().isEmpty());
+    }
+
     void typingAnAreaRefreshesEveryTotal()
     {
         TRVXAccommodationList list;
@@ -597,7 +701,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zoneAValue");
         QTest::newRow("zoned shop") << "high-street-shop.rvxacc"
                                     << "£52,500"
-                                    << "£55.11 (£61.39)";
+                                    << "£55.11 (headline £61.39)";
         QTest::newRow("overall store") << "overall-store.rvxacc"
                                        << "£180,000" << QString();
         QTest::newRow("office suite") << "office-suite.rvxacc" << QString() << QString();
@@ -620,6 +724,9 @@ private Q_SLOTS:
         QCOMPARE(Text(&frame, "edTotalCalcRent"), expectedTotal);
         if (!zoneAValue.isEmpty())
             QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), zoneAValue);
+        // The headline rate beside the net effective one says what it is, not only in its tooltip.
+        if (zoneAValue.contains('('))
+            QCOMPARE(Find<QLabel>(&frame, "lblZoneANoDeduct")->text(), zoneAValue.mid(zoneAValue.indexOf('(')));
         QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), list->ERVSay());
         QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), list->Notes());
         // Every row of every list got its row editor.

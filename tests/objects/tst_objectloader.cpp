@@ -149,6 +149,36 @@ private Q_SLOTS:
         QVERIFY(!Read(text));
     }
 
+    void aFileIsCompleteWhenItEndsWithItsClosingLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("complete");
+        const QByteArray saved = "\r\n[TRVXPortfolio:P]\r\nRVXID=P\r\n\r\nFileCreated=16/12/2026 12:00:00\r\n";
+        QTest::newRow("as saved") << saved << true;
+        QTest::newRow("lines ended by LF only") << QByteArray(saved).replace("\r\n", "\n") << true;
+        QTest::newRow("no line end after it") << saved.chopped(2) << true;
+        QTest::newRow("closing line cut") << saved.left(saved.indexOf("FileCreated") + 7) << false;
+        QTest::newRow("cut before the closing line") << saved.left(saved.indexOf("FileCreated")) << false;
+        QTest::newRow("cut in a section") << saved.left(20) << false;
+        QTest::newRow("long file") << QByteArray(saved).insert(2, QByteArray("[A:1]\r\nRVXID=1\r\n").repeated(500))
+                                   << true;
+        QTest::newRow("zeros after the closing line") << saved + QByteArray(64, '\0') << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    // Every save closes the file with its "FileCreated=" line; a file without it was cut off.
+    void aFileIsCompleteWhenItEndsWithItsClosingLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, complete);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("file.rvxacc");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QCOMPARE(ObjectFileIsComplete(path), complete);
+    }
+
     void placeholdersBelowTheRootAreDropped()
     {
         std::unique_ptr<TRVXSaveableObject> root =

@@ -253,8 +253,8 @@ private Q_SLOTS:
         QTest::newRow("a path that does not exist") << "missing";
         QTest::newRow("a file that is no analysis") << "garbage";
     }
-    // A file named on the command line opens without the save question; a missing one opens nothing and
-    // says nothing; one that cannot be read says so once and leaves the new analysis.
+    // A file named on the command line opens without the save question; a missing one or one that cannot
+    // be read says so once and leaves the new analysis on the start page.
     void commandLineFile()
     {
         QFETCH(QString, kind);
@@ -274,7 +274,9 @@ private Q_SLOTS:
             QCOMPARE(CurrentPageName(form), "tsAnalysis");
             QVERIFY(!form.AccList()->Modified());
         } else {
-            QCOMPARE(fDialogs.AskedKinds(), kind == "missing" ? QStringList() : QStringList{"ShowError"});
+            QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+            if (kind == "missing")
+                QCOMPARE(fDialogs.AskedTexts(), QStringList{"The file " + file + " does not exist."});
             QCOMPARE(form.CurrentFileName(), QString());
             QVERIFY(form.RecentFiles().Paths().isEmpty());
             QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 0);

@@ -219,6 +219,39 @@ private Q_SLOTS:
         QVERIFY(form.AccList()->Modified());
     }
 
+    void aCutOffFileAsksBeforeOpening_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("the user opens it") << true;
+        QTest::newRow("the user declines") << false;
+    }
+    // A file cut off before its closing "FileCreated=" line (here in the middle of its second zone) is
+    // not opened silently: the window says it looks incomplete and opens what could be read only when
+    // told to, and then the zone whose weighting was lost shows the mark of a missing weighting.
+    void aCutOffFileAsksBeforeOpening()
+    {
+        QFETCH(bool, open);
+        const QString whole = Work("Whole.rvxacc");
+        WriteZonedAnalysis(whole, "Whole street");
+        const QByteArray bytes = ReadBytes(whole);
+        const QString cut = Work("Cut.rvxacc");
+        WriteBytes(cut, bytes.left(bytes.indexOf("Denominator=2")));
+        TShopwiseQuickCalcForm form(nullptr, whole);
+        QVERIFY(ShowWindow(form));
+
+        fDialogs.Answer(open ? TRVXAnswer::Yes : TRVXAnswer::No);
+        form.LoadAFile(cut, true);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNo"});
+        QVERIFY(fDialogs.AskedTexts().constFirst().startsWith(cut + " looks incomplete"));
+        QCOMPARE(form.CurrentFileName(), open ? cut : whole);
+        QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 2);
+        QCOMPARE(form.AccList()->GFAccommodation(1)->Denominator(), open ? 0.0 : 2.0);
+        auto* weighting = Find<QLineEdit>(Row(&form, "sbxZones", 1), "cbWeightings");
+        QCOMPARE(weighting->text(), open ? "0" : "2");
+        QCOMPARE(weighting->toolTip().isEmpty(), !open);
+        QCOMPARE(form.RecentFiles().Paths().contains(cut), open);
+    }
+
     void anUnreadableFileKeepsTheOpenAnalysis_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -305,7 +338,8 @@ private Q_SLOTS:
         QVERIFY(Find<QRadioButton>(&form, "rgModel3")->isChecked());
     }
 
-    // A recent file that has gone: after the save question nothing happens and it stays listed.
+    // A recent file that has gone: the window says so without asking to save first, the open analysis
+    // stays, and the entry stays listed.
     void aMissingRecentFileStaysListed()
     {
         const QString gone = Work("Gone.rvxacc");
@@ -316,9 +350,9 @@ private Q_SLOTS:
         QFile::remove(gone);
         form.AccList()->SetAddress("Edited");
         fDialogs.Clear();
-        fDialogs.Answer(TRVXAnswer::No);
         DoubleClickEntry(form, "lbRecentFiles", 0);
-        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QCOMPARE(fDialogs.AskedTexts(), QStringList{"The file " + gone + " does not exist."});
         QCOMPARE(form.AccList()->Address(), "Edited");
         QCOMPARE(form.RecentFiles().Paths(), QStringList{gone});
     }

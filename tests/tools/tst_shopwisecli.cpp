@@ -446,6 +446,64 @@ private Q_SLOTS:
         QCOMPARE(RunCli({"xlsx", Example("overall-store.rvxacc")}).ExitCode, 2);
     }
 
+    void aFileThatIsNoAnalysisSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty") << QByteArray() << "is not an analysis file: it is empty";
+        QTest::newRow("text") << QByteArray("Dear Sir,\r\nthe rent is agreed.\r\n")
+                              << "is not an analysis file: it holds none of the sections an analysis file is made of";
+        QTest::newRow("picture")
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+            << "is not an analysis file: it holds none of the sections an analysis file is made of";
+    }
+    // Once it exited 1 without a word.
+    void aFileThatIsNoAnalysisSaysWhy()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("letter.rvxacc");
+        WriteFile(file, bytes);
+        const TRun run = RunCli({"calc", file});
+        QCOMPARE(run.ExitCode, 1);
+        QCOMPARE(run.Err.trimmed(), "shopwise-cli: " + file + " " + why);
+        QVERIFY(run.Out.isEmpty());
+    }
+
+    // A file cut off before its closing FileCreated= line stops every command with a warning, unless
+    // --lenient asks for what it holds (once it was read as a smaller analysis, with exit status 0).
+    void aCutOffFileNeedsLenient()
+    {
+        QTemporaryDir dir;
+        QFile example(Example("high-street-shop.rvxacc"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QByteArray bytes = example.readAll();
+        const QString cut = dir.filePath("cut.rvxacc");
+        WriteFile(cut, bytes.left(bytes.size() / 2));
+        const QString why =
+            cut + " looks incomplete: it does not end with the FileCreated= line every save writes, so it may "
+                  "have been cut off or damaged";
+        for (const QStringList& command :
+             {QStringList{"calc", cut}, QStringList{"tables", cut}, QStringList{"pdf", cut, dir.filePath("cut.pdf")}}) {
+            const TRun run = RunCli(command);
+            QCOMPARE(run.ExitCode, 1);
+            QCOMPARE(run.Err.trimmed(), "shopwise-cli: " + why + " (--lenient reads what it holds)");
+            QVERIFY(run.Out.isEmpty());
+        }
+        QVERIFY(!QFile::exists(dir.filePath("cut.pdf")));
+
+        const TRun lenient = RunCli({"calc", cut, "--json", "--lenient"});
+        QCOMPARE(lenient.ExitCode, 0);
+        QCOMPARE(lenient.Err.trimmed(), "shopwise-cli: warning: " + why);
+        QVERIFY(QJsonDocument::fromJson(lenient.Out).isObject());
+
+        // The whole file needs nothing of the sort.
+        const TRun whole = RunCli({"calc", Example("high-street-shop.rvxacc")});
+        QCOMPARE(whole.ExitCode, 0);
+        QVERIFY(whole.Err.isEmpty());
+    }
+
     void badFilesAndArguments()
     {
         QTemporaryDir dir;
@@ -468,7 +526,8 @@ private Q_SLOTS:
         QVERIFY(run.Err.contains("holds no analysis"));
 
         const QString damaged = dir.filePath("damaged.rvxacc");
-        WriteFile(damaged, "[TRVXAccommodationList:X]\r\nRVXID=X\r\nZoneARate=fifty\r\nERVSay=100\r\n");
+        WriteFile(damaged, "[TRVXAccommodationList:X]\r\nRVXID=X\r\nZoneARate=fifty\r\nERVSay=100\r\n\r\n"
+                           "FileCreated=16/12/2026\r\n");
         run = RunCli({"calc", damaged, "--json"});
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Err.trimmed(), QStringLiteral("shopwise-cli: TRVXAccommodationList; ZoneARate; fifty"));

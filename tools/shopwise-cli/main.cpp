@@ -13,6 +13,7 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QStringList>
@@ -25,11 +26,11 @@ namespace {
 
 const char* const kUsage =
     "Usage:\n"
-    "  shopwise-cli calc FILE [--json]\n"
-    "  shopwise-cli solve FILE --target RENT [--set-rate] [--json]\n"
-    "  shopwise-cli tables FILE [--json]\n"
-    "  shopwise-cli pdf FILE OUT.pdf [--template NAME]\n"
-    "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH]\n"
+    "  shopwise-cli calc FILE [--json] [--lenient]\n"
+    "  shopwise-cli solve FILE --target RENT [--set-rate] [--json] [--lenient]\n"
+    "  shopwise-cli tables FILE [--json] [--lenient]\n"
+    "  shopwise-cli pdf FILE OUT.pdf [--template NAME] [--lenient]\n"
+    "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH] [--lenient]\n"
     "  shopwise-cli --help | --version\n"
     "\n"
     "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
@@ -44,7 +45,9 @@ const char* const kUsage =
     "xlsx   exports the analysis in FILE to the Excel workbook OUT.xlsx with the template file PATH,\n"
     "       or the user's copy of the template for the analysis's model, or the program's own.\n"
     "       On failure no OUT.xlsx is left behind and an earlier one stays as it was.\n"
-    "--json prints exactly one JSON object instead of a table.\n";
+    "--json prints exactly one JSON object instead of a table.\n"
+    "--lenient goes on with a file that looks cut off (one that does not end with the FileCreated=\n"
+    "       line every save writes), after a warning; without it such a file stops the command.\n";
 
 void PrintError(const QString& iMessage)
 {
@@ -68,6 +71,7 @@ struct TOptions
     QString Template;
     bool Json = false;
     bool SetRate = false;
+    bool Lenient = false;
     bool HasTarget = false;
     double Target = 0;
 };
@@ -79,6 +83,8 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
         const QString& arg = iArgs.at(i);
         if (arg == u"--json") {
             oOptions.Json = true;
+        } else if (arg == u"--lenient") {
+            oOptions.Lenient = true;
         } else if (arg == u"--set-rate") {
             oOptions.SetRate = true;
         } else if (arg == u"--target") {
@@ -161,12 +167,30 @@ int Run(const TOptions& iOptions)
         PrintError(e.Message());
         return 1;
     }
-    if (!root)
-        return 1; // the reader has said why
+    if (!root) {
+        // A missing file the reader has reported; anything else holds no object.
+        const QFileInfo file(iOptions.File);
+        if (file.exists())
+            PrintError(file.size() == 0 ? QStringLiteral("%1 is not an analysis file: it is empty").arg(iOptions.File)
+                                        : QStringLiteral("%1 is not an analysis file: it holds none of the "
+                                                         "sections an analysis file is made of")
+                                              .arg(iOptions.File));
+        return 1;
+    }
     TRVXAccommodationList* analysis = AnalysisOf(root.get());
     if (!analysis) {
         PrintError(QStringLiteral("%1 holds no analysis").arg(iOptions.File));
         return 1;
+    }
+    if (!ObjectFileIsComplete(iOptions.File)) {
+        const QString why = QStringLiteral("%1 looks incomplete: it does not end with the FileCreated= line every "
+                                           "save writes, so it may have been cut off or damaged")
+                                .arg(iOptions.File);
+        if (!iOptions.Lenient) {
+            PrintError(why + QStringLiteral(" (--lenient reads what it holds)"));
+            return 1;
+        }
+        PrintError(QStringLiteral("warning: ") + why);
     }
     if (iOptions.Command == u"tables")
         return PrintTables(*analysis, iOptions.Json);
