@@ -4,6 +4,7 @@
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAccommodation.h"
 #include "data/dmSWC.h"
+#include "desktop/RVXDateBox.h"
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXFileTypes.h"
@@ -18,11 +19,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -325,14 +324,6 @@ bool TShopwiseQuickCalcForm::eventFilter(QObject* iWatched, QEvent* iEvent)
         else if (iWatched == imgLogo)
             imgLogoClick();
         break;
-    case QEvent::Show:
-        // An empty date opens its calendar on this month, not on the first day of the date count.
-        if (iWatched == dtpTransactionDate->calendarWidget() &&
-            dtpTransactionDate->date() == dtpTransactionDate->minimumDate()) {
-            const QDate today = QDate::currentDate();
-            dtpTransactionDate->calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-        break;
     case QEvent::Enter:
     case QEvent::Leave:
         if (auto* button = qobject_cast<QAbstractButton*>(iWatched))
@@ -455,8 +446,8 @@ void TShopwiseQuickCalcForm::ShowAccListInForm()
     SetDisplayTypeFromAccList();
     edAddress->setText(fAccList->Address());
     edTown->setText(fAccList->Town());
-    dtpTransactionDate->setDate(fAccList->TransactionDate() > 0 ? DayCountToDate(fAccList->TransactionDate())
-                                                                : dtpTransactionDate->minimumDate());
+    dtpTransactionDate->SetDate(fAccList->TransactionDate() > 0 ? DayCountToDate(fAccList->TransactionDate())
+                                                                : QDate());
     cbxTransaction->setCurrentText(fAccList->Transaction());
     fUpdatingForm = wasUpdating;
 }
@@ -484,8 +475,8 @@ void TShopwiseQuickCalcForm::WritePropertyFields()
     try {
         fAccList->SetAddress(edAddress->text());
         fAccList->SetTown(edTown->text());
-        const QDate date = dtpTransactionDate->date();
-        fAccList->SetTransactionDate(date <= dtpTransactionDate->minimumDate() ? 0 : DateToDayCount(date));
+        const QDate date = dtpTransactionDate->Date();
+        fAccList->SetTransactionDate(date.isValid() ? DateToDayCount(date) : 0);
         fAccList->SetTransaction(cbxTransaction->currentText());
     } catch (const std::exception& error) {
         ShowError(error);
@@ -541,7 +532,7 @@ bool TShopwiseQuickCalcForm::NewAnalysis()
     }
     edAddress->clear();
     edTown->clear();
-    dtpTransactionDate->setDate(dtpTransactionDate->minimumDate());
+    dtpTransactionDate->SetDate(QDate());
     cbxTransaction->setCurrentIndex(-1);
     cbxTransaction->setCurrentText(QString());
     fPrintPanelInvisible = true;

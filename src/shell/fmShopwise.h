@@ -22,7 +22,7 @@ class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TRVXDateBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -291,7 +291,7 @@ private:
     QFrame* pnlProperty;
     QLineEdit* edAddress;
     QLineEdit* edTown;
-    QDateEdit* dtpTransactionDate;
+    TRVXDateBox* dtpTransactionDate;
     QComboBox* cbxTransaction;
     QFrame* pnlCalculator;
     QFrame* pnlReport;

@@ -7,6 +7,7 @@
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAccommodation.h"
 #include "data/dmSWC.h"
+#include "desktop/RVXDateBox.h"
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXFileTypes.h"
@@ -21,11 +22,9 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -400,16 +399,9 @@ void TShopwiseQuickCalcForm::CreateAnalysisPage()
     edAddress->setObjectName(QStringLiteral("edAddress"));
     edTown = new QLineEdit(pnlProperty);
     edTown->setObjectName(QStringLiteral("edTown"));
-    dtpTransactionDate = new QDateEdit(pnlProperty);
+    dtpTransactionDate = new TRVXDateBox(pnlProperty); // empty: no date
     dtpTransactionDate->setObjectName(QStringLiteral("dtpTransactionDate"));
-    dtpTransactionDate->setCalendarPopup(true);
-    // The first day of the date count stands for "no date" and shows as an empty box.
-    dtpTransactionDate->setMinimumDate(DayCountToDate(0));
-    dtpTransactionDate->setSpecialValueText(QStringLiteral(" "));
-    dtpTransactionDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpTransactionDate->setDate(DayCountToDate(0));
     dtpTransactionDate->setMinimumWidth(110);
-    dtpTransactionDate->calendarWidget()->installEventFilter(this);
     cbxTransaction = new QComboBox(pnlProperty);
     cbxTransaction->setObjectName(QStringLiteral("cbxTransaction"));
     cbxTransaction->setEditable(true);
@@ -450,7 +442,7 @@ void TShopwiseQuickCalcForm::CreateAnalysisPage()
 
     connect(edAddress, &QLineEdit::textChanged, this, &TShopwiseQuickCalcForm::PropertyFieldChange);
     connect(edTown, &QLineEdit::textChanged, this, &TShopwiseQuickCalcForm::PropertyFieldChange);
-    connect(dtpTransactionDate, &QDateEdit::dateChanged, this, &TShopwiseQuickCalcForm::PropertyFieldChange);
+    connect(dtpTransactionDate, &TRVXDateBox::DateChanged, this, &TShopwiseQuickCalcForm::PropertyFieldChange);
     connect(cbxTransaction, &QComboBox::currentTextChanged, this, &TShopwiseQuickCalcForm::PropertyFieldChange);
     connect(pcMain, &QStackedWidget::currentChanged, this, [this] {
         if (pcMain->currentWidget() == tsAnalysis && FShopwiseFrame)

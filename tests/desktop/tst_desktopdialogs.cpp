@@ -3,6 +3,7 @@
 #include "desktop/Flashmes.h"
 #include "desktop/GetDateMultiLine.h"
 #include "desktop/Getdate.h"
+#include "desktop/RVXDateBox.h"
 #include "desktop/RVXQtDialogs.h"
 #include "desktop/fmGetPassword.h"
 #include "objects/RVXModelQuestions.h"
@@ -48,6 +49,36 @@ class TestDesktopDialogs : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void typedDatesInEachLocalesOrder_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::newRow("uk") << uk << "16/12/2026" << QDate(2026, 12, 16);
+        QTest::newRow("uk, day and month") << uk << "5/1" << QDate(2026, 1, 5);
+        QTest::newRow("uk, two-digit year") << uk << "5/1/99" << QDate(1999, 1, 5);
+        QTest::newRow("uk, spaces and dashes") << uk << " 5 - 1 - 2027 " << QDate(2027, 1, 5);
+        QTest::newRow("uk, written out") << uk << "5 January 2027" << QDate(2027, 1, 5);
+        QTest::newRow("us, month first") << us << "12/16/26" << QDate(2026, 12, 16);
+        QTest::newRow("us, month first in full") << us << "1/5/2027" << QDate(2027, 1, 5);
+        QTest::newRow("german") << german << "16.12.2026" << QDate(2026, 12, 16);
+        QTest::newRow("no 13th month") << uk << "1/13/2026" << QDate();
+        QTest::newRow("three-digit year") << uk << "1/2/202" << QDate();
+        QTest::newRow("one number") << uk << "16" << QDate();
+        QTest::newRow("letters") << uk << "tomorrow" << QDate();
+    }
+    // Dates typed in the order of the user's short date format; two-digit years within 50 years of today.
+    void typedDatesInEachLocalesOrder()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QCOMPARE(TRVXDateBox::ParseTypedDate(typed, locale, QDate(2026, 12, 16)), date);
+    }
 
     void flashMessageClosesItselfAfterItsTime()
     {

@@ -6,15 +6,16 @@
 #include "ShellTestSupport.h"
 
 #include "calculator/RVXAccomScrollBox.h"
+#include "desktop/RVXDateBox.h"
 #include "desktop/RVXMailHandOff.h"
 #include "shell/RVXUpdateCheck.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -244,6 +245,66 @@ private Q_SLOTS:
                 QCOMPARE(button->toolTip(), hint);
             }
         }
+    }
+
+    void typedDatesReachTheAnalysis_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("short date") << "16/12/2026" << QDate(2026, 12, 16) << true;
+        QTest::newRow("single digits") << "1/2/2026" << QDate(2026, 2, 1) << true;
+        QTest::newRow("two-digit year") << "3/4/26" << QDate(2026, 4, 3) << true;
+        QTest::newRow("dots") << "16.12.2026" << QDate(2026, 12, 16) << true;
+        QTest::newRow("written out") << "16 December 2026" << QDate(2026, 12, 16) << true;
+        QTest::newRow("emptied") << "" << QDate() << true;
+        QTest::newRow("no such day") << "31/02/2026" << QDate(2025, 3, 25) << false;
+        QTest::newRow("words") << "next Tuesday" << QDate(2025, 3, 25) << false;
+    }
+    // A date typed in the user's short date format is taken when the box is left, as one picked from the
+    // calendar is (typing into the old box once gave " 6122026" and no date). What is no date stays red
+    // with a hint, and the analysis keeps its date.
+    void typedDatesReachTheAnalysis()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QFETCH(bool, readable);
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actNewAnalysis");
+        auto* box = Find<TRVXDateBox>(&form, "dtpTransactionDate");
+        box->SetDate(QDate(2025, 3, 25));
+        TypeOver(box->Editor(), typed);
+        if (typed.isEmpty())
+            QTest::keyClick(box->Editor(), Qt::Key_Backspace);
+        QTest::keyClick(box->Editor(), Qt::Key_Tab);
+        QCOMPARE(form.AccList()->TransactionDate(), date.isValid() ? DateToDayCount(date) : 0.0);
+        QCOMPARE(box->Date(), date);
+        if (readable) {
+            QCOMPARE(box->Editor()->text(), date.isValid() ? date.toString("dd/MM/yyyy") : QString());
+            QVERIFY(box->Editor()->toolTip().isEmpty());
+        } else {
+            QCOMPARE(box->Editor()->text(), typed);
+            QCOMPARE(box->Editor()->palette().color(QPalette::Text), QColor(Qt::red));
+            QVERIFY(box->Editor()->toolTip().startsWith("This is not a date: type it as "));
+        }
+    }
+
+    // The calendar sets the date as typing does, and opens on the date shown.
+    void aDatePickedFromTheCalendarReachesTheAnalysis()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actNewAnalysis");
+        auto* box = Find<TRVXDateBox>(&form, "dtpTransactionDate");
+        box->SetDate(QDate(2025, 3, 25));
+        box->CalendarButton()->click();
+        QVERIFY(box->Calendar()->isVisible());
+        QCOMPARE(box->Calendar()->selectedDate(), QDate(2025, 3, 25));
+        Q_EMIT box->Calendar()->clicked(QDate(2025, 3, 28));
+        QVERIFY(!box->Calendar()->isVisible());
+        QCOMPARE(form.AccList()->TransactionDate(), DateToDayCount(QDate(2025, 3, 28)));
+        QCOMPARE(box->Editor()->text(), "28/03/2025");
     }
 
     void commandLineFile_data()
@@ -492,7 +553,7 @@ private Q_SLOTS:
         Find<QAction>(&form, "actNewAnalysis")->trigger();
         QTest::keyClicks(Find<QLineEdit>(&form, "edAddress"), "Unit 4");
         QTest::keyClicks(Find<QLineEdit>(&form, "edTown"), "York");
-        Find<QDateEdit>(&form, "dtpTransactionDate")->setDate(QDate(2025, 3, 25));
+        Find<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate(2025, 3, 25));
         Find<QComboBox>(&form, "cbxTransaction")->setCurrentText("Rent Review");
         QCOMPARE(form.AccList()->Address(), "Unit 4");
         QCOMPARE(form.AccList()->Town(), "York");
@@ -500,11 +561,10 @@ private Q_SLOTS:
         QCOMPARE(form.AccList()->Transaction(), "Rent Review");
         QVERIFY(form.AccList()->Modified());
 
-        // An empty date is the start of the day count, shown as an empty box.
-        Find<QDateEdit>(&form, "dtpTransactionDate")
-            ->setDate(Find<QDateEdit>(&form, "dtpTransactionDate")->minimumDate());
+        // No date is the start of the day count, shown as an empty box.
+        Find<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate());
         QCOMPARE(form.AccList()->TransactionDate(), 0.0);
-        QCOMPARE(Find<QDateEdit>(&form, "dtpTransactionDate")->text().trimmed(), QString());
+        QCOMPARE(Find<TRVXDateBox>(&form, "dtpTransactionDate")->Editor()->text(), QString());
     }
 
     // Print Preview and Back to Record slide between the calculator and the report; what was typed is in
