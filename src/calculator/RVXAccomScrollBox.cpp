@@ -20,10 +20,12 @@ TRVXAccomScrollBox::TRVXAccomScrollBox(QWidget* iParent)
     setWidget(fRows);
     viewport()->setAutoFillBackground(false);
     fRows->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus); // Tab goes from row to row, never to the container
 }
 
 TRVXAccomScrollBox::~TRVXAccomScrollBox()
 {
+    blockSignals(true); // no one hears of rows that go with the container
     DeleteAllFrames(false);
 }
 
@@ -37,6 +39,7 @@ void TRVXAccomScrollBox::AddFrame(TAccomDataFrame* iFrame)
                                           int iEditTag) { MoveBetweenFrames(Sender, iDirection, iEditTag); });
     iFrame->SetOnDropFrame(
         [this](TAccomDataFrame* iDragged, TAccomDataFrame* iTarget) { MoveFrame(iDragged, iTarget); });
+    Q_EMIT FramesChanged();
 }
 
 TAccomDataFrame* TRVXAccomScrollBox::GetFrame(int iIndex) const
@@ -62,6 +65,7 @@ bool TRVXAccomScrollBox::DeleteFrame(int iIndex, bool iShowWarning)
     frame->DeleteAccObject();
     FstrlFrames.removeAt(iIndex);
     delete frame;
+    Q_EMIT FramesChanged();
     return true;
 }
 
@@ -92,6 +96,8 @@ void TRVXAccomScrollBox::DeleteAllFrames(bool iDeleteAccomObjects)
             entry.second->DeleteAccObject();
         delete entry.second;
     }
+    if (!frames.isEmpty())
+        Q_EMIT FramesChanged();
 }
 
 void TRVXAccomScrollBox::Refresh()
@@ -154,6 +160,7 @@ void TRVXAccomScrollBox::MoveFrame(TAccomDataFrame* iDragged, TAccomDataFrame* i
     FstrlFrames.move(from, to);
     fRowsLayout->removeWidget(iDragged);
     fRowsLayout->insertWidget(to, iDragged);
+    Q_EMIT FramesChanged();
     if (fOnFramesMoved)
         fOnFramesMoved();
 }

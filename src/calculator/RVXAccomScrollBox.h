@@ -47,6 +47,10 @@ public:
     // Runs after a row was dropped on another and the rows reordered.
     void SetOnFramesMoved(std::function<void()> iHandler) { fOnFramesMoved = std::move(iHandler); }
 
+Q_SIGNALS:
+    // A row was added, deleted or moved.
+    void FramesChanged();
+
 private:
     void FrameHasFocus(TAccomDataFrame* Sender);
     void MoveBetweenFrames(TAccomDataFrame* Sender, TAccDataFrameMoveDirection iDirection, int iEditTag);

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +42,37 @@
 namespace {
 
 using namespace RVXCalcLayout;
+
+// Appends the widgets at or below iWidget that Tab stops at, in the order its layouts place them; widgets
+// outside any layout come after the laid-out ones of their parent.
+void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& ioSeen);
+
+void AppendTabStopsOfLayout(QLayout* iLayout, QList<QWidget*>& ioStops, QSet<QWidget*>& ioSeen)
+{
+    for (int i = 0; i < iLayout->count(); ++i) {
+        QLayoutItem* item = iLayout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            AppendTabStops(widget, ioStops, ioSeen);
+        else if (QLayout* inner = item->layout())
+            AppendTabStopsOfLayout(inner, ioStops, ioSeen);
+    }
+}
+
+void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& ioSeen)
+{
+    if (ioSeen.contains(iWidget))
+        return;
+    ioSeen.insert(iWidget);
+    if (iWidget->focusPolicy() & Qt::TabFocus && !iWidget->focusProxy())
+        ioStops.append(iWidget);
+    if (auto* area = qobject_cast<QScrollArea*>(iWidget); area && area->widget())
+        AppendTabStops(area->widget(), ioStops, ioSeen);
+    if (QLayout* layout = iWidget->layout())
+        AppendTabStopsOfLayout(layout, ioStops, ioSeen);
+    for (QObject* child : iWidget->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            AppendTabStops(widget, ioStops, ioSeen);
+}
 
 const QString kRentSayMessage =
     QStringLiteral("You must enter a Rent Say value in order to recalculate the Zone A Rate");
@@ -274,6 +306,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
     RefreshPanelHeights();
     SetPanelTops();
     scrMain->setVisible(scrollShown);
+    fTabOrderTimer->start(); // the rate box and the rows' weighting boxes may have moved
     AccListDataChanged(fAccList);
 }
 
@@ -1164,4 +1197,13 @@ bool TShopwiseFrame::eventFilter(QObject* iWatched, QEvent* iEvent)
         break;
     }
     return QFrame::eventFilter(iWatched, iEvent);
+}
+
+void TShopwiseFrame::UpdateTabOrder()
+{
+    QList<QWidget*> stops;
+    QSet<QWidget*> seen;
+    AppendTabStops(this, stops, seen);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        setTabOrder(stops.at(i - 1), stops.at(i));
 }

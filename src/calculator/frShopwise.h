@@ -230,6 +230,9 @@ private:
     bool HandleWheel(QObject* iWatched, QEvent* iEvent);
     void ShowError(const std::exception& iError);
     void MarkModified();
+    // Chains Tab through the screen as it reads: each section's boxes, its rows one by one, its footer;
+    // then the incentives, then the totals bar.
+    void UpdateTabOrder();
 
     TRVXAccommodationList* fAccList = nullptr;
     bool fAutoCalc = false;
@@ -241,6 +244,7 @@ private:
     bool fOthersFolded = false; // the double-click on the areas header folds the other sections away
     int fFlashStep = 0;
     QTimer* fFlashTimer;
+    QTimer* fTabOrderTimer;
 
     std::array<TCalcSection, secCount> fSections;
     QWidget* pnlClient;

@@ -124,13 +124,22 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
 
     CreateActions();
     CreateSections();
+    // Tab follows the screen: the order is worked out again, once, after rows come, go or move.
+    fTabOrderTimer = new QTimer(this);
+    fTabOrderTimer->setObjectName(QStringLiteral("tmrTabOrder"));
+    fTabOrderTimer->setSingleShot(true);
+    fTabOrderTimer->setInterval(0);
+    connect(fTabOrderTimer, &QTimer::timeout, this, &TShopwiseFrame::UpdateTabOrder);
+    scrMain->setFocusPolicy(Qt::NoFocus);
     for (int i = 0; i < secCount; ++i) {
         const auto index = static_cast<TSectionIndex>(i);
         fSections[i].Box->SetOnFramesMoved([this, index] {
             MarkModified();
             RefreshSectionAndDependants(index);
         });
+        connect(fSections[i].Box, &TRVXAccomScrollBox::FramesChanged, fTabOrderTimer, qOverload<>(&QTimer::start));
     }
+    fTabOrderTimer->start();
     CreateAdditionalDetails();
     CreateSummary();
     fHolderLayout->addStretch(1);

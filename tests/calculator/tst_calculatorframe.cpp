@@ -6,12 +6,14 @@
 
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
+#include "calculator/RVXAccomScrollBox.h"
 #include "calculator/frShopwise.h"
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXObjectLoader.h"
 #include "support/RVXModalDriver.h"
 #include "support/RVXScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +36,32 @@ void BuildThreeZones(TRVXAccommodationList& ioList)
     for (int i = 0; i < 3; ++i)
         ioList.AddGFAccommodation()->SetArea(400);
     ioList.SetZoneARate(50);
+}
+
+// The names of the widgets Tab visits from iStart on, a row's editors as "box[row].editor".
+QStringList TabStops(QWidget& ioFrame, const char* iStart, qsizetype iCount)
+{
+    Find<QWidget>(&ioFrame, iStart)->setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    while (stops.size() < iCount) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        QString name = focused->objectName();
+        for (QWidget* up = focused->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* row = qobject_cast<TAccomDataFrame*>(up)) {
+                auto* box = qobject_cast<TRVXAccomScrollBox*>(row->parentWidget()->parentWidget()->parentWidget());
+                name = QStringLiteral("%1[%2].%3")
+                           .arg(box ? box->objectName() : QStringLiteral("?"))
+                           .arg(box ? box->IndexOfFrame(row) : -1)
+                           .arg(name);
+                break;
+            }
+        }
+        stops << name;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    return stops;
 }
 
 QString Text(const QObject* iFrame, const char* iBox)
@@ -190,6 +218,49 @@ private Q_SLOTS:
         TypeOver(edit, right);
         QCOMPARE(edit->palette().color(QPalette::Text), RVXCalcColours::WindowTextColour());
         QVERIFY(edit->toolTip().isEmpty());
+    }
+
+    // Tab follows the screen: each section's controls, its rows one by one, its footer; then the
+    // incentives, then the Rent Say (once the rows came after everything else, and the containers of the
+    // rows were stops of their own). A row added later takes its place in the order.
+    void tabFollowsTheScreen()
+    {
+        std::unique_ptr<TRVXSaveableObject> root = LoadExample("high-street-shop.rvxacc");
+        auto* list = dynamic_cast<TRVXAccommodationList*>(root.get());
+        QVERIFY(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(list);
+        QVERIFY(ShowActive(frame));
+        QTRY_VERIFY(!Find<QTimer>(&frame, "tmrTabOrder")->isActive());
+        const QStringList zone{"edZoneName", "edZoneArea", "cbWeightings"};
+        const QStringList adjustment{"edAdjDescription", "cbAppliesTo", "cbBasis", "edAdjustmentPercentage"};
+        const QStringList area{"edAncillaryName", "edAncillaryArea", "edUse", "cbWeightings", "chkDontUseZoneA"};
+        const auto rows = [](const QString& iBox, int iCount, const QStringList& iEditors) {
+            QStringList names;
+            for (int row = 0; row < iCount; ++row)
+                for (const QString& editor : iEditors)
+                    names << QStringLiteral("%1[%2].%3").arg(iBox).arg(row).arg(editor);
+            return names;
+        };
+        const QStringList expected =
+            QStringList{"edZoneARate", "btnAddZone", "btnRemoveZone"} + rows("sbxZones", 4, zone) +
+            QStringList{"chkManualITZA", "cbxGFAdjustments", "btnAddAdjustment", "btnRemoveGFAdj"} +
+            rows("sbxGFAdjustments", 2, adjustment) +
+            QStringList{"cbxAncillary", "btnAddAncillary", "btnRemoveAncillary"} + rows("sbxAncillary", 2, area) +
+            QStringList{"cbxOtherIncome", "btnAddOtherIncome", "btnRemoveOtherIncome"} +
+            rows("sbxOtherIncome", 1, {"edDesc", "edRent"}) +
+            QStringList{"cbxAncAdj", "btnAddAncAdj", "btnRemoveAncAdj"} + rows("sbxAncillaryAdj", 1, adjustment) +
+            QStringList{"cbFitOutExplicit", "btnFitOutHelp", "edRentFree",  "edCapitalContribution",
+                        "edAmortisePeriod", "btn3y",         "btn5y",       "btn10y",
+                        "btn15y",           "edRentSay",     "btnGetZoneA", "memNotes",
+                        "btnViewNotes",     "edZoneARate"};
+        QCOMPARE(TabStops(frame, "edZoneARate", expected.size()), expected);
+
+        Find<QAction>(&frame, "actAddZone")->trigger();
+        QTRY_VERIFY(!Find<QTimer>(&frame, "tmrTabOrder")->isActive());
+        const QStringList afterAdding = TabStops(frame, "edZoneARate", 3 + 5 * 3 + 2);
+        QCOMPARE(afterAdding.mid(3 + 4 * 3),
+                 (rows("sbxZones", 5, zone).mid(4 * 3) + QStringList{"chkManualITZA", "cbxGFAdjustments"}));
     }
 
     void typingAnAreaRefreshesEveryTotal()
