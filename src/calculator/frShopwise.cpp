@@ -763,6 +763,7 @@ void TShopwiseFrame::MarkModified()
     // count as unsaved.
     if (fAccList)
         fAccList->SetModified(true);
+    Q_EMIT AnalysisEdited();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,6 +788,7 @@ void TShopwiseFrame::AccListDataChanged(TRVXObject* /*Sender*/)
     RunCalculateBehaviour();
     if (fAccList)
         setEnabled(!fAccList->AreasLocked());
+    Q_EMIT AnalysisEdited();
 }
 
 void TShopwiseFrame::ShowManualITZAState()

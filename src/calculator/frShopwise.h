@@ -105,6 +105,11 @@ public:
     void RefreshSpecificationsSection(bool iTickChanged);
     void RefreshOtherAdjustmentsSection(bool iTickChanged);
 
+Q_SIGNALS:
+    // The analysis changed through the screen (a value, a row added, removed or moved).
+    void AnalysisEdited();
+
+public:
     // lblZoneAValue := the rate as shown, with the rate before incentives when that is shown.
     void UpdateZoneAValueLabel();
     // The rent the copy command gives for a displayed total and a step: truncate(T / s + 0.49) x s.

@@ -145,6 +145,9 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     FShopwiseFrame = new TShopwiseFrame(pnlCalculator);
     pnlCalculator->layout()->addWidget(FShopwiseFrame);
     FShopwiseFrame->SetAccList(fAccList);
+    // Queued: the analysis counts as changed only once its change event has run.
+    connect(FShopwiseFrame, &TShopwiseFrame::AnalysisEdited, this, &TShopwiseQuickCalcForm::ShowModifiedMark,
+            Qt::QueuedConnection);
     FillBehaviourMenu();
 
     fReportFrame = new TZoneAReportFrame(pnlReport);
@@ -468,6 +471,7 @@ void TShopwiseQuickCalcForm::PropertyFieldChange()
     if (fUpdatingForm || !fAccList)
         return;
     WritePropertyFields();
+    ShowModifiedMark();
 }
 
 void TShopwiseQuickCalcForm::WritePropertyFields()
@@ -625,10 +629,19 @@ void TShopwiseQuickCalcForm::FrameBehaviourChanged()
 
 void TShopwiseQuickCalcForm::SetFormCaption()
 {
-    setWindowTitle(kTitle + QStringLiteral(" - ") + QFileInfo(fCurrentFileName).fileName());
+    // "[*]" is where the window shows its mark of unsaved changes.
+    setWindowTitle(fCurrentFileName.isEmpty() ? kTitle + QStringLiteral("[*]")
+                                              : kTitle + QStringLiteral(" - ") +
+                                                    QFileInfo(fCurrentFileName).fileName() + QStringLiteral("[*]"));
+    ShowModifiedMark();
     fStatusFile->setText(fCurrentFileName.isEmpty()
                              ? QStringLiteral("Current File: New")
                              : QStringLiteral("Current File: ") + QDir::toNativeSeparators(fCurrentFileName));
+}
+
+void TShopwiseQuickCalcForm::ShowModifiedMark()
+{
+    setWindowModified(fAccList && fAccList->Modified());
 }
 
 void TShopwiseQuickCalcForm::chkShowToolbarGuideClick()

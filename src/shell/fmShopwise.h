@@ -98,7 +98,11 @@ public:
     bool SwitchingViews() const;
 
     void SetColor(QWidget* AParent, const QColor& AColor);
+    // The title (the program, then the file's name, with the usual mark while there are unsaved changes)
+    // and the status bar's file.
     void SetFormCaption();
+    // Shows whether the analysis has unsaved changes, in the title.
+    void ShowModifiedMark();
     // The model radio group from the analysis's model.
     void SetDisplayTypeFromAccList();
 
@@ -193,6 +197,8 @@ private:
     void actEmailReportExecute();
     void ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame);
     void actCloseExecute();
+    void actUserGuideExecute();
+    void actAboutExecute();
     void actEditCutExecute();
     void EditCopy1Execute();
     void EditPaste1Execute();
@@ -256,6 +262,10 @@ private:
     QAction* actEmailReport;
     QAction* actTethering;
     QAction* actClose;
+    QAction* actExit;
+    QAction* actUserGuide;
+    QAction* actAbout;
+    QMenu* mnuRecentFiles; // mirrors the recent-files list of the left panel
     QAction* actEditCut;
     QAction* EditCopy1;
     QAction* EditPaste1;

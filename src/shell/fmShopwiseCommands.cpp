@@ -8,6 +8,7 @@
 #include "analysis/RVXAccommodation.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "data/dmSWC.h"
+#include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXMailHandOff.h"
 #include "objects/RVXError.h"
@@ -15,6 +16,7 @@
 #include "reports/dmZoneAXlsxReport.h"
 #include "reports/frStandaloneCalcReport.h"
 #include "shell/RVXShellSettings.h"
+#include "shell/fmUserGuide.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -374,6 +376,36 @@ void TShopwiseQuickCalcForm::btnImportToEDClick()
 void TShopwiseQuickCalcForm::actCloseExecute()
 {
     close();
+}
+
+void TShopwiseQuickCalcForm::actUserGuideExecute()
+{
+    // One guide window, brought to the front when it is open already.
+    auto* guide = findChild<TUserGuideForm*>();
+    if (!guide)
+        guide = new TUserGuideForm(this);
+    guide->show();
+    guide->raise();
+    guide->activateWindow();
+}
+
+void TShopwiseQuickCalcForm::actAboutExecute()
+{
+    QString version = QStringLiteral(RVX_SHELL_VERSION);
+    QString copyright;
+    try {
+        const TEXEVersionData info = GetExeVersionInfo(QString());
+        version = info.ProductVersion;
+        copyright = info.LegalCopyright;
+    } catch (const std::exception&) {
+        // a test program carries no version of its own: the shell's is the one to show
+    }
+    Dialogs().ShowInformation(
+        QStringLiteral("Shopwise Quick Calculator\nVersion %1\n%2\n\n"
+                       "Licence: proprietary software, used under the licence agreement of its publisher. "
+                       "Built with Qt %3, used under the GNU Lesser General Public License version 3.\n\n"
+                       "Home page: %4")
+            .arg(version, copyright, QString::fromLatin1(qVersion()), HomePageAddress()));
 }
 
 void TShopwiseQuickCalcForm::ClipboardCommand(const char* iSlot)

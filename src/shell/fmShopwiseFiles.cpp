@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QListWidget>
+#include <QMenu>
 #include <QStackedWidget>
 
 namespace {
@@ -168,6 +169,7 @@ TShopwiseQuickCalcForm::TSaveOutcome TShopwiseQuickCalcForm::Save()
         return TSaveOutcome::Failed;
     }
     fAccList->SetModified(false);
+    ShowModifiedMark();
     return TSaveOutcome::Saved;
 }
 
@@ -240,6 +242,21 @@ QString TShopwiseQuickCalcForm::IniFileName() const
 void TShopwiseQuickCalcForm::FillRecentFilesList()
 {
     FillList(lbRecentFiles, fRecentFiles);
+    // The menu's entries go later, not now: one of them may be the command that refills the list.
+    for (QAction* old : mnuRecentFiles->actions()) {
+        mnuRecentFiles->removeAction(old);
+        old->deleteLater();
+    }
+    for (int i = 0; i < fRecentFiles.Count(); ++i) {
+        const QString name = TRVXFileList::DisplayName(fRecentFiles.Path(i)).replace(u'&', QStringLiteral("&&"));
+        auto* entry = new QAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(name) : name, mnuRecentFiles);
+        entry->setToolTip(QDir::toNativeSeparators(fRecentFiles.Path(i)));
+        entry->setStatusTip(entry->toolTip());
+        connect(entry, &QAction::triggered, this, [this, i] { OpenListedFile(fRecentFiles, i); });
+        mnuRecentFiles->addAction(entry);
+    }
+    mnuRecentFiles->setToolTipsVisible(true);
+    mnuRecentFiles->setEnabled(fRecentFiles.Count() > 0);
 }
 
 void TShopwiseQuickCalcForm::FillTemplatesList()

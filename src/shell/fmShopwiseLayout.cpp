@@ -110,6 +110,8 @@ void TShopwiseQuickCalcForm::CreateActions()
     actSaveAs = MakeAction("actSaveAs", QStringLiteral("Save As..."),
                            QStringLiteral("Save a new copy of the current valuation"),
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), &F::actSaveAsExecute);
+    actSaveAs->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     actSaveAs->setIcon(ShellIcon(TShellIcon::SaveAs));
     actPrint = MakeAction("actPrint", QStringLiteral("Print Preview"), QStringLiteral("Show the print preview"),
                           QKeySequence(Qt::CTRL | Qt::Key_P), &F::actPrintExecute);
@@ -136,6 +138,14 @@ void TShopwiseQuickCalcForm::CreateActions()
     actClose =
         MakeAction("actClose", QStringLiteral("Close"), QStringLiteral("Exit the Calculator"), {}, &F::actCloseExecute);
     actClose->setIcon(ShellIcon(TShellIcon::Close));
+    actExit = MakeAction("actExit", QStringLiteral("E&xit"), QStringLiteral("Exit the Calculator"),
+                         QKeySequence(Qt::CTRL | Qt::Key_Q), &F::actCloseExecute);
+    actUserGuide =
+        MakeAction("actUserGuide", QStringLiteral("&User Guide"), QStringLiteral("Read how to use the calculator"),
+                   QKeySequence(Qt::Key_F1), &F::actUserGuideExecute);
+    actAbout =
+        MakeAction("actAbout", QStringLiteral("&About Shopwise"),
+                   QStringLiteral("The version, the licence and the home page of Shopwise"), {}, &F::actAboutExecute);
     actEditCut = MakeAction("actEditCut", QStringLiteral("Cu&t"),
                             QStringLiteral("Cuts the selection and puts it on the Clipboard"),
                             QKeySequence(Qt::CTRL | Qt::Key_X), &F::actEditCutExecute);
@@ -164,13 +174,15 @@ void TShopwiseQuickCalcForm::CreateMenus()
     file->addAction(actWizard);
     file->addSeparator();
     file->addAction(actOpenFile);
+    mnuRecentFiles = file->addMenu(QStringLiteral("&Recent Files"));
+    mnuRecentFiles->setObjectName(QStringLiteral("mnuRecentFiles"));
     file->addAction(actSaveAs);
     file->addAction(actSave);
     file->addSeparator();
     file->addAction(actPrint);
     file->addAction(actBackToRecord);
     file->addSeparator();
-    file->addAction(actClose);
+    file->addAction(actExit);
     QMenu* edit = MainMenuSWC->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     edit->addAction(actEditCut);
@@ -178,7 +190,10 @@ void TShopwiseQuickCalcForm::CreateMenus()
     edit->addAction(EditPaste1);
     QMenu* help = MainMenuSWC->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(actUserGuide);
     help->addAction(actCheckForUpdate);
+    help->addSeparator();
+    help->addAction(actAbout);
     setMenuBar(MainMenuSWC);
 }
 

@@ -156,6 +156,13 @@ inline bool ShowWindow(TShopwiseQuickCalcForm& ioForm)
     return QTest::qWaitForWindowActive(&ioForm);
 }
 
+// The title as the window shows it: "[*]" is where the mark of unsaved changes goes.
+inline QString ShownTitle(const QWidget& iWindow)
+{
+    QString title = iWindow.windowTitle();
+    return title.replace(QStringLiteral("[*]"), iWindow.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 inline void Trigger(const QObject* iForm, const char* iAction)
 {
     if (QAction* action = Find<QAction>(iForm, QLatin1String(iAction)))

@@ -9,6 +9,7 @@
 #include "desktop/RVXDateBox.h"
 #include "desktop/RVXMailHandOff.h"
 #include "shell/RVXUpdateCheck.h"
+#include "shell/fmUserGuide.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,8 +33,10 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -126,7 +129,7 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator");
+        QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QCOMPARE(CurrentPageName(form), "tsGettingStarted");
         QCOMPARE(Find<QLabel>(&form, "lblTitle")->text(), "  Shopwise Quick Calculator    ");
         const QStringList lines = Find<QPlainTextEdit>(&form, "memGettingStarted")->toPlainText().split('\n');
@@ -213,6 +216,18 @@ private Q_SLOTS:
                                << "Close"
                                << ""
                                << "Exit the Calculator" << true;
+        QTest::newRow("exit") << "actExit"
+                              << "E&xit"
+                              << "Ctrl+Q"
+                              << "Exit the Calculator" << true;
+        QTest::newRow("user guide") << "actUserGuide"
+                                    << "&User Guide"
+                                    << "F1"
+                                    << "Read how to use the calculator" << true;
+        QTest::newRow("about") << "actAbout"
+                               << "&About Shopwise"
+                               << ""
+                               << "The version, the licence and the home page of Shopwise" << true;
         QTest::newRow("update") << "actCheckForUpdate"
                                 << "Check for an update..."
                                 << ""
@@ -331,7 +346,7 @@ private Q_SLOTS:
             QCOMPARE(form.AccList()->Address(), "22 Briggate");
             QCOMPARE(Find<QLineEdit>(&form, "edAddress")->text(), "22 Briggate");
             QCOMPARE(form.RecentFiles().Paths(), QStringList{file});
-            QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - analysis.rvxacc");
+            QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator - analysis.rvxacc");
             QCOMPARE(CurrentPageName(form), "tsAnalysis");
             QVERIFY(!form.AccList()->Modified());
         } else {
@@ -346,6 +361,86 @@ private Q_SLOTS:
     }
 
     // Closing asks the save question after the placement has been written; Cancel keeps the window.
+    // The menus a user looks for: File with Recent Files, the standard Save As shortcut beside the old
+    // one and Exit (Ctrl+Q); Help with the user guide and About.
+    void menusHoldWhatAUserLooksFor()
+    {
+        TShopwiseQuickCalcForm form;
+        const auto entries = [&](const char* iMenu) {
+            QStringList texts;
+            for (QAction* item : Find<QMenu>(&form, iMenu)->actions())
+                texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            return texts;
+        };
+        QCOMPARE(entries("mnuFile"),
+                 (QStringList{"New Analysis", "New Analysis with Wizard...", "-", "Open File...", "&Recent Files",
+                              "Save As...", "Save", "-", "Print Preview", "Back to Record", "-", "E&xit"}));
+        QCOMPARE(entries("mnuHelp"), (QStringList{"&User Guide", "Check for an update...", "-", "&About Shopwise"}));
+        QCOMPARE(Find<QAction>(&form, "actSaveAs")->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+Alt+S"), QKeySequence("Ctrl+Shift+S")}));
+    }
+
+    // Ctrl+Q leaves the program, after the save question when there is unsaved work.
+    void exitClosesTheWindow()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        form.AccList()->SetAddress("Unsaved");
+        fDialogs.Answer(TRVXAnswer::No);
+        QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
+        QVERIFY(!form.isVisible());
+    }
+
+    // The title names the file, or only the program for an analysis without one, and carries the usual
+    // mark while there are unsaved changes, whether made in the property strip or in the calculator.
+    void theTitleMarksUnsavedChanges()
+    {
+        const QString file = Work("Marked.rvxacc");
+        WriteZonedAnalysis(file);
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc");
+        QTest::keyClicks(Find<QLineEdit>(&form, "edTown"), "x");
+        QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc*");
+        Trigger(&form, "actSave");
+        QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc");
+
+        TAccomDataFrame* zone = Find<TRVXAccomScrollBox>(&form, "sbxZones")->GetFrame(0);
+        QTest::keyClicks(Find<QWidget>(zone, "edZoneArea"), "5");
+        QTRY_COMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc*");
+
+        fDialogs.Answer(TRVXAnswer::No);
+        Trigger(&form, "actNewAnalysis");
+        QTRY_COMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator");
+    }
+
+    // About names the version, the licence and the home page.
+    void aboutTellsTheVersionLicenceAndHomePage()
+    {
+        TShopwiseQuickCalcForm form;
+        Trigger(&form, "actAbout");
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowInformation"});
+        const QString about = fDialogs.AskedTexts().constFirst();
+        QVERIFY2(about.startsWith("Shopwise Quick Calculator\nVersion " RVX_SHELL_VERSION), qPrintable(about));
+        QVERIFY(about.contains("Licence: "));
+        QVERIFY(about.contains("Home page: https://"));
+    }
+
+    // The user guide opens inside the program, once however often it is asked for.
+    void theUserGuideOpens()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actUserGuide");
+        Trigger(&form, "actUserGuide");
+        const auto guides = form.findChildren<TUserGuideForm*>();
+        QCOMPARE(guides.size(), 1);
+        QVERIFY(guides.constFirst()->isVisible());
+        const QString text = guides.constFirst()->Browser()->toPlainText();
+        QVERIFY2(text.startsWith("Shopwise user guide"), qPrintable(text.left(200)));
+    }
+
     void closingAsksAndCancelKeepsTheWindow()
     {
         TShopwiseQuickCalcForm form;
@@ -527,7 +622,7 @@ private Q_SLOTS:
         Find<QAction>(&form, "actNewAnalysis")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
         QVERIFY(fDialogs.Asked().isEmpty());
-        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - ");
+        QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QVERIFY(!form.ReportViewShown());
         QVERIFY(Find<QWidget>(&form, "pnlCalculator")->isVisible());
         QVERIFY(!Find<QWidget>(&form, "pnlReport")->isVisible());

@@ -69,6 +69,35 @@ class TestShellFiles : public TShellTestCase
     Q_OBJECT
 
 private Q_SLOTS:
+    // File > Recent Files mirrors the list of the left panel and opens its files the same way.
+    void theRecentFilesMenuMirrorsTheList()
+    {
+        TShopwiseQuickCalcForm form;
+        auto* menu = Find<QMenu>(&form, "mnuRecentFiles");
+        QVERIFY(!menu->isEnabled());
+        const QString first = Work("First & Co.rvxacc");
+        const QString second = Work("Second.rvxacc");
+        WriteZonedAnalysis(first, "First street");
+        WriteZonedAnalysis(second, "Second street");
+        for (const QString& file : {first, second})
+            form.LoadAFile(file, false);
+        QVERIFY(menu->isEnabled());
+        QStringList entries;
+        for (QAction* entry : menu->actions())
+            entries << entry->text();
+        QCOMPARE(entries, (QStringList{"&1 Second", "&2 First && Co"}));
+        QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"Second", "First & Co"}));
+
+        menu->actions().at(1)->trigger();
+        QCOMPARE(form.CurrentFileName(), first);
+        QCOMPARE(form.AccList()->Address(), "First street");
+        QTest::qWait(0); // the old entries go once the command has run
+        entries.clear();
+        for (QAction* entry : menu->actions())
+            entries << entry->text();
+        QCOMPARE(entries, (QStringList{"&1 First && Co", "&2 Second"}));
+    }
+
     // Saving 21 different files keeps the 20 newest, newest first, in the list file and the list box.
     void recentFilesKeepTheTwentyNewest()
     {
@@ -84,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(ListFileLines("RecentZoneAFiles.txt"), expected);
         QCOMPARE(ShownNames(form, "lbRecentFiles").constFirst(), "Shop 21");
         QCOMPARE(ShownNames(form, "lbRecentFiles").constLast(), "Shop 2");
-        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - Shop 21.rvxacc");
+        QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator - Shop 21.rvxacc");
         QVERIFY(fDialogs.Unanswered().isEmpty());
     }
 
@@ -121,7 +150,7 @@ private Q_SLOTS:
         fDialogs.Answer(file);
         Find<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(form.AccList()->Address(), "Template street");
-        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - ");
+        QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QCOMPARE(form.CurrentFileName(), QString());
         QVERIFY(form.RecentFiles().Paths().isEmpty());
         QVERIFY(!QFile::exists(SettingsFolder() + "RecentZoneAFiles.txt"));

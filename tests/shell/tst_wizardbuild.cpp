@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(form.AccList()->Address(), "Corner unit template");
         QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 2);
         QCOMPARE(form.CurrentFileName(), QString());
-        QCOMPARE(form.windowTitle(), "Shopwise Quick Calculator - ");
+        QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QCOMPARE(Find<QListWidget>(&form, "lbTemplates")->currentRow(), 0);
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToSave", "ConfirmYesNoCancel"}));
     }
