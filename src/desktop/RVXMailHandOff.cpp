@@ -1,5 +1,7 @@
 #include "desktop/RVXMailHandOff.h"
 
+#include "desktop/RVXDesktop.h"
+#include "desktop/RVXDialogs.h"
 #include "objects/RVXError.h"
 
 #include <QDir>
@@ -31,9 +33,8 @@ public:
         const QString command = MailCommand();
         const QString program = QFileInfo(command).isAbsolute() ? command : QStandardPaths::findExecutable(command);
         if (program.isEmpty() || !QFileInfo(program).isExecutable())
-            throw TRVXError(QStringLiteral("No e-mail program was found (%1). Install xdg-utils or choose the "
-                                           "mail command in the settings.")
-                                .arg(command));
+            throw TRVXMailProgramError(QStringLiteral("No e-mail program was found: %1 is not installed. %2")
+                                           .arg(command, MailCommandAdvice()));
 
         auto process = std::make_unique<QProcess>();
         process->setProgram(program);
@@ -41,8 +42,8 @@ public:
         process->setStandardInputFile(QProcess::nullDevice());
         process->start();
         if (!process->waitForStarted())
-            throw TRVXError(
-                QStringLiteral("Cannot start the e-mail program %1: %2").arg(program, process->errorString()));
+            throw TRVXMailProgramError(QStringLiteral("Cannot start the e-mail program %1: %2. %3")
+                                           .arg(program, process->errorString(), MailCommandAdvice()));
         if (!process->waitForFinished(kMailProgramWaitMs)) {
             // Still running: it is the mail program itself, showing the message. Let it go on after us.
             QProcess* running = process.release();
@@ -51,9 +52,11 @@ public:
         }
         if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
             const QString detail = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-            throw TRVXError(QStringLiteral("The e-mail program could not take the message (exit code %1)%2")
-                                .arg(process->exitCode())
-                                .arg(detail.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + detail));
+            throw TRVXMailProgramError(
+                QStringLiteral("The e-mail program could not take the message (exit code %1)%2 %3")
+                    .arg(process->exitCode())
+                    .arg(detail.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + detail + u'.',
+                         MailCommandAdvice()));
         }
     }
 };
@@ -62,6 +65,12 @@ QString& mailCommandSetting()
 {
     static QString theSetting;
     return theSetting;
+}
+
+QString& mailCommandSettingPlace()
+{
+    static QString thePlace;
+    return thePlace;
 }
 } // namespace
 
@@ -76,6 +85,39 @@ QString MailCommand()
         return mailCommandSetting();
     const QString fromEnvironment = qEnvironmentVariable("SHOPWISE_MAIL_COMMAND");
     return fromEnvironment.isEmpty() ? QStringLiteral("xdg-email") : fromEnvironment;
+}
+
+void SetMailCommandSettingPlace(const QString& iPlace)
+{
+    mailCommandSettingPlace() = iPlace;
+}
+
+QString MailCommandAdvice()
+{
+    const QString place = mailCommandSettingPlace();
+    return place.isEmpty()
+               ? QStringLiteral("Install xdg-utils and set up an e-mail program, or name your e-mail program in the "
+                                "SHOPWISE_MAIL_COMMAND environment variable.")
+               : QStringLiteral("Install xdg-utils and set up an e-mail program, or name your e-mail program in the "
+                                "SHOPWISE_MAIL_COMMAND environment variable or in %1.")
+                     .arg(place);
+}
+
+void SendMailOrOfferFile(const TRVXMailMessage& iMessage)
+{
+    try {
+        CreateMailHandOff()->Send(iMessage);
+    } catch (const TRVXMailProgramError& error) {
+        if (iMessage.Attachments.isEmpty()) {
+            Dialogs().ShowError(error.Message());
+            return;
+        }
+        const QFileInfo file(iMessage.Attachments.constFirst());
+        if (Dialogs().ConfirmYesNo(
+                error.Message() + QStringLiteral("\n\nShow %1 in the file manager, to attach it to a message yourself?")
+                                      .arg(file.fileName())))
+            LaunchFile(file.absolutePath());
+    }
 }
 
 bool MailCommandConfigured()

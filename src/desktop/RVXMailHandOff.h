@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objects/RVXError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,14 @@ struct TRVXMailMessage
     QString Subject;
     QString Body;
     QStringList Attachments; // paths of files to attach
+};
+
+// No e-mail program took the message: none was found, none could be started, or it refused. The message
+// says which, and how to name another program.
+class TRVXMailProgramError : public TRVXError
+{
+public:
+    using TRVXError::TRVXError;
 };
 
 class TRVXMailHandOff
@@ -30,6 +40,15 @@ std::unique_ptr<TRVXMailHandOff> CreateMailHandOff();
 void SetMailCommand(const QString& iProgram);
 QString MailCommand();
 bool MailCommandConfigured();
+// Where the user names the mail program among the program's settings ("the Command entry of ..."), for
+// the messages; empty leaves the settings out of them.
+void SetMailCommandSettingPlace(const QString& iPlace);
+// How the user can name another e-mail program: the variable, and the setting where there is one.
+QString MailCommandAdvice();
+
+// Sends the message. When no e-mail program takes it, says why and offers to show the first attachment
+// in the file manager, to be attached to a message by hand. Other failures throw.
+void SendMailOrOfferFile(const TRVXMailMessage& iMessage);
 
 // Runs MailCommand() with xdg-email's arguments (--utf8, --subject, --body, --attach per file) as an
 // argument list; a missing program or a non-zero exit throws.

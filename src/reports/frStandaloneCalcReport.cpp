@@ -512,7 +512,7 @@ void TZoneAReportFrame::EmailDataFile()
             TRVXObjectSaver::SaveObject(fAccList, dataFile);
         message.Attachments.append(dataFile);
     }
-    CreateMailHandOff()->Send(message);
+    SendMailOrOfferFile(message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "analysis/RVXAnalysisRegistry.h"
 #include "desktop/RVXQtDialogs.h"
 #include "shell/RVXShellIcons.h"
+#include "shell/RVXShellSettings.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -19,4 +20,5 @@ void SetUpShopwiseApplication()
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     InstallDesktopDialogs();
     RegisterAnalysisClasses();
+    ApplyMailSettings();
 }

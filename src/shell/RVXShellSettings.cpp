@@ -1,7 +1,9 @@
 #include "shell/RVXShellSettings.h"
 
 #include "desktop/RVXDesktop.h"
+#include "desktop/RVXMailHandOff.h"
 
+#include <QDir>
 #include <QSettings>
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 const QString kProduct = QStringLiteral("Shopwise");
 const QString kHomePageKey = QStringLiteral("Internet/HomePage");
 const QString kUpdateKey = QStringLiteral("Internet/UpdateInformation");
+const QString kMailCommandKey = QStringLiteral("Mail/Command");
 
 QString StoredAddress(const QString& iKey, const QString& iDefault)
 {
@@ -78,4 +81,16 @@ void WriteMissingAddressSettings()
         store.setValue(kHomePageKey, DefaultHomePageAddress());
     if (store.value(kUpdateKey).toString().trimmed().isEmpty())
         store.setValue(kUpdateKey, DefaultUpdateInformationAddress());
+}
+
+QString MailCommandSetting()
+{
+    return QSettings(FormSettingsFileName(), QSettings::IniFormat).value(kMailCommandKey).toString().trimmed();
+}
+
+void ApplyMailSettings()
+{
+    SetMailCommand(MailCommandSetting());
+    SetMailCommandSettingPlace(QStringLiteral("the \"Command\" entry of the [Mail] section of %1")
+                                   .arg(QDir::toNativeSeparators(FormSettingsFileName())));
 }

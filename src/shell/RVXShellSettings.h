@@ -23,3 +23,9 @@ QString DefaultUpdateInformationAddress();
 // Writes the built-in addresses into the settings store where it has none, so that they can be found and
 // changed there.
 void WriteMissingAddressSettings();
+
+// The e-mail program the user named: section "Mail", key "Command" (a program path or name); empty for
+// the system's own (xdg-email) or the SHOPWISE_MAIL_COMMAND variable.
+QString MailCommandSetting();
+// Hands the setting, and where it lives, to the mail hand-off.
+void ApplyMailSettings();

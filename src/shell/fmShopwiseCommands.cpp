@@ -334,7 +334,7 @@ void TShopwiseQuickCalcForm::actEmailReportExecute()
     message.Body = QStringLiteral("\n\n\nCreated with the RVX Shopwise - ") + HomePageAddress();
     message.Attachments = {fCurrentFileName};
     try {
-        CreateMailHandOff()->Send(message);
+        SendMailOrOfferFile(message);
     } catch (const std::exception& error) {
         ShowError(error);
     }

@@ -851,6 +851,46 @@ private Q_SLOTS:
         SetMailCommand({});
     }
 
+    void noMailProgramSaysSoAndOffersTheFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("show");
+        QTest::newRow("none installed, show the file") << "no-such-mail-program" << true;
+        QTest::newRow("none installed, do not") << "no-such-mail-program" << false;
+    }
+    // With no e-mail program to start, the window says so plainly, names the variable and the setting that
+    // choose another (the setting really read at start-up), and offers to show the saved file in the file
+    // manager; it once pointed to settings that did not exist.
+    void noMailProgramSaysSoAndOffersTheFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, show);
+        TUrlRecorder opened;
+        {
+            QSettings store(FormSettingsFileName(), QSettings::IniFormat);
+            store.setValue("Mail/Command", command);
+        }
+        ApplyMailSettings();
+        QCOMPARE(MailCommand(), command);
+        const QString file = Work("Mail me.rvxacc");
+        WriteZonedAnalysis(file);
+        TShopwiseQuickCalcForm form(nullptr, file);
+        fDialogs.Answer(show ? TRVXAnswer::Yes : TRVXAnswer::No);
+        Trigger(&form, "actEmailReport");
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNo"});
+        QCOMPARE(fDialogs.AskedTexts().constFirst(),
+                 "No e-mail program was found: " + command +
+                     " is not installed. Install xdg-utils and set up an e-mail program, or name your e-mail program "
+                     "in the SHOPWISE_MAIL_COMMAND environment variable or in the \"Command\" entry of the [Mail] "
+                     "section of " +
+                     FormSettingsFileName() +
+                     ".\n\nShow Mail me.rvxacc in the file manager, to attach it to a message yourself?");
+        QCOMPARE(opened.Opened,
+                 show ? QList<QUrl>{QUrl::fromLocalFile(QFileInfo(file).absolutePath())} : QList<QUrl>());
+        QSettings(FormSettingsFileName(), QSettings::IniFormat).remove("Mail");
+        SetMailCommand({});
+    }
+
     // "Import into ED" appears for a host that handles it, writes the analysis into "SWCImport.rvxacc" as
     // a tenancy and tells the host; the host's own analysis outlives the window.
     void importIntoED()

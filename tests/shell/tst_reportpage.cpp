@@ -190,8 +190,11 @@ private Q_SLOTS:
         QVERIFY(analyses(file) > 1);
     }
 
+    // A mail program that refuses the message is reported with its own words and how to name another;
+    // the user may then see the files in the file manager, to attach them by hand.
     void aMailProgramThatFailsIsReported()
     {
+        TUrlRecorder opened;
         const QString command = Work(QStringLiteral("failing-mail"));
         WriteBytes(command, "#!/bin/sh\necho 'no mail account is set up' >&2\nexit 3\n");
         QFile::setPermissions(command, QFile::permissions(command) | QFileDevice::ExeOwner);
@@ -202,10 +205,15 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         Trigger(&form, "actPrint");
         QTRY_VERIFY(!form.SwitchingViews());
+        fDialogs.Answer(TRVXAnswer::Yes);
         EmailFromReport(form, "Data and PDF");
-        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNo"});
         QVERIFY2(fDialogs.Asked().first().Text.contains("exit code 3"), qPrintable(fDialogs.Asked().first().Text));
         QVERIFY(fDialogs.Asked().first().Text.contains("no mail account is set up"));
+        QVERIFY(fDialogs.Asked().first().Text.endsWith(
+            "Show shop.pdf in the file manager, to attach it to a message yourself?"));
+        QCOMPARE(opened.Opened,
+                 QList<QUrl>{QUrl::fromLocalFile(QFileInfo(Work(QStringLiteral("shop.pdf"))).absolutePath())});
         // The files written for the message stay.
         QVERIFY(QFile::exists(Work(QStringLiteral("shop.pdf"))));
         SetMailCommand({});
