@@ -15,6 +15,7 @@
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXError.h"
 #include "objects/RVXNumberText.h"
+#include "objects/RVXObjectLoader.h"
 #include "objects/rvxsaveableobject.h"
 
 #include <QAction>
@@ -83,6 +84,15 @@ QString HeadlineRateText(double iRate)
     return QStringLiteral("(headline %1)").arg(FormatCurrencyStyle(iRate, 2));
 }
 
+void SetLabelColour(QLabel* ioLabel, const QColor& iColour)
+{
+    QPalette palette = ioLabel->palette();
+    if (palette.color(QPalette::WindowText) == iColour)
+        return;
+    palette.setColor(QPalette::WindowText, iColour);
+    ioLabel->setPalette(palette);
+}
+
 QString Money(double iValue)
 {
     return FormatCurrencyStyle(iValue, 0);
@@ -117,26 +127,42 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
     }
     FUpdatingFrame = true;
     TRVXAccommodationList& list = *fAccList;
+    // Building the rows of a large analysis takes a while: a screen that loads a file shows its progress.
+    TRVXLoadProgress* progress = LoadProgress();
+    const int rows = list.NumberOfGFAccommodations() + list.NumberOfAncillaryAccommodations() +
+                     list.NumberOfOtherIncomes() + list.NumberOfBasicAccommodations() + list.NumberOfSpecifications() +
+                     list.NumberOfGFAdjustments() + list.NumberOfAncillaryAdjustments();
+    if (progress)
+        progress->Begin(QStringLiteral("Loading Data..."), rows);
+    fBuildingRows = true; // the order of Tab waits for the last row
+    const auto built = [progress] {
+        if (progress)
+            progress->Step();
+    };
     // Rows for every item, list by list; adjustments last, so that what they apply to is listed.
-    for (int i = 0; i < list.NumberOfGFAccommodations(); ++i)
+    for (int i = 0; i < list.NumberOfGFAccommodations(); ++i, built())
         AddZoneFrame(list.GFAccommodation(i));
-    for (int i = 0; i < list.NumberOfAncillaryAccommodations(); ++i)
+    for (int i = 0; i < list.NumberOfAncillaryAccommodations(); ++i, built())
         AddAncillaryFrame(list.AncillaryAccommodation(i));
     cbxAncillary->setChecked(list.NumberOfAncillaryAccommodations() > 0);
-    for (int i = 0; i < list.NumberOfOtherIncomes(); ++i)
+    for (int i = 0; i < list.NumberOfOtherIncomes(); ++i, built())
         AddOtherIncomeFrame(list.OtherIncome(i));
     cbxOtherIncome->setChecked(list.NumberOfOtherIncomes() > 0);
-    for (int i = 0; i < list.NumberOfBasicAccommodations(); ++i)
+    for (int i = 0; i < list.NumberOfBasicAccommodations(); ++i, built())
         AddBasicAccFrame(list.BasicAcommodation(i));
-    for (int i = 0; i < list.NumberOfSpecifications(); ++i)
+    for (int i = 0; i < list.NumberOfSpecifications(); ++i, built())
         AddSpecificationFrame(list.Specification(i));
     cbxSpecification->setChecked(list.NumberOfSpecifications() > 0);
-    for (int i = 0; i < list.NumberOfGFAdjustments(); ++i)
+    for (int i = 0; i < list.NumberOfGFAdjustments(); ++i, built())
         AddGFAdjustmentFrame(list.GFAdjustment(i));
     cbxGFAdjustments->setChecked(list.NumberOfGFAdjustments() > 0);
-    for (int i = 0; i < list.NumberOfAncillaryAdjustments(); ++i)
+    for (int i = 0; i < list.NumberOfAncillaryAdjustments(); ++i, built())
         AddOtherAdjustmentFrame(list.AncillaryAdjustment(i));
     cbxAncAdj->setChecked(list.NumberOfAncillaryAdjustments() > 0);
+    if (progress)
+        progress->End();
+    fBuildingRows = false;
+    fTabOrderTimer->start(); // held back while the rows were built
 
     edRentFree->SetValue(list.RentFreePeriodInMonths());
     edFitOutMonths->SetValue(list.FitOutPeriodInMonths());
@@ -1047,7 +1073,7 @@ void TShopwiseFrame::btnGetZoneAClick()
                 .arg(FormatNumberStyle(weightedArea, 1));
         lblZoneAValue->setText(QStringLiteral("Cannot be worked out"));
         lblZoneAValue->setToolTip(why);
-        RVXCalcColours::SetTextColour(lblZoneAValue, RVXCalcColours::Warning());
+        SetLabelColour(lblZoneAValue, RVXCalcColours::Warning());
         if (!fAutoCalc)
             Dialogs().ShowError(why);
         return;
@@ -1074,7 +1100,7 @@ void TShopwiseFrame::UpdateZoneAValueLabel()
         text += QLatin1Char(' ') + lblZoneANoDeduct->text();
     lblZoneAValue->setText(text);
     lblZoneAValue->setToolTip(QString());
-    RVXCalcColours::SetTextColour(lblZoneAValue, RVXCalcColours::WindowTextColour());
+    SetLabelColour(lblZoneAValue, QApplication::palette().color(QPalette::WindowText));
 }
 
 double TShopwiseFrame::CopiedRentSay(double iDisplayedTotal, double iStep)
@@ -1203,6 +1229,9 @@ bool TShopwiseFrame::eventFilter(QObject* iWatched, QEvent* iEvent)
 
 void TShopwiseFrame::UpdateTabOrder()
 {
+    if (fBuildingRows)
+        return;
+
     QList<QWidget*> stops;
     QSet<QWidget*> seen;
     AppendTabStops(this, stops, seen);

@@ -250,6 +250,7 @@ private:
     int fFlashStep = 0;
     QTimer* fFlashTimer;
     QTimer* fTabOrderTimer;
+    bool fBuildingRows = false; // the rows of an analysis are being made, one by one
 
     std::array<TCalcSection, secCount> fSections;
     QWidget* pnlClient;

@@ -175,6 +175,11 @@ void SetLoadProgress(TRVXLoadProgress* iProgress)
     progress() = iProgress;
 }
 
+TRVXLoadProgress* LoadProgress()
+{
+    return progress();
+}
+
 bool ObjectFileIsComplete(const QString& iFileName)
 {
     // The closing line is short: the end of the file holds it whole.

@@ -38,7 +38,8 @@ private:
     TRVXLoadMessageHandler fPrevious;
 };
 
-// Progress of a long read, shown by the screens as "Loading Data...".
+// Progress of a long read, shown by the screens as "Loading Data...". The reader reports one step per
+// section; a screen that builds itself from what was read may report its own steps the same way.
 class TRVXLoadProgress
 {
 public:
@@ -47,7 +48,9 @@ public:
     virtual void Step() = 0;
     virtual void End() = 0;
 };
+// The progress the reader reports to; none (null) until a screen installs one.
 void SetLoadProgress(TRVXLoadProgress* iProgress);
+TRVXLoadProgress* LoadProgress();
 
 // Whether an object file ends with the "FileCreated=" line that closes every save. A file without it was
 // cut off or damaged after it was written: what it holds may be only part of the analysis.

@@ -7,6 +7,7 @@
 #include "analysis/RVXAccommodation.h"
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
+#include "desktop/RVXLoadProgressForm.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
@@ -75,6 +76,9 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
     }
     if (iSaveCurrentFile && !QuerySaveChanges())
         return;
+
+    // "Loading Data..." shows while a large file is read and its screen built.
+    const TRVXLoadProgressForm progress(this);
 
     // Read first; the open analysis stays until the new one is in hand.
     std::unique_ptr<TRVXSaveableObject> root;

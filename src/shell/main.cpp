@@ -1,6 +1,6 @@
 // shopwise: the Shopwise Quick Calculator.
 //
-//   shopwise [FILE]      opens FILE (an analysis, template or transaction file) when it exists
+//   shopwise [FILE]      opens FILE (an analysis, template or transaction file), or says it cannot
 //   shopwise --version   prints the version
 //   shopwise --help      prints this usage
 
@@ -8,6 +8,7 @@
 #include "shell/fmShopwise.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -38,8 +39,12 @@ int main(int argc, char** argv)
 
     int result = 0;
     {
-        TShopwiseQuickCalcForm form(nullptr, QApplication::arguments().value(1));
+        TShopwiseQuickCalcForm form;
         form.show();
+        // The file opens once the window shows, so that its progress and any question appear over it.
+        const QString file = QApplication::arguments().value(1);
+        if (!file.isEmpty())
+            QTimer::singleShot(0, &form, [&form, file] { form.LoadAFile(file, false); });
         result = QApplication::exec();
     }
     TShopwiseQuickCalcForm::WaitForFileTypeRegistration();

@@ -154,6 +154,7 @@ private Q_SLOTS:
         QCOMPARE(Text(&frame, "edTotalCalcRent"), FormatCurrencyStyle(area * 10, 0));
         auto* shownRate = Find<QLabel>(&frame, "lblZoneAValue");
         QCOMPARE(shownRate->text(), "Cannot be worked out");
+        QCOMPARE(shownRate->palette().color(QPalette::WindowText), RVXCalcColours::Warning());
         QVERIFY(
             shownRate->toolTip().contains("weighted area valued at the Zone A rate is " + FormatNumberStyle(area, 1)));
         if (behaviour == cbDefault)
@@ -168,6 +169,7 @@ private Q_SLOTS:
         QCOMPARE(list.ZoneARate(), 10.0);
         QCOMPARE(shownRate->text(), "£10.00");
         QVERIFY(shownRate->toolTip().isEmpty());
+        QCOMPARE(shownRate->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
     }
 
     void rowsMarkAnAreaBelowZeroAndAMissingWeighting_data()

@@ -6,12 +6,16 @@
 #include "calculator/RVXAccomScrollBox.h"
 #include "objects/RVXTextFile.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -279,6 +283,65 @@ private Q_SLOTS:
         QCOMPARE(weighting->text(), open ? "0" : "2");
         QCOMPARE(weighting->toolTip().isEmpty(), !open);
         QCOMPARE(form.RecentFiles().Paths().contains(cut), open);
+    }
+
+    void loadingShowsItsProgressOnlyWhenItTakesLong_data()
+    {
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("10,000 sections") << 10000 << true;
+        QTest::newRow("a small analysis") << 12 << false;
+    }
+    // A large file shows "Loading Data..." while it is read and its rows are built, and the program keeps
+    // painting and running its timers meanwhile; a small one opens without a flash of it.
+    void loadingShowsItsProgressOnlyWhenItTakesLong()
+    {
+        QFETCH(int, sections);
+        QFETCH(bool, shown);
+        const QString file = Work("Sections.rvxacc");
+        {
+            TRVXAccommodationList list;
+            list.SetAccommodationType(accZoned);
+            for (int i = 1; i < sections; ++i) {
+                if (i % 2)
+                    list.AddGFAccommodation()->SetArea(100 + i % 97);
+                else
+                    list.AddAncillaryAccommodation()->SetArea(250 + i % 31);
+            }
+            list.SetZoneARate(40);
+            TRVXObjectSaver::SaveObject(&list, file);
+        }
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+
+        // What a user would see, sampled by a timer that only runs when the program is responsive.
+        int ticks = 0;
+        QList<int> barValues;
+        QString caption;
+        QTimer sampler;
+        sampler.setInterval(20);
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            ++ticks;
+            if (auto* window = form.findChild<QDialog*>("LoadProgressForm"); window && window->isVisible()) {
+                caption = Find<QLabel>(window, "lblLoading")->text();
+                barValues << Find<QProgressBar>(window, "pbLoading")->value();
+            }
+        });
+        sampler.start();
+        form.LoadAFile(file, false);
+        sampler.stop();
+
+        QCOMPARE(form.AccList()->NumberOfGFAccommodations() + form.AccList()->NumberOfAncillaryAccommodations(),
+                 sections - 1);
+        QCOMPARE(!barValues.isEmpty(), shown);
+        if (shown) {
+            QCOMPARE(caption, "Loading Data...");
+            QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+            QVERIFY(barValues.constLast() > barValues.constFirst());
+        } else {
+            QCOMPARE(ticks, 0); // nothing ran in between: the file opened at once
+        }
+        QVERIFY(!form.findChild<QDialog*>("LoadProgressForm"));
     }
 
     void anUnreadableFileKeepsTheOpenAnalysis_data()

@@ -2,6 +2,8 @@
 // saves an analysis it has opened (reading re-attaches every row at the analysis's rate, so a file
 // read and saved again comes out the same). The clock and the identifier letters are pinned, so the
 // files come out the same every time.
+//
+// make-examples --large FILE [SECTIONS]: writes one analysis of SECTIONS sections (10,000 if not given).
 
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -144,12 +146,42 @@ void BuildOfficeSuite(TRVXAccommodationList& a)
     a.SetTargetRentForDeductions(TRVXCurrency::FromDouble(a.ERVSay()));
 }
 
+// A large analysis of iSections sections (one of them the analysis itself): zones and areas by turns, as
+// a shopping centre's schedule might run to, for trying how the program copes with size.
+int WriteLargeAnalysis(const QString& iFile, int iSections)
+{
+    rvx::setClockForTesting([] { return QDateTime(QDate(2026, 12, 16), QTime(12, 0)); });
+    rvx::seedRandomLettersForTesting(7);
+    TRVXAccommodationList list;
+    list.SetAccommodationType(accZoned);
+    Describe(list, QStringLiteral("Large schedule of %1 sections").arg(iSections), QStringLiteral("Arcade Centre"),
+             QStringLiteral("Leeds"), QDate(2026, 12, 1));
+    for (int i = 1; i < iSections; ++i) {
+        if (i % 2)
+            list.AddGFAccommodation()->SetArea(100 + i % 97);
+        else
+            list.AddAncillaryAccommodation()->SetArea(250 + i % 31);
+    }
+    list.SetZoneARate(40);
+    try {
+        TRVXObjectSaver::SaveObject(&list, iFile);
+    } catch (const TRVXError& e) {
+        std::fprintf(stderr, "make-examples: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(iFile));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     RegisterAnalysisClasses();
+    if (app.arguments().value(1) == u"--large")
+        return WriteLargeAnalysis(app.arguments().value(2, QStringLiteral("large.rvxacc")),
+                                  app.arguments().value(3, QStringLiteral("10000")).toInt());
     const QString folder = app.arguments().value(1, QStringLiteral("."));
     struct TExample
     {
