@@ -19,6 +19,13 @@ public:
     // Where the program keeps the guide.
     static QUrl GuideAddress();
 
+protected:
+    bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
+
 private:
+    // Shrinks the pictures wider than the page to its width, keeping their proportions.
+    void FitPictures();
+
     QTextBrowser* fBrowser;
+    int fFittedWidth = -1;
 };

@@ -33,6 +33,7 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -437,8 +438,21 @@ private Q_SLOTS:
         const auto guides = form.findChildren<TUserGuideForm*>();
         QCOMPARE(guides.size(), 1);
         QVERIFY(guides.constFirst()->isVisible());
-        const QString text = guides.constFirst()->Browser()->toPlainText();
+        QTextBrowser* page = guides.constFirst()->Browser();
+        const QString text = page->toPlainText();
         QVERIFY2(text.startsWith("Shopwise user guide"), qPrintable(text.left(200)));
+        QVERIFY(text.contains("Rent Say"));
+        // Every picture of the guide is built into the program with it.
+        QStringList pictures;
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+            for (auto piece = block.begin(); !piece.atEnd(); ++piece)
+                if (piece.fragment().charFormat().isImageFormat())
+                    pictures << piece.fragment().charFormat().toImageFormat().name();
+        QVERIFY(pictures.size() >= 8);
+        for (const QString& picture : pictures) {
+            const QVariant image = page->loadResource(QTextDocument::ImageResource, QUrl(picture));
+            QVERIFY2(!image.value<QImage>().isNull() || !image.toByteArray().isEmpty(), qPrintable(picture));
+        }
     }
 
     void closingAsksAndCancelKeepsTheWindow()

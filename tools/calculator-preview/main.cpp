@@ -2,6 +2,11 @@
 // main window takes the screen over. With --screenshot it saves a picture of the window and exits.
 //
 //   calculator-preview [FILE] [--screenshot PNG]
+//   calculator-preview --worked-example rate|solved [--screenshot PNG]
+//
+// The worked example is the user guide's: a shop of three zones and a basement, valued at a Zone A rate
+// of £50 ("rate"), then with the agreed rent of £40,000 and six months rent free typed in and the rate
+// recalculated from them ("solved").
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -13,12 +18,15 @@
 
 #include "RVXWindowShot.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <memory>
@@ -32,6 +40,19 @@ TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
         return analysis;
     auto* manager = dynamic_cast<TRVXAccTransactionManager*>(iRoot);
     return manager ? manager->AnalysisToOpen() : nullptr;
+}
+
+// The user guide's worked example, at the rate typed in.
+void BuildWorkedExample(TRVXAccommodationList& ioList)
+{
+    ioList.SetAccommodationType(accZoned);
+    ioList.SetAddress(QStringLiteral("8 Market Place"));
+    ioList.SetTown(QStringLiteral("Ripon"));
+    for (double area : {400.0, 400.0, 300.0})
+        ioList.AddGFAccommodation()->SetArea(area);
+    TRVXAncillaryAccommodation* basement = ioList.AddAncillaryAccommodation();
+    basement->SetArea(500);
+    ioList.SetZoneARate(50);
 }
 
 } // namespace
@@ -48,10 +69,13 @@ int main(int argc, char** argv)
 
     QString file;
     QString screenshot;
+    QString workedExample;
     const QStringList args = QApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == u"--screenshot")
             screenshot = args.value(++i);
+        else if (args.at(i) == u"--worked-example")
+            workedExample = args.value(++i);
         else
             file = args.at(i);
     }
@@ -61,6 +85,8 @@ int main(int argc, char** argv)
     auto blank = std::make_unique<TRVXAccommodationList>();
     blank->SetAccommodationType(accZoned);
     TRVXAccommodationList* analysis = blank.get();
+    if (!workedExample.isEmpty())
+        BuildWorkedExample(*blank);
     if (!file.isEmpty()) {
         const TRVXLoadMessages messages;
         QStringList problems;
@@ -90,13 +116,27 @@ int main(int argc, char** argv)
     auto* holder = frame->findChild<QWidget*>(QStringLiteral("pnlSectionHolder"));
     auto* totals = frame->findChild<QWidget*>(QStringLiteral("pnlTotals"));
     const int wanted = holder->sizeHint().height() + totals->sizeHint().height() + 8;
-    window.resize(qMin(holder->minimumWidth() + 40, available.width() - 40), qMin(wanted, available.height() - 60));
+    window.resize(qMin(qMax(holder->minimumWidth() + 40, 1120), available.width() - 40),
+                  qMin(wanted, available.height() - 60));
     window.move(available.topLeft() + QPoint(20, 30));
     window.show();
     frame->DoOnShow();
 
+    int shotDelayMs = 900;
+    if (workedExample == u"solved") {
+        // Typed as a user types them, then the rate recalculated with the button; its flash is let finish.
+        auto* rentSay = frame->findChild<QLineEdit*>(QStringLiteral("edRentSay"));
+        rentSay->setFocus();
+        rentSay->selectAll();
+        rentSay->insert(QStringLiteral("40000"));
+        auto* rentFree = frame->findChild<QAbstractSpinBox*>(QStringLiteral("edRentFree"));
+        rentFree->findChild<QLineEdit*>()->selectAll();
+        rentFree->findChild<QLineEdit*>()->insert(QStringLiteral("6"));
+        frame->findChild<QToolButton*>(QStringLiteral("btnGetZoneA"))->click();
+        shotDelayMs = 3500;
+    }
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(900, &app, [&] { app.exit(SaveWindowShot(&window, screenshot) ? 0 : 1); });
+        QTimer::singleShot(shotDelayMs, &app, [&] { app.exit(SaveWindowShot(&window, screenshot) ? 0 : 1); });
     }
     return app.exec();
 }
