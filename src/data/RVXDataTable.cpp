@@ -248,6 +248,7 @@ void TRVXDataTable::ResetRows(const QList<QVariantList>& iRows)
         fRows.append(row);
     }
     fChanges.clear();
+    fChangedRowIds.clear();
     fBuffer.clear();
     fState = tsBrowse;
     First();
@@ -273,6 +274,7 @@ void TRVXDataTable::Close()
     fRows.clear();
     fBuffer.clear();
     fChanges.clear();
+    fChangedRowIds.clear();
     fCurrent = -1;
     fEof = fBof = true;
 }
@@ -661,6 +663,11 @@ void TRVXDataTable::EnableControls()
 
 void TRVXDataTable::LogPosted(const TRow& iRow, const QVariantList& iBefore, bool iInserted)
 {
+    if (!fChangedRowIds.contains(iRow.Id)) { // the usual case: filling a table row by row stays linear
+        fChangedRowIds.insert(iRow.Id);
+        fChanges.append({iRow.Id, {iInserted ? ckInsert : ckModify, iBefore, iRow.Values}});
+        return;
+    }
     for (TChange& entry : fChanges) {
         if (entry.RowId == iRow.Id) {
             entry.Change.Values = iRow.Values; // an insert stays an insert, a modify a modify
@@ -672,18 +679,20 @@ void TRVXDataTable::LogPosted(const TRow& iRow, const QVariantList& iBefore, boo
 
 void TRVXDataTable::LogDeleted(const TRow& iRow)
 {
-    for (int i = 0; i < fChanges.size(); ++i) {
+    for (int i = 0; fChangedRowIds.contains(iRow.Id) && i < fChanges.size(); ++i) {
         TChange& entry = fChanges[i];
         if (entry.RowId != iRow.Id)
             continue;
         if (entry.Change.Kind == ckInsert) {
             fChanges.removeAt(i); // never sent, so nothing to delete
+            fChangedRowIds.remove(iRow.Id);
         } else {
             entry.Change.Kind = ckDelete;
             entry.Change.Values.clear();
         }
         return;
     }
+    fChangedRowIds.insert(iRow.Id);
     fChanges.append({iRow.Id, {ckDelete, iRow.Values, {}}});
 }
 
@@ -700,6 +709,7 @@ void TRVXDataTable::SendPendingChanges(TRVXDataProvider& iProvider)
 {
     while (!fChanges.isEmpty()) {
         iProvider.ApplyChange(*this, fChanges.first().Change);
+        fChangedRowIds.remove(fChanges.first().RowId);
         fChanges.removeFirst();
     }
 }

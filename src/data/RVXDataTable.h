@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -249,4 +250,5 @@ private:
 
     int fDisableCount = 0;
     QList<TChange> fChanges;
+    QSet<qint64> fChangedRowIds; // the rows fChanges holds an entry for
 };
