@@ -85,6 +85,8 @@ template <class F> void ForEachLine(QByteArrayView iBytes, F iVisit, bool iLoneC
 // Whether some CR in the bytes is not followed by an LF.
 bool HasLoneCarriageReturn(QByteArrayView iBytes)
 {
+    if (iBytes.isEmpty())
+        return false; // the bytes of an empty file may be no pointer at all, which memchr must not see
     const char* p = iBytes.data();
     const char* end = p + iBytes.size();
     while (const char* cr = static_cast<const char*>(std::memchr(p, '\r', end - p))) {
@@ -140,7 +142,8 @@ bool SameAsciiText(const QString& iText, QByteArrayView iBytes)
 
 bool SameBytes(QByteArrayView iLeft, const QByteArray& iRight)
 {
-    return iLeft.size() == iRight.size() && std::memcmp(iLeft.data(), iRight.constData(), iLeft.size()) == 0;
+    return iLeft.size() == iRight.size() &&
+           (iLeft.isEmpty() || std::memcmp(iLeft.data(), iRight.constData(), iLeft.size()) == 0);
 }
 
 bool IsHeader(QByteArrayView iLine)

@@ -374,8 +374,10 @@ TReportDesignerForm::TReportDesignerForm(TRVXReportTemplateStore& ioStore, const
 
 TReportDesignerForm::~TReportDesignerForm()
 {
-    // The items refer to the form: they go before it does.
+    // The items refer to the form: they go before it does. The undo stack says it is clean as it goes,
+    // which must not reach a form that is no longer whole.
     fBuilding = true;
+    fUndo->disconnect(this);
     fScene->clear();
 }
 
