@@ -471,6 +471,16 @@ void TRVXDataTable::Post()
     fEof = fBof = false;
 }
 
+void TRVXDataTable::MarkCurrentRowModified()
+{
+    if (fState == tsEdit || fState == tsInsert)
+        Post();
+    if (fCurrent < 0 || fCurrent >= fRows.size())
+        return;
+    if (!fChangedRowIds.contains(fRows.at(fCurrent).Id))
+        LogPosted(fRows.at(fCurrent), fRows.at(fCurrent).Values, false);
+}
+
 void TRVXDataTable::Cancel()
 {
     if (fState != tsEdit && fState != tsInsert)
@@ -707,9 +717,18 @@ QList<TRVXPendingChange> TRVXDataTable::PendingChanges() const
 
 void TRVXDataTable::SendPendingChanges(TRVXDataProvider& iProvider)
 {
-    while (!fChanges.isEmpty()) {
-        iProvider.ApplyChange(*this, fChanges.first().Change);
-        fChangedRowIds.remove(fChanges.first().RowId);
-        fChanges.removeFirst();
+    if (fChanges.isEmpty())
+        return;
+    // One batch: when any change is refused none is kept, and every change stays pending.
+    iProvider.BeginChanges();
+    try {
+        for (const TChange& entry : std::as_const(fChanges))
+            iProvider.ApplyChange(*this, entry.Change);
+        iProvider.CommitChanges();
+    } catch (...) {
+        iProvider.RollbackChanges();
+        throw;
     }
+    fChanges.clear();
+    fChangedRowIds.clear();
 }

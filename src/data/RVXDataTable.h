@@ -83,6 +83,16 @@ public:
     virtual QList<QVariantList> Fetch(const TRVXDataTable& iTable) = 0;
     // Writes one change; throws TRVXError when the database refuses it.
     virtual void ApplyChange(const TRVXDataTable& iTable, const TRVXPendingChange& iChange) = 0;
+    // The version the row of this key had when last read or written (empty: the database keeps none).
+    virtual QString RowVersion(const QString& iKey) const
+    {
+        Q_UNUSED(iKey);
+        return QString();
+    }
+    // The changes of one table are written together: all of them, or none when one is refused.
+    virtual void BeginChanges() {}
+    virtual void CommitChanges() {}
+    virtual void RollbackChanges() {}
 };
 
 class TRVXDataTable
@@ -148,6 +158,8 @@ public:
     void Delete();
     // Deletes from the last row until the table is empty.
     void DeleteAllRecords();
+    // Records the current row as changed even when no value differs, so that saving writes it.
+    void MarkCurrentRowModified();
 
     // --- values of the current row (the row being edited or added, when there is one) ---
     // A closed table, or one without a current row, gives empty text, zero or false.
@@ -188,7 +200,8 @@ public:
     // --- pending changes ---
     int ChangeCount() const { return static_cast<int>(fChanges.size()); }
     QList<TRVXPendingChange> PendingChanges() const;
-    // Sends the pending changes in order; the first error stops it and the unsent ones stay pending.
+    // Sends the pending changes in order as one batch; the first error stops it, the batch is taken back
+    // and every change stays pending.
     void SendPendingChanges(TRVXDataProvider& iProvider);
 
 private:

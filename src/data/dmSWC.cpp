@@ -3,6 +3,7 @@
 
 #include "data/dmSWC.h"
 
+#include "data/dmADOSWC.h"
 #include "data/dmCDSUtils.h"
 #include "data/dmSWCEstateColumns.h"
 #include "objects/RVXDisplayFormat.h"
@@ -487,14 +488,6 @@ void TdmdSWC::CalcOtherDisabilities()
                                                                                     : QStringLiteral("All Areas"));
     if (type == u"E" || type == u"F")
         t.SetText("AppliesToLabelStandalone", QStringLiteral("Overall excl. GF Adj"));
-}
-
-QString TdmdSWC::GetCompanyName(const QString& iCompanyCode)
-{
-    cdCompanyName.Close();
-    cdCompanyName.SetParam("CompanyCode", iCompanyCode);
-    cdCompanyName.Open();
-    return cdCompanyName.AsText("CompanyName");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "data/RVXDataTable.h"
 
 #include <QObject>
+#include <QSqlDatabase>
 
 #include <functional>
 #include <memory>
@@ -47,13 +48,21 @@ struct TSWCTableRole
     TRVXDataTable* Table = nullptr;
 };
 
+class TdmdADOSWC;
+
 class TdmdSWC : public QObject
 {
     Q_OBJECT
 
 public:
     explicit TdmdSWC(QObject* AOwner = nullptr);
+    // Database mode: creates the owned database module on the connection and binds every table but the
+    // key report table to its providers.
+    TdmdSWC(QObject* AOwner, const QSqlDatabase& iConnection);
     ~TdmdSWC() override;
+
+    // The database module (null in stand-alone mode).
+    TdmdADOSWC* DatabaseModule() const { return fADOModule.get(); }
 
     // The tables, in the order they are listed and printed.
     TRVXDataTable cdKeyReportData;
@@ -125,6 +134,63 @@ public:
     // Reads the current analysis row and its child rows into the analysis.
     void ConvertDatasetsToAnalysis(TRVXAccommodationList& list);
 
+    // --- database mode: reading a tenancy ---
+    // Remembers the tenancy, opens its transactions, events and estate row, and when asked builds the
+    // transaction manager from them. A failing transaction query raises its message with the codes.
+    void MoveToTenancyRecord(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,
+                             double iPrintOrder, bool iConvertToTransactionManager);
+    // The same, the estate code, unit name and print order taken from the tenancy's estate row.
+    void MoveToTenancyRecord(const QString& iTenancyCode, bool iConvertToTransactionManager);
+    void MoveToTransaction(const QString& iTransActCode);
+    void MoveToAnalysis(const QString& iAnalysisCode);
+    void GetEstateData(const QString& iTenancyCode, bool iSetTransManEstateData);
+    void GetEventData(const QString& iTenancyCode);
+    // The company's name, empty when there is none.
+    QString GetCompanyName(const QString& iCompanyCode);
+    void CloseRecord();
+    void SetTransManEstateData();
+    // A new transaction manager of the tenancy's transactions and their analyses (owned by the module).
+    TRVXAccTransactionManager* GetNewTransactionManager();
+    void ConvertDatasetsToTransactionManager();
+    bool IsThereATransaction();
+    bool AreAnyTransactionsInHouse();
+    bool GetFirstUncompletedEvent();
+    bool GetCurrentEvent();
+    bool GetEventForDate(TDateTime iDate);
+    void CancelChanges();
+
+    // --- database mode: analyses ---
+    // A new analysis read from the database; the caller owns it.
+    std::unique_ptr<TRVXAccommodationList> GetAccListForAnalysisCode(const QString& iAnalysisCode, bool iGetKeyData);
+    // A new transaction manager holding one transaction with the analysis read afresh; the caller owns it.
+    std::unique_ptr<TRVXAccTransactionManager> GetSingleAnalysisToSend(const TRVXAccommodationList& iAnalysis);
+    std::unique_ptr<TRVXAccommodationList> AddNewAnalysisForTransaction(const QString& iTransCode);
+    // A copy of the tenancy's master analysis for the transaction, to be saved as new rows; without a
+    // master, a new empty zoned analysis.
+    std::unique_ptr<TRVXAccommodationList> AddAnalysisForTransactionFromMaster(const QString& iTransCode,
+                                                                               const QString& iTenancyCode);
+
+    // --- database mode: saving ---
+    // Sends the analysis tables' pending changes, table by table, each in one database transaction;
+    // the first error stops it (tables saved before stay saved).
+    void SaveToDB();
+    // Writes the analysis over its rows in the database (a master analysis first clears the others).
+    // Refused, with nothing written, when another user saved the analysis after it was read here.
+    void SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString& iTenancyCode);
+    void ClearMasterAnalysisForTenancy(const QString& iTenancyCode);
+    // Writes the manager's transactions that have no row yet, and every analysis of the manager.
+    void SaveTransactionManagerToDB(bool iUpdateTenancyRecord);
+    // Writes one transaction of the tenancy (its row when it has none yet) and each of its analyses.
+    void SaveTransactionToDB(TRVXAccTransaction& ioTransaction);
+    void SaveTransactionsManagerToDBAndUpdateTenancy(const TUpdateFromAccomRecord& iRec);
+    void GetUpdateTenancyFromAccomRec(TUpdateFromAccomRecord& ioRec, const TRVXAccTransaction* iTrans,
+                                      const TRVXAccommodationList* iAnalysis);
+    void CopyAccommodationToNewUnit(const QString& iSourceEstateCode, const QString& iSourceTenancyCode,
+                                    const QString& iSourceUnitName, double iSourcePrintOrder,
+                                    const QString& iDestEstateCode, const QString& iDestTenancyCode,
+                                    const QString& iDestUnitName, double iDestPrintOrder);
+    void AddTransactionFromFileToCurrentManager(const QString& iFileName);
+
 private:
     void DeclareTables();
     void SetNewRowDefaults();
@@ -142,7 +208,7 @@ private:
     void ConvertOtherAdjustmentsToDataset(TRVXAccommodationList& list);
     void ConvertOtherIncomeToDataset(TRVXAccommodationList& list);
     void ConvertSpecificationsToDataset(TRVXAccommodationList& list);
-    void ConvertTransactionToDatasets(TRVXAccTransaction& transaction);
+    void ConvertTransactionToDatasets(TRVXAccTransaction& transaction, bool iWithAnalyses = true);
     void WriteEstateAndTenancyCodes(TRVXDataTable& ioTable);
     void WriteKeyReportDatabaseData(TRVXAccommodationList& list);
 
@@ -156,9 +222,16 @@ private:
     void ForEachRowOfAnalysis(TRVXDataTable& ioTable, const std::function<void()>& iRead);
 
     TDateTime GetNextEventDateAfter(const QString& iKind, TDateTime iDate);
-    QString GetCompanyName(const QString& iCompanyCode);
+    void ReopenWithParam(TRVXDataTable& ioTable, const QString& iParam, const QVariant& iValue);
+    void ConvertDatasetsToAnalysesOfTransaction(TRVXAccTransaction& ioTransaction);
+    void ReadTransactionRow(TRVXAccTransaction& ioTransaction);
+    void WriteTransactionRow(const TRVXAccTransaction& iTransaction);
+    // The analysis's version as read into the model; a save checks the database still has it.
+    void NoteAnalysisVersion(const QString& iAnalysisCode);
 
+    std::unique_ptr<TdmdADOSWC> fADOModule;
     std::unique_ptr<TRVXAccTransactionManager> fTransactionManager;
+    QHash<QString, QString> fAnalysisVersions; // analysis code -> row version when read into a model
     QString fEstateCode;
     QString fTenancyCode;
     double fPrintOrder = 0;

@@ -71,11 +71,20 @@ void TdmdSWC::PopulateDatasetsWithAnalysisForPrinting(TRVXAccommodationList* iAc
 {
     if (!iAccList)
         return;
-    if (fShopwiseMode == swcmStandAlone)
+    if (fShopwiseMode == swcmStandAlone) {
         CreateEmptyAnalysisDatasets();
-    else
-        throw TRVXError(QStringLiteral("The analysis tables cannot be filled from the property database in this "
-                                       "version: use the stand-alone mode."));
+    } else if (!fADOModule) {
+        throw TRVXError(QStringLiteral("The analysis tables cannot be filled from the property database: there is no "
+                                       "database connection. Use the stand-alone mode."));
+    } else {
+        // the analysis's rows in the database, emptied and written afresh from the analysis (not saved)
+        MoveToTransaction(iAccList->TransactionCode());
+        GetEstateData(cdAccTransactions.AsText("TenancyCode"), false);
+        GetEventData(cdAccTransactions.AsText("TenancyCode"));
+        MoveToAnalysis(iAccList->ExternalReference());
+        OpenAnalysisDatasets();
+        EmptyAnalysisDatasets();
+    }
     ConvertAnalysisToDatasets(*iAccList);
     PopulateKeyReportData(*iAccList);
 }
@@ -412,7 +421,7 @@ TDateTime TdmdSWC::GetNextEventDateAfter(const QString& iKind, TDateTime iDate)
 // ---------------------------------------------------------------------------------------------
 // Transactions
 
-void TdmdSWC::ConvertTransactionToDatasets(TRVXAccTransaction& transaction)
+void TdmdSWC::ConvertTransactionToDatasets(TRVXAccTransaction& transaction, bool iWithAnalyses)
 {
     TRVXDataTable& t = cdAccTransactions;
     LocateOrAppend(t, transaction);
@@ -445,7 +454,7 @@ void TdmdSWC::ConvertTransactionToDatasets(TRVXAccTransaction& transaction)
     t.SetText("Source", transaction.Source());
     t.SetText("AccUser", transaction.AccUser());
     // The transaction row stays open while its analyses are written.
-    for (int i = 0; i < transaction.NumberOfAnalyses(); ++i)
+    for (int i = 0; iWithAnalyses && i < transaction.NumberOfAnalyses(); ++i)
         ConvertAnalysisToDatasets(*transaction.Analysis(i));
 }
 

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::newRow("events") << "cdEventsForTenancy" << 36 << ""
                                 << "prEvents"
                                 << "TenancyCode";
-        QTest::newRow("estate") << "cdEstateData" << 41 << ""
+        QTest::newRow("estate") << "cdEstateData" << 366 << ""
                                 << "prEstateData"
                                 << "TenancyCode";
         QTest::newRow("company") << "cdCompanyName" << 1 << ""

@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(print.Module.cdKeyReportData.AsText("ID"), analysis.ExternalReference());
     }
 
-    void databaseModePrintIsRefusedClearly()
+    void databaseModePrintWithoutAConnectionIsRefusedClearly()
     {
         TRVXAccommodationList analysis;
         TdmdSWC module;

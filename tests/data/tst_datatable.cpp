@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 QList<TRVXColumnDef> PartColumns()
@@ -21,9 +23,11 @@ class TListProvider : public TRVXDataProvider
 {
 public:
     QList<QVariantList> Rows;
-    QList<TRVXPendingChange> Received;
+    QList<TRVXPendingChange> Received; // the changes of committed batches
+    QList<TRVXPendingChange> Batch;
     QString FailOn;
     QVariant SeenParam;
+    int Rollbacks = 0;
 
     QList<QVariantList> Fetch(const TRVXDataTable& iTable) override
     {
@@ -35,7 +39,14 @@ public:
         const QVariantList& values = iChange.Kind == ckDelete ? iChange.Original : iChange.Values;
         if (!FailOn.isEmpty() && values.value(iTable.ColumnIndex("Name")).toString() == FailOn)
             throw TRVXError(QStringLiteral("the database refused ") + FailOn);
-        Received.append(iChange);
+        Batch.append(iChange);
+    }
+    void BeginChanges() override { Batch.clear(); }
+    void CommitChanges() override { Received += std::exchange(Batch, {}); }
+    void RollbackChanges() override
+    {
+        Batch.clear();
+        ++Rollbacks;
     }
 };
 
@@ -439,7 +450,7 @@ private Q_SLOTS:
         QVERIFY(changes.at(2).Values.isEmpty());
     }
 
-    void saveSendsChangesAndStopsAtTheFirstError()
+    void saveSendsChangesAsOneBatchAndStopsAtTheFirstError()
     {
         TRVXDataTable table("cdParts", PartColumns());
         TListProvider provider;
@@ -457,13 +468,17 @@ private Q_SLOTS:
         } catch (const TRVXError& e) {
             QCOMPARE(e.Message(), QStringLiteral("the database refused Bad"));
         }
-        QCOMPARE(provider.Received.size(), 1);
-        QCOMPARE(table.ChangeCount(), 3); // the refused one and those after it stay pending
+        // the table's changes are one batch: the one before the refused change is taken back too, and
+        // every change stays pending
+        QCOMPARE(provider.Rollbacks, 1);
+        QCOMPARE(provider.Received.size(), 0);
+        QCOMPARE(table.ChangeCount(), 4);
         QCOMPARE(table.State(), tsBrowse);
 
         provider.FailOn.clear();
         TdmdCDSUtils::cp_SaveDataset(table);
         QCOMPARE(provider.Received.size(), 4);
+        QCOMPARE(provider.Received.at(0).Values.at(1), QVariant("One"));
         QCOMPARE(provider.Received.at(3).Values.at(1), QVariant("Four"));
         QCOMPARE(table.ChangeCount(), 0);
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// The host's session on one database and its command-line commands.
+
+#include "data/RVXDatabaseSchema.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+class THostSession
+{
+public:
+    // Opens the database; throws TRVXError with the database's message when it cannot.
+    explicit THostSession(const TRVXDatabaseLocation& iLocation);
+    ~THostSession();
+    THostSession(const THostSession&) = delete;
+    THostSession& operator=(const THostSession&) = delete;
+
+    QSqlDatabase& Database() { return fDatabase; }
+    // Brings an existing schema up to date; throws when the database has none of the views.
+    void RequireViews();
+
+private:
+    QString fConnectionName;
+    QSqlDatabase fDatabase;
+};
+
+// Runs "--seed", "list", "import" or "export"; the exit status.
+int RunHostCommand(THostSession& ioSession, const QStringList& iArgs);
