@@ -38,16 +38,7 @@ QString TakeOption(QStringList& ioArgs, const QString& iOption)
     return value;
 }
 
-struct TTenancyLine
-{
-    QString TenancyCode;
-    QString EstateCode;
-    QString UnitName;
-    QString Address;
-    QString Town;
-    QString Tenant;
-    QString MasterAnalysis;
-};
+} // namespace
 
 QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase)
 {
@@ -69,6 +60,8 @@ QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase)
     }
     return lines;
 }
+
+namespace {
 
 int ListTenancies(THostSession& ioSession, bool iJson)
 {
@@ -125,42 +118,7 @@ int ImportFile(THostSession& ioSession, const QString& iFile, const QString& iTe
 
     TdmdSWC module(nullptr, ioSession.Database());
     OpenTenancy(module, iTenancyCode);
-    TRVXAccTransactionManager& manager = *module.TransactionManager();
-    TRVXAccTransaction* transaction = nullptr;
-    TRVXAccommodationList* master = nullptr;
-    if (auto* analysis = dynamic_cast<TRVXAccommodationList*>(root.get())) {
-        TDateTime when = analysis->TransactionDate();
-        if (when == 0)
-            when = analysis->AnalysisDate() != 0 ? analysis->AnalysisDate()
-                                                 : DateTimeToDayCount(QDateTime::currentDateTime());
-        transaction = manager.AddTransaction(false, when);
-        transaction->SetEventType(analysis->Transaction().isEmpty() ? QStringLiteral("Not Set")
-                                                                    : analysis->Transaction());
-        transaction->SetNewRent(analysis->ERVSay());
-        std::unique_ptr<TRVXAccommodationList> copy = TRVXObjectCopier::CopyObjectAs(analysis);
-        copy->ClearExternalReferences();
-        master = copy.get();
-        transaction->AddAnalysis(copy.release(), false);
-    } else if (auto* file = dynamic_cast<TRVXAccTransactionManager*>(root.get())) {
-        if (file->NumberOfTransactions() == 0)
-            throw TRVXError(QStringLiteral("%1 holds no transaction.").arg(iFile));
-        module.AddTransactionFromFileToCurrentManager(iFile);
-        transaction = manager.Transaction(manager.NumberOfTransactions() - 1);
-        for (int a = 0; a < transaction->NumberOfAnalyses() && !master; ++a) {
-            if (transaction->Analysis(a)->IsMasterAnalysis())
-                master = transaction->Analysis(a);
-        }
-        if (!master && transaction->NumberOfAnalyses() > 0)
-            master = transaction->Analysis(0);
-    } else {
-        throw TRVXError(QStringLiteral("%1 is neither an analysis nor a transaction file.").arg(iFile));
-    }
-    if (!master)
-        throw TRVXError(QStringLiteral("%1 holds no analysis.").arg(iFile));
-    for (int a = 0; a < transaction->NumberOfAnalyses(); ++a)
-        transaction->Analysis(a)->SetIsMasterAnalysis(transaction->Analysis(a) == master);
-    module.SaveTransactionToDB(*transaction);
-    std::printf("%s\n", qPrintable(master->ExternalReference()));
+    std::printf("%s\n", qPrintable(ImportAnalysisFile(module, iFile)));
     return 0;
 }
 
@@ -183,6 +141,50 @@ int ExportMaster(THostSession& ioSession, const QString& iTenancyCode, const QSt
 }
 
 } // namespace
+
+QString ImportAnalysisFile(TdmdSWC& ioModule, const QString& iFile)
+{
+    std::unique_ptr<TRVXSaveableObject> root = TRVXObjectLoader::LoadObject(iFile);
+    if (!root)
+        throw TRVXError(QStringLiteral("%1 holds no analysis.").arg(iFile));
+    TRVXAccTransactionManager& manager = *ioModule.TransactionManager();
+    TRVXAccTransaction* transaction = nullptr;
+    TRVXAccommodationList* master = nullptr;
+    if (auto* analysis = dynamic_cast<TRVXAccommodationList*>(root.get())) {
+        TDateTime when = analysis->TransactionDate();
+        if (when == 0)
+            when = analysis->AnalysisDate() != 0 ? analysis->AnalysisDate()
+                                                 : DateTimeToDayCount(QDateTime::currentDateTime());
+        transaction = manager.AddTransaction(false, when);
+        transaction->SetEventType(analysis->Transaction().isEmpty() ? QStringLiteral("Not Set")
+                                                                    : analysis->Transaction());
+        transaction->SetNewRent(analysis->ERVSay());
+        std::unique_ptr<TRVXAccommodationList> copy = TRVXObjectCopier::CopyObjectAs(analysis);
+        copy->ClearExternalReferences();
+        master = copy.get();
+        transaction->AddAnalysis(copy.release(), false);
+    } else if (auto* file = dynamic_cast<TRVXAccTransactionManager*>(root.get())) {
+        if (file->NumberOfTransactions() == 0)
+            throw TRVXError(QStringLiteral("%1 holds no transaction.").arg(iFile));
+        ioModule.AddTransactionFromFileToCurrentManager(iFile);
+        transaction = manager.Transaction(manager.NumberOfTransactions() - 1);
+        for (int a = 0; a < transaction->NumberOfAnalyses() && !master; ++a) {
+            if (transaction->Analysis(a)->IsMasterAnalysis())
+                master = transaction->Analysis(a);
+        }
+        if (!master && transaction->NumberOfAnalyses() > 0)
+            master = transaction->Analysis(0);
+    } else {
+        throw TRVXError(QStringLiteral("%1 is neither an analysis nor a transaction file.").arg(iFile));
+    }
+    if (!master)
+        throw TRVXError(QStringLiteral("%1 holds no analysis.").arg(iFile));
+    for (int a = 0; a < transaction->NumberOfAnalyses(); ++a)
+        transaction->Analysis(a)->SetIsMasterAnalysis(transaction->Analysis(a) == master);
+    ioModule.SaveTransactionToDB(*transaction);
+    ioModule.SaveTransactionToDB(*transaction);
+    return master->ExternalReference();
+}
 
 THostSession::THostSession(const TRVXDatabaseLocation& iLocation)
     : fConnectionName(QStringLiteral("shopwise-host-") + MakeTimeStampedID(4)),

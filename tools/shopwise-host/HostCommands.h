@@ -25,5 +25,24 @@ private:
     QSqlDatabase fDatabase;
 };
 
+class TdmdSWC;
+
+// One line of the tenancy list.
+struct TTenancyLine
+{
+    QString TenancyCode;
+    QString EstateCode;
+    QString UnitName;
+    QString Address;
+    QString Town;
+    QString Tenant;
+    QString MasterAnalysis; // the master analysis's code, empty without one
+};
+QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase);
+
+// Adds the analysis (or the first transaction of a transaction file) in iFile to the tenancy the module
+// has open, the analysis becoming the master analysis, and saves it; the master analysis's code.
+QString ImportAnalysisFile(TdmdSWC& ioModule, const QString& iFile);
+
 // Runs "--seed", "list", "import" or "export"; the exit status.
 int RunHostCommand(THostSession& ioSession, const QStringList& iArgs);

@@ -1,0 +1,48 @@
+#pragma once
+
+// The host's window: the tenancies of the database, the transactions and analyses of the chosen one, the
+// calculator window on an analysis (through the main window's host interface), saving it back, and the
+// "Import into ED" hand-over.
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class THostSession;
+class TRVXAccommodationList;
+class TdmdSWC;
+struct TSWCImportToEDRec;
+
+class THostWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit THostWindow(THostSession& ioSession, QWidget* AOwner = nullptr);
+    ~THostWindow() override;
+
+    // Opens the tenancy of this code and lists its transactions and analyses.
+    void OpenTenancy(const QString& iTenancyCode);
+    // Shows the calculator window on the analysis, then offers to save the changes to the database.
+    void EditAnalysis(TRVXAccommodationList* iAnalysis);
+    // The import hand-over of the calculator window: the file's analysis joins the open tenancy.
+    void ImportToED(const TSWCImportToEDRec& iRec);
+    void RefreshTenancies();
+
+private:
+    void twTenanciesSelectionChanged();
+    void tvAnalysesDoubleClick(QTreeWidgetItem* iItem);
+    void btnOpenAnalysisClick();
+    void btnNewAnalysisClick();
+    void ShowAnalyses();
+    TRVXAccommodationList* SelectedAnalysis() const;
+
+    THostSession& fSession;
+    std::unique_ptr<TdmdSWC> fModule;
+    QString fTenancyCode;
+    QTableWidget* twTenancies;
+    QTreeWidget* tvAnalyses;
+};
