@@ -508,8 +508,13 @@ void TZoneAReportFrame::EmailDataFile()
         // would cut a tenancy's transaction file down to this one analysis.
         const bool saved = fDM && fDM->ShopwiseMode() == swcmStandAlone && QFileInfo(fAnalysisFileName).isFile();
         const QString dataFile = saved ? fAnalysisFileName : DefaultBaseName() + QStringLiteral(".rvxacc");
-        if (!saved)
+        if (fDM && fDM->ShopwiseMode() == swcmDB && fDM->DatabaseModule()) {
+            // from the database: a transaction file of the analysis as saved there, with its transaction
+            std::unique_ptr<TRVXAccTransactionManager> single = fDM->GetSingleAnalysisToSend(*fAccList);
+            TRVXObjectSaver::SaveObject(single.get(), dataFile);
+        } else if (!saved) {
             TRVXObjectSaver::SaveObject(fAccList, dataFile);
+        }
         message.Attachments.append(dataFile);
     }
     SendMailOrOfferFile(message);

@@ -4,6 +4,7 @@
 //   shopwise --version   prints the version
 //   shopwise --help      prints this usage
 
+#include "data/dmADOSWC.h"
 #include "shell/RVXApplication.h"
 #include "shell/fmShopwise.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TShopwiseQuickCalcForm form;
+        // The database module a host would connect; the stand-alone program never reads it.
+        TdmdADOSWC databaseModule;
         form.show();
         // The file opens once the window shows, so that its progress and any question appear over it.
         const QString file = QApplication::arguments().value(1);

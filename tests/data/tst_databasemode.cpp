@@ -13,6 +13,7 @@
 #include "data/dmSWC.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
+#include "objects/RVXObjectSaver.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,6 +323,43 @@ private Q_SLOTS:
         QCOMPARE(module.cdKeyReportData.AsText("Town"), QStringLiteral("Guildford"));
         QCOMPARE(module.cdKeyReportData.AsDateTime("LeaseStart"), DateToDayCount(QDate(2026, 5, 1)));
         QCOMPARE(Count(db, QStringLiteral("SELECT ERVSay FROM AccMaster_v WHERE AccommodationCode = 'ACC001'")), 52500);
+    }
+
+    void aTenancyCopiedToAnotherUnitAndOneAnalysisSent()
+    {
+        TRVXDatabaseLocation location;
+        QSqlDatabase db = Seeded(&location);
+        TdmdSWC module(nullptr, db);
+        module.MoveToTenancyRecord(QStringLiteral("TEN003"), true);
+        const TRVXAccommodationList* analysis =
+            module.TransactionManager()->GetAnalysisForID(QStringLiteral("ACC001"), true);
+
+        // the data file of an e-mail: the analysis as saved, in a transaction of the tenancy's parties
+        std::unique_ptr<TRVXAccTransactionManager> single = module.GetSingleAnalysisToSend(*analysis);
+        QCOMPARE(single->NumberOfTransactions(), 1);
+        QCOMPARE(single->Transaction(0)->EventType(), QStringLiteral("Letting"));
+        QCOMPARE(single->Transaction(0)->NumberOfAnalyses(), 1);
+        QCOMPARE(single->Transaction(0)->Analysis(0)->NumberOfGFAccommodations(), 3);
+        QCOMPARE(single->Tenant(), QStringLiteral("Kestrel Opticians Ltd"));
+
+        // such a transaction file imported into another tenancy brings its analysis as the master
+        const QString file = fDir.filePath(QStringLiteral("sent.edacc"));
+        TRVXObjectSaver::SaveObject(single.get(), file);
+        Host(location, {QStringLiteral("import"), file, QStringLiteral("--tenancy"), QStringLiteral("TEN002")});
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccMaster_v WHERE TenancyCode = 'TEN002' AND "
+                                          "MasterAnalysis = 'T' AND ERVSay = 52500")),
+                 1);
+
+        // the whole tenancy copied to unit 1: new rows there, the source as it was
+        module.CopyAccommodationToNewUnit(QStringLiteral("EST001"), QStringLiteral("TEN003"),
+                                          QStringLiteral("Unit 3/4"), 3, QStringLiteral("EST001"),
+                                          QStringLiteral("TEN001"), QStringLiteral("Unit 1"), 1);
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccTransactions_v WHERE TenancyCode = 'TEN001'")), 1);
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccZones_v Z, AccMaster_v A WHERE "
+                                          "Z.AccommodationCode = A.AccommodationCode AND A.TenancyCode = 'TEN001'")),
+                 3);
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccZones_v WHERE AccommodationCode = 'ACC001'")), 3);
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccMaster_v WHERE TenancyCode = 'TEN003'")), 1);
     }
 
     void otherIncomeReadsAtMostAHundredRows()

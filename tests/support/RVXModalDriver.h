@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -24,7 +25,14 @@ public:
         QObject::connect(poll, &QTimer::timeout, poll, [state, poll, iTimeLimitMs] {
             QWidget* modal = QApplication::activeModalWidget();
             state->waitedMs += poll->interval();
-            if (modal && !state->acted) {
+            // Acting waits until a dialog that can take the keyboard focus holds it (actions type into the
+            // focus widget), or half a second after it opened on a platform that gives none.
+            QWidget* focus = QApplication::focusWidget();
+            const bool focused =
+                modal && ((focus && (focus == modal || modal->isAncestorOf(focus))) || !TakesFocus(modal));
+            if (modal && !state->acted)
+                state->modalMs += poll->interval();
+            if (modal && !state->acted && (focused || state->modalMs > 500)) {
                 state->acted = true;
                 state->dialog = modal;
                 state->action(modal);
@@ -40,6 +48,15 @@ public:
     }
 
     bool Acted() const { return fState->acted; }
+
+    // Whether any shown control of the dialog can take the keyboard focus.
+    static bool TakesFocus(QWidget* iDialog)
+    {
+        const QList<QWidget*> children = iDialog->findChildren<QWidget*>();
+        return std::any_of(children.begin(), children.end(), [](QWidget* iChild) {
+            return iChild->isVisible() && iChild->isEnabled() && (iChild->focusPolicy() & Qt::TabFocus);
+        });
+    }
     bool TimedOut() const { return fState->timedOut; }
 
 private:
@@ -50,6 +67,7 @@ private:
         bool acted = false;
         bool timedOut = false;
         int waitedMs = 0;
+        int modalMs = 0; // how long the dialog has been open before acting
     };
     std::shared_ptr<State> fState = std::make_shared<State>();
 };
