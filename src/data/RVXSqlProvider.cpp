@@ -280,7 +280,9 @@ void TRVXSqlProvider::CommitChanges()
 
 void TRVXSqlProvider::RollbackChanges()
 {
-    Connection().rollback();
     fStaged.clear();
     fInBatch = false;
+    QSqlDatabase db = QSqlDatabase::database(fConnectionName, false); // never throws: an error is on its way
+    if (db.isOpen())
+        db.rollback();
 }

@@ -12,6 +12,11 @@
 
 namespace {
 
+bool IsPostgreSQLConnection(const QSqlDatabase& iDatabase)
+{
+    return iDatabase.driverName() == u"QPSQL";
+}
+
 // A select that does not depend on the parameters' values.
 TRVXSqlProvider::TSelectFor Fixed(const QString& iSql, const QStringList& iParams)
 {
@@ -180,37 +185,56 @@ void TdmdADOSWC::CreateProviders()
         QString(), QString());
 }
 
-void TdmdADOSWC::ClearMasterAnalysisForTenancy(const QString& iTenancyCode, const QString& iExceptAnalysisCode)
+QList<TdmdADOSWC::TClearedMaster> TdmdADOSWC::ClearMasterAnalysisForTenancy(const QString& iTenancyCode,
+                                                                            const QString& iExceptAnalysisCode)
 {
     QSqlDatabase db = Connection();
     if (!db.isValid() || (!db.isOpen() && !db.open()))
         throw TRVXError(QStringLiteral("The database cannot be opened: %1").arg(db.lastError().text()));
-    const bool versioned =
-        db.record(QStringLiteral("AccMaster_v")).indexOf(TRVXSqlProvider::RowVersionColumn()) >= 0 ||
-        db.record(QStringLiteral("AccMaster_v")).indexOf(TRVXSqlProvider::RowVersionColumn().toLower()) >= 0;
-    QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'F'%1 WHERE TransactionCode IN (SELECT "
-                       "TransactionCode FROM AccTransactions_v AccT WHERE AccT.TenancyCode = :TenancyCode) "
-                       "AND MasterAnalysis = 'T' AND AccommodationCode <> :Except")
-            .arg(versioned ? QStringLiteral(", %1 = :Version").arg(TRVXSqlProvider::RowVersionColumn()) : QString()));
-    const QString version = MakeTimeStampedID(8);
-    if (versioned)
-        query.bindValue(QStringLiteral(":Version"), version);
-    query.bindValue(QStringLiteral(":TenancyCode"), iTenancyCode);
-    query.bindValue(QStringLiteral(":Except"), iExceptAnalysisCode);
-    if (!query.exec())
-        throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(query.lastError().text().trimmed()));
-    if (!versioned)
-        return;
-    // This program's own change is no conflict when it saves those analyses later.
-    QSqlQuery changed(db);
-    changed.prepare(QStringLiteral("SELECT AccommodationCode FROM AccMaster_v WHERE %1 = :Version")
-                        .arg(TRVXSqlProvider::RowVersionColumn()));
-    changed.bindValue(QStringLiteral(":Version"), version);
-    auto* analyses = static_cast<TRVXSqlProvider*>(Provider(QStringLiteral("prAccMaster")));
-    if (changed.exec()) {
-        while (changed.next())
-            analyses->NoteRowVersion(changed.value(0).toString(), version);
+    const QString version = TRVXSqlProvider::RowVersionColumn();
+    const QSqlRecord analyses =
+        db.record(IsPostgreSQLConnection(db) ? QStringLiteral("accmaster_v") : QStringLiteral("AccMaster_v"));
+    const bool versioned = analyses.indexOf(version) >= 0 || analyses.indexOf(version.toLower()) >= 0;
+    const QString tenancyAnalyses =
+        QStringLiteral(
+            "TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v AccT WHERE AccT.TenancyCode = "
+            ":TenancyCode) AND MasterAnalysis = 'T'%1")
+            .arg(iExceptAnalysisCode.isEmpty() ? QString() : QStringLiteral(" AND AccommodationCode <> :Except"));
+    const auto bindCodes = [&](QSqlQuery& ioQuery) {
+        ioQuery.bindValue(QStringLiteral(":TenancyCode"), iTenancyCode);
+        if (!iExceptAnalysisCode.isEmpty())
+            ioQuery.bindValue(QStringLiteral(":Except"), iExceptAnalysisCode);
+    };
+    QList<TClearedMaster> cleared;
+    if (!versioned) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'F' WHERE ") + tenancyAnalyses);
+        bindCodes(query);
+        if (!query.exec())
+            throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(query.lastError().text().trimmed()));
+        return cleared;
     }
+    // Each master found is cleared only while it has the version it was found with, and gets a new one.
+    QSqlQuery masters(db);
+    masters.prepare(QStringLiteral("SELECT AccommodationCode, %1 FROM AccMaster_v WHERE ").arg(version) +
+                    tenancyAnalyses);
+    bindCodes(masters);
+    if (!masters.exec())
+        throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(masters.lastError().text().trimmed()));
+    while (masters.next())
+        cleared.append({masters.value(0).toString(), masters.value(1).toString(), MakeTimeStampedID(8)});
+    auto* provider = static_cast<TRVXSqlProvider*>(Provider(QStringLiteral("prAccMaster")));
+    for (const TClearedMaster& entry : std::as_const(cleared)) {
+        QSqlQuery clear(db);
+        clear.prepare(QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'F', %1 = ? WHERE AccommodationCode = ? "
+                                     "AND (%1 = ? OR %1 IS NULL)")
+                          .arg(version));
+        clear.addBindValue(entry.NewVersion);
+        clear.addBindValue(entry.AnalysisCode);
+        clear.addBindValue(entry.OldVersion);
+        if (!clear.exec())
+            throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(clear.lastError().text().trimmed()));
+        provider->NoteRowVersion(entry.AnalysisCode, entry.NewVersion);
+    }
+    return cleared;
 }

@@ -28,9 +28,17 @@ public:
     TRVXDataProvider* Provider(const QString& iProviderName) const;
     QStringList ProviderNames() const;
 
+    // One analysis the clearing of the master changed: its code and its row version before and after.
+    struct TClearedMaster
+    {
+        QString AnalysisCode;
+        QString OldVersion;
+        QString NewVersion;
+    };
     // Marks every analysis of the tenancy as not the master one, except iExceptAnalysisCode (the one
-    // about to be saved as master); the analyses changed get a new row version.
-    void ClearMasterAnalysisForTenancy(const QString& iTenancyCode, const QString& iExceptAnalysisCode = QString());
+    // about to be saved as master); each analysis changed gets a new row version, and is listed.
+    QList<TClearedMaster> ClearMasterAnalysisForTenancy(const QString& iTenancyCode,
+                                                        const QString& iExceptAnalysisCode = QString());
 
     // The statements of the queries, for a reader of this module.
     static QString EstateDataSelect();

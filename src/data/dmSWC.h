@@ -6,6 +6,7 @@
 
 #include "analysis/RVXAccTransaction.h"
 #include "data/RVXDataTable.h"
+#include "data/dmADOSWC.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -47,8 +48,6 @@ struct TSWCTableRole
     QString Name;
     TRVXDataTable* Table = nullptr;
 };
-
-class TdmdADOSWC;
 
 class TdmdSWC : public QObject
 {
@@ -226,12 +225,19 @@ private:
     void ConvertDatasetsToAnalysesOfTransaction(TRVXAccTransaction& ioTransaction);
     void ReadTransactionRow(TRVXAccTransaction& ioTransaction);
     void WriteTransactionRow(const TRVXAccTransaction& iTransaction);
-    // The analysis's version as read into the model; a save checks the database still has it.
-    void NoteAnalysisVersion(const QString& iAnalysisCode);
+    // The analysis's row version as read into (or saved from) this model object; a save checks the
+    // database still has it.
+    void NoteAnalysisVersion(const TRVXAccommodationList& iAnalysis);
+    void NoteClearedMasters(const QList<TdmdADOSWC::TClearedMaster>& iCleared);
 
     std::unique_ptr<TdmdADOSWC> fADOModule;
     std::unique_ptr<TRVXAccTransactionManager> fTransactionManager;
-    QHash<QString, QString> fAnalysisVersions; // analysis code -> row version when read into a model
+    struct TReadVersion
+    {
+        QString AnalysisCode;
+        QString Version;
+    };
+    QHash<QString, TReadVersion> fAnalysisVersions; // model object's RVXID -> its row and version as read
     QString fEstateCode;
     QString fTenancyCode;
     double fPrintOrder = 0;

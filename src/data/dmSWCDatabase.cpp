@@ -223,15 +223,17 @@ void TdmdSWC::ConvertDatasetsToAnalysesOfTransaction(TRVXAccTransaction& ioTrans
         analysis->SetAddress(cdEstateData.AsText("Address1"));
         analysis->SetTransaction(ioTransaction.EventType());
         analysis->SetTransactionDate(ioTransaction.EventDate());
-        NoteAnalysisVersion(analysis->ExternalReference());
+        NoteAnalysisVersion(*analysis);
         ioTransaction.AddAnalysis(analysis.release(), false);
     }
 }
 
-void TdmdSWC::NoteAnalysisVersion(const QString& iAnalysisCode)
+void TdmdSWC::NoteAnalysisVersion(const TRVXAccommodationList& iAnalysis)
 {
-    if (TRVXDataProvider* provider = cdAccMaster.Provider())
-        fAnalysisVersions.insert(iAnalysisCode, provider->RowVersion(iAnalysisCode));
+    if (TRVXDataProvider* provider = cdAccMaster.Provider()) {
+        const QString code = iAnalysis.ExternalReference();
+        fAnalysisVersions.insert(iAnalysis.RVXID(), {code, provider->RowVersion(code)});
+    }
 }
 
 bool TdmdSWC::IsThereATransaction()
@@ -312,7 +314,7 @@ std::unique_ptr<TRVXAccommodationList> TdmdSWC::GetAccListForAnalysisCode(const 
     MoveToTransaction(cdAccMaster.AsText("TransactionCode"));
     GetEstateData(cdAccTransactions.AsText("TenancyCode"), false);
     ConvertDatasetsToAnalysis(*list);
-    NoteAnalysisVersion(list->ExternalReference());
+    NoteAnalysisVersion(*list);
     if (iGetKeyData)
         PopulateKeyReportData(*list);
     return list;
@@ -320,6 +322,9 @@ std::unique_ptr<TRVXAccommodationList> TdmdSWC::GetAccListForAnalysisCode(const 
 
 std::unique_ptr<TRVXAccTransactionManager> TdmdSWC::GetSingleAnalysisToSend(const TRVXAccommodationList& iAnalysis)
 {
+    MoveToAnalysis(iAnalysis.ExternalReference());
+    if (cdAccMaster.IsEmpty())
+        throw TRVXError(QStringLiteral("The analysis is not in the database yet: save it there before sending it."));
     std::unique_ptr<TRVXAccommodationList> analysis = GetAccListForAnalysisCode(iAnalysis.ExternalReference(), false);
     auto manager = std::make_unique<TRVXAccTransactionManager>();
     manager->SetLandlord(fTransactionManager->Landlord());
@@ -382,31 +387,55 @@ void TdmdSWC::SaveToDB()
 void TdmdSWC::ClearMasterAnalysisForTenancy(const QString& iTenancyCode)
 {
     if (!iTenancyCode.isEmpty() && fADOModule)
-        fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode);
+        NoteClearedMasters(fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode));
+}
+
+void TdmdSWC::NoteClearedMasters(const QList<TdmdADOSWC::TClearedMaster>& iCleared)
+{
+    // This module's own clearing is no other user's change to the copies it read.
+    for (const TdmdADOSWC::TClearedMaster& cleared : iCleared) {
+        for (TReadVersion& read : fAnalysisVersions) {
+            if (read.AnalysisCode == cleared.AnalysisCode && read.Version == cleared.OldVersion)
+                read.Version = cleared.NewVersion;
+        }
+    }
 }
 
 void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString& iTenancyCode)
 {
     const QString code = iAccList.ExternalReference();
-    if (!code.isEmpty() && !iAccList.TransactionCode().isEmpty())
+    if (!iAccList.TransactionCode().isEmpty())
         MoveToTransaction(iAccList.TransactionCode()); // the analysis row takes the tenancy of its transaction
     MoveToAnalysis(code);
-    // Another user's save since this analysis was read: nothing is written over it.
-    if (!code.isEmpty() && fAnalysisVersions.contains(code) && cdAccMaster.Provider() &&
-        cdAccMaster.Provider()->RowVersion(code) != fAnalysisVersions.value(code)) {
-        throw TRVXError(QStringLiteral("The analysis \"%1\" was saved by another user after you opened it; your "
-                                       "changes were not saved. Open the tenancy again to see theirs.")
-                            .arg(iAccList.Description().isEmpty() ? code : iAccList.Description()));
+    // A copy read from the database is written only over the row it was read from.
+    const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
+    if (read != fAnalysisVersions.cend() && read->AnalysisCode == code && cdAccMaster.Provider()) {
+        const QString name = iAccList.Description().isEmpty() ? code : iAccList.Description();
+        if (cdAccMaster.IsEmpty())
+            throw TRVXError(QStringLiteral("The analysis \"%1\" was deleted by another user after you opened it; "
+                                           "your changes were not saved.")
+                                .arg(name));
+        if (cdAccMaster.Provider()->RowVersion(code) != read->Version)
+            throw TRVXError(QStringLiteral("The analysis \"%1\" was saved by another user after you opened it; your "
+                                           "changes were not saved. Open the tenancy again to see theirs.")
+                                .arg(name));
     }
     if (iAccList.IsMasterAnalysis() && fADOModule && !iTenancyCode.isEmpty())
-        fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode, code);
+        NoteClearedMasters(fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode, code));
     OpenAnalysisDatasets();
     EmptyAnalysisDatasets();
     ConvertAnalysisToDatasets(iAccList);
     // The analysis row is always written, so its new version tells any other copy that it is old.
     cdAccMaster.MarkCurrentRowModified();
-    SaveToDB();
-    NoteAnalysisVersion(iAccList.ExternalReference());
+    try {
+        SaveToDB();
+    } catch (...) {
+        // when the analysis row itself was written, a second try must not take it for another user's save
+        if (cdAccMaster.ChangeCount() == 0)
+            NoteAnalysisVersion(iAccList);
+        throw;
+    }
+    NoteAnalysisVersion(iAccList);
 }
 
 void TdmdSWC::WriteTransactionRow(const TRVXAccTransaction& iTransaction)

@@ -471,6 +471,51 @@ private Q_SLOTS:
         QCOMPARE(Count(mine, QStringLiteral("SELECT ERVSay FROM AccMaster_v WHERE TenancyCode = 'TEN001'")), 41000);
     }
 
+    void ownSavesAreNeverTakenForAnotherUsers()
+    {
+        TRVXDatabaseLocation location;
+        QSqlDatabase db = Seeded(&location);
+        Host(location, {QStringLiteral("import"), QStringLiteral(RVX_EXAMPLES_DIR "/office-suite.rvxacc"),
+                        QStringLiteral("--tenancy"), QStringLiteral("TEN003")});
+        TdmdSWC module(nullptr, db);
+        module.MoveToTenancyRecord(QStringLiteral("TEN003"), true);
+        TRVXAccTransactionManager* manager = module.TransactionManager();
+        QCOMPARE(manager->NumberOfAnalyses(), 2);
+        TRVXAccommodationList* seeded = manager->GetAnalysisForID(QStringLiteral("ACC001"), true);
+        TRVXAccommodationList* imported = manager->Transaction(0)->Analysis(0) == seeded
+                                              ? manager->Transaction(1)->Analysis(0)
+                                              : manager->Transaction(0)->Analysis(0);
+        QVERIFY(imported->IsMasterAnalysis());
+
+        // the seeded analysis saved as master first clears the imported one; saving that one next is no conflict
+        seeded->SetIsMasterAnalysis(true);
+        module.SaveSingleAnalysis(*seeded, QStringLiteral("TEN003"));
+        imported->SetERVSay(150000);
+        module.SaveSingleAnalysis(*imported, QStringLiteral("TEN003"));
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccMaster_v WHERE TenancyCode = 'TEN003' AND "
+                                          "MasterAnalysis = 'T'")),
+                 1);
+
+        // clearing the masters by hand clears them all
+        module.ClearMasterAnalysisForTenancy(QStringLiteral("TEN003"));
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccMaster_v WHERE TenancyCode = 'TEN003' AND "
+                                          "MasterAnalysis = 'T'")),
+                 0);
+        seeded->SetERVSay(53000);
+        module.SaveSingleAnalysis(*seeded, QStringLiteral("TEN003"));
+
+        // an analysis another user deleted is not brought back
+        QSqlQuery remove(db);
+        QVERIFY(remove.exec(QStringLiteral("DELETE FROM AccMaster_v WHERE AccommodationCode = 'ACC001'")));
+        try {
+            module.SaveSingleAnalysis(*seeded, QStringLiteral("TEN003"));
+            QFAIL("a deleted analysis must not come back");
+        } catch (const TRVXError& error) {
+            QVERIFY2(error.Message().contains(u"deleted by another user"), qPrintable(error.Message()));
+        }
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccMaster_v WHERE AccommodationCode = 'ACC001'")), 0);
+    }
+
     void textWithQuotesAndSqlIsStoredAsText()
     {
         QSqlDatabase db = Seeded();
@@ -518,6 +563,10 @@ private Q_SLOTS:
         }
         QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccZones_v WHERE AccommodationCode = 'ACC001'")), 3);
         QVERIFY(module.cdZones.ChangeCount() > 0); // still pending, not reported as saved
+        // mended, the same analysis saves: its own analysis row written before the refusal is no conflict
+        zone->SetExternalReference(QString());
+        module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccZones_v WHERE AccommodationCode = 'ACC001'")), 5);
 
         // a table the query cannot read: the message with the tenancy's codes
         QSqlQuery drop(db);

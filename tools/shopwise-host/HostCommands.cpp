@@ -182,7 +182,6 @@ QString ImportAnalysisFile(TdmdSWC& ioModule, const QString& iFile)
     for (int a = 0; a < transaction->NumberOfAnalyses(); ++a)
         transaction->Analysis(a)->SetIsMasterAnalysis(transaction->Analysis(a) == master);
     ioModule.SaveTransactionToDB(*transaction);
-    ioModule.SaveTransactionToDB(*transaction);
     return master->ExternalReference();
 }
 
