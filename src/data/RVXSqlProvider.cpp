@@ -17,6 +17,12 @@ QString TRVXSqlProvider::RowVersionColumn()
     return QStringLiteral("ShopwiseRowVersion");
 }
 
+bool TRVXSqlProvider::HasRowVersion(const QSqlDatabase& iDatabase, const QString& iView)
+{
+    const QSqlRecord record = iDatabase.record(iView); // PostgreSQL gives the names in lower case
+    return record.indexOf(RowVersionColumn()) >= 0 || record.indexOf(RowVersionColumn().toLower()) >= 0;
+}
+
 QVariant DatabaseValueToTable(const QVariant& iValue, TRVXColumnType iType)
 {
     if (iValue.isNull())
@@ -162,10 +168,8 @@ QString TRVXSqlProvider::KeyOf(const TRVXDataTable& iTable, const QVariantList& 
 
 bool TRVXSqlProvider::ViewHasRowVersion()
 {
-    if (fHasRowVersion < 0) {
-        const QSqlRecord record = Connection().record(fView);
-        fHasRowVersion = record.indexOf(RowVersionColumn()) >= 0 || record.indexOf(RowVersionColumn().toLower()) >= 0;
-    }
+    if (fHasRowVersion < 0)
+        fHasRowVersion = HasRowVersion(Connection(), fView) ? 1 : 0;
     return fHasRowVersion == 1;
 }
 

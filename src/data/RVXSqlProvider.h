@@ -49,8 +49,9 @@ public:
     // Records the version a row was given by a statement of this program outside the provider.
     void NoteRowVersion(const QString& iKey, const QString& iVersion) { fVersions.insert(iKey, iVersion); }
 
-    // The name of the optional version column.
+    // The name of the optional version column, and whether the view has it.
     static QString RowVersionColumn();
+    static bool HasRowVersion(const QSqlDatabase& iDatabase, const QString& iView);
 
 private:
     QSqlDatabase Connection() const;

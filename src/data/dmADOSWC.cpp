@@ -8,14 +8,8 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
-
-bool IsPostgreSQLConnection(const QSqlDatabase& iDatabase)
-{
-    return iDatabase.driverName() == u"QPSQL";
-}
 
 // A select that does not depend on the parameters' values.
 TRVXSqlProvider::TSelectFor Fixed(const QString& iSql, const QStringList& iParams)
@@ -192,9 +186,7 @@ QList<TdmdADOSWC::TClearedMaster> TdmdADOSWC::ClearMasterAnalysisForTenancy(cons
     if (!db.isValid() || (!db.isOpen() && !db.open()))
         throw TRVXError(QStringLiteral("The database cannot be opened: %1").arg(db.lastError().text()));
     const QString version = TRVXSqlProvider::RowVersionColumn();
-    const QSqlRecord analyses =
-        db.record(IsPostgreSQLConnection(db) ? QStringLiteral("accmaster_v") : QStringLiteral("AccMaster_v"));
-    const bool versioned = analyses.indexOf(version) >= 0 || analyses.indexOf(version.toLower()) >= 0;
+    const bool versioned = TRVXSqlProvider::HasRowVersion(db, QStringLiteral("AccMaster_v"));
     const QString tenancyAnalyses =
         QStringLiteral(
             "TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v AccT WHERE AccT.TenancyCode = "

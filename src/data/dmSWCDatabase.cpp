@@ -10,6 +10,7 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectCopier.h"
 #include "objects/RVXObjectLoader.h"
+#include "objects/RVXObjectSaver.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -22,17 +23,6 @@ namespace {
 QString ShortestNumber(double iValue)
 {
     return QString::number(iValue, 'g', 15);
-}
-
-// A date in the user's short date form, followed by the long time form unless it is midnight.
-QString DateAndTimeText(TDateTime iDate)
-{
-    const QDateTime when = DayCountToDateTime(iDate);
-    const QLocale locale;
-    QString text = locale.toString(when.date(), QLocale::ShortFormat);
-    if (when.time() != QTime(0, 0))
-        text += u' ' + locale.toString(when.time(), QLocale::LongFormat);
-    return text;
 }
 
 } // namespace
@@ -194,11 +184,8 @@ void TdmdSWC::ConvertDatasetsToTransactionManager()
     if (!cdAccTransactions.Active())
         return;
     TRVXAccTransactionManager& manager = *fTransactionManager;
-    // Each transaction row in turn; the table is read by position, as the analyses move nothing in it.
-    for (int row = 0; row < cdAccTransactions.RecordCount(); ++row) {
-        cdAccTransactions.First();
-        for (int i = 0; i < row; ++i)
-            cdAccTransactions.Next();
+    // Reading the analyses leaves the transaction table where it is.
+    for (cdAccTransactions.First(); !cdAccTransactions.Eof(); cdAccTransactions.Next()) {
         TRVXAccTransaction* transaction =
             cdAccTransactions.AsBoolean("IsBudgetRent")
                 ? manager.BudgetRent()
@@ -509,7 +496,8 @@ void TdmdSWC::GetUpdateTenancyFromAccomRec(TUpdateFromAccomRecord& ioRec, const 
     }
     const QString quote = QStringLiteral("\"");
     const QString type = quote + ioRec.EventType + quote;
-    const QString date = quote + DateAndTimeText(ioRec.EventDate) + quote;
+    // the short date and long time forms, no time at midnight: the rule of the files' FileCreated line
+    const QString date = quote + FileCreatedText(DayCountToDateTime(ioRec.EventDate), QLocale()) + quote;
     const QString rent = quote + FormatCurrencyStyle(ioRec.ERVSay, 0) + quote;
     const QString closing = QStringLiteral(
         " and update the Tenancy Record with the most recently completed event. Do you wish to proceed?");

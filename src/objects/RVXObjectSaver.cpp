@@ -60,10 +60,6 @@ QString FileCreatedText(const QDateTime& iWhen, const QLocale& iLocale)
     return text;
 }
 
-namespace {
-
-} // namespace
-
 void TRVXObjectSaver::SaveObject(TRVXSaveableObject* iObjectToSave, const QString& istrFileName)
 {
     TRVXObjectSaver saver;
