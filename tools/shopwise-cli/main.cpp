@@ -4,6 +4,7 @@
 #include "CalcReport.h"
 #include "HeapTuning.h"
 #include "PdfReport.h"
+#include "SendCommand.h"
 #include "TablesReport.h"
 #include "XlsxReport.h"
 
@@ -13,6 +14,7 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -31,6 +33,7 @@ const char* const kUsage =
     "  shopwise-cli tables FILE [--json] [--lenient]\n"
     "  shopwise-cli pdf FILE OUT.pdf [--template NAME] [--lenient]\n"
     "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH] [--lenient]\n"
+    "  shopwise-cli send --code NNN [--target ADDRESS]... [--wait SECONDS] [--port P] FILE...\n"
     "  shopwise-cli --help | --version\n"
     "\n"
     "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
@@ -45,6 +48,11 @@ const char* const kUsage =
     "xlsx   exports the analysis in FILE to the Excel workbook OUT.xlsx with the template file PATH,\n"
     "       or the user's copy of the template for the analysis's model, or the program's own.\n"
     "       On failure no OUT.xlsx is left behind and an earlier one stays as it was.\n"
+    "send   sends the analysis FILEs to the phone apps on the local network that prove the code NNN\n"
+    "       (found by broadcast on every network, or at each ADDRESS: an IP address with an optional\n"
+    "       :port, a subnet mask or a network such as 192.168.1.0/24); --wait is how long to listen\n"
+    "       for apps (default 2.5 s), --code-wait how long an app may take to answer with the code\n"
+    "       (default 180 s). Exits 0 when at least one app received every file.\n"
     "--json prints exactly one JSON object instead of a table.\n"
     "--lenient goes on with a file that looks cut off (one that does not end with the FileCreated=\n"
     "       line every save writes), after a warning; without it such a file stops the command.\n";
@@ -235,6 +243,10 @@ int main(int argc, char* argv[])
     if (command == u"--help" || command == u"-h") {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (command == u"send") {
+        QCoreApplication application(argc, argv);
+        return RunSendCommand(args.mid(1));
     }
     if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf" && command != u"xlsx") {
         if (command.isEmpty())

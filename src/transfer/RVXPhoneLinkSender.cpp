@@ -1,0 +1,134 @@
+#include "RVXPhoneLinkSender.h"
+
+#include "objects/RVXError.h"
+
+TRVXPhoneLinkSender::TRVXPhoneLinkSender(QObject* iParent) : QObject(iParent), fProfile(&fManager)
+{
+    fManager.SetGroup(fProfile.Group());
+    connect(&fManager, &TRVXTetheringManager::EndManagersDiscovery, this, &TRVXPhoneLinkSender::OnEndManagersDiscovery);
+    connect(&fManager, &TRVXTetheringManager::EndProfilesDiscovery, this, &TRVXPhoneLinkSender::OnEndProfilesDiscovery);
+    connect(&fManager, &TRVXTetheringManager::Message, this, &TRVXPhoneLinkSender::Status);
+    connect(&fProfile, &TRVXTetheringAppProfile::Connected, this, &TRVXPhoneLinkSender::OnConnected);
+    connect(&fProfile, &TRVXTetheringAppProfile::StreamSent, this, &TRVXPhoneLinkSender::OnStreamSent);
+}
+
+bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const QStringList& iTargets, QString& oError)
+{
+    if (fRunning) {
+        oError = QStringLiteral("A send is already under way.");
+        return false;
+    }
+    if (fProfile.Locked()) {
+        oError = TRVXTetheringAppProfile::LockedMessage();
+        return false;
+    }
+    // The managers paired by the last Send are let go, the last first.
+    const QList<TRVXRemoteManager> paired = fManager.PairedManagers();
+    for (auto it = paired.crbegin(); it != paired.crend(); ++it)
+        fManager.UnPairManager(*it);
+    if (!fManager.DiscoverManagers(iTargets, oError))
+        return false;
+    fEntries = iEntries;
+    fResult = {};
+    fOutstanding = 0;
+    fPairingAsked = false;
+    fProfilesKnown = false;
+    fRunning = true;
+    return true;
+}
+
+void TRVXPhoneLinkSender::OnEndManagersDiscovery(const QList<TRVXRemoteManager>& iManagers)
+{
+    if (!fRunning)
+        return;
+    for (const TRVXRemoteManager& manager : iManagers) {
+        if (manager.Id == fManager.Identifier())
+            continue;
+        fPairingAsked = true;
+        fManager.PairManager(manager);
+    }
+    if (!fPairingAsked) {
+        Note(QStringLiteral("No app answered. Check that the app is open on a device on this network."));
+        fProfilesKnown = true;
+        FinishIfDone();
+    }
+}
+
+void TRVXPhoneLinkSender::OnEndProfilesDiscovery(const QList<TRVXRemoteProfile>& iProfiles)
+{
+    if (!fRunning)
+        return;
+    fProfilesKnown = true;
+    for (const TRVXRemoteProfile& profile : iProfiles) {
+        if (profile.Id == fProfile.Identifier())
+            continue;
+        ++fResult.ProfilesFound;
+        ++fOutstanding;
+    }
+    if (fResult.ProfilesFound == 0)
+        Note(QStringLiteral("No app answered. Check that the app is open on a device on this network."));
+    else
+        Q_EMIT Status(QStringLiteral("Waiting for the code on %1 device(s)...").arg(fResult.ProfilesFound));
+    for (const TRVXRemoteProfile& profile : iProfiles)
+        if (profile.Id != fProfile.Identifier())
+            fProfile.Connect(profile);
+    FinishIfDone();
+}
+
+void TRVXPhoneLinkSender::OnConnected(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage)
+{
+    if (!fRunning)
+        return;
+    if (!iOk || fResult.Stopped) {
+        if (!iOk)
+            Note(iMessage);
+        --fOutstanding;
+        FinishIfDone();
+        return;
+    }
+    // The stream is made for each app once it has proved the code, so nothing is read for no one.
+    QStringList lines;
+    try {
+        lines = BuildPhoneStreamLines(fEntries);
+    } catch (const TRVXError& error) {
+        fResult.Stopped = true;
+        Note(error.Message());
+        --fOutstanding;
+        FinishIfDone();
+        return;
+    }
+    for (const QString& line : std::as_const(lines))
+        Q_EMIT LineSent(line);
+    fProfile.SendStream(iProfile, PhoneStreamResourceName(fProfile.Code(), int(fEntries.size())),
+                        EncodePhoneStream(lines));
+}
+
+void TRVXPhoneLinkSender::OnStreamSent(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage)
+{
+    if (!fRunning)
+        return;
+    if (iOk) {
+        ++fResult.StreamsComplete;
+        Q_EMIT Status(QStringLiteral("Sent %1 file%2 to %3.")
+                          .arg(fEntries.size())
+                          .arg(fEntries.size() == 1 ? QString() : QStringLiteral("s"), iProfile.Text));
+    } else {
+        Note(iMessage);
+    }
+    --fOutstanding;
+    FinishIfDone();
+}
+
+void TRVXPhoneLinkSender::Note(const QString& iMessage)
+{
+    fResult.Messages.append(iMessage);
+    Q_EMIT Status(iMessage);
+}
+
+void TRVXPhoneLinkSender::FinishIfDone()
+{
+    if (!fRunning || !fProfilesKnown || fOutstanding > 0)
+        return;
+    fRunning = false;
+    Q_EMIT Finished(fResult);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "RVXPhoneStream.h"
+#include "RVXTetheringAppProfile.h"
+#include "RVXTetheringManager.h"
+
+#include <QObject>
+#include <QStringList>
+
+// One "Send" of the transfer window (and of `shopwise-cli send`): unpair the managers paired before,
+// discover the apps' managers, pair with each, and once their profiles are known, connect to each
+// profile of the group and send it the stream of the ticked files after it has proved the code.
+class TRVXPhoneLinkSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The outcome of one Send.
+    struct TResult
+    {
+        int ProfilesFound = 0;
+        int StreamsComplete = 0; // streams whose receipt the app confirmed
+        bool Stopped = false;    // a file could not be read
+        QStringList Messages;
+    };
+
+    explicit TRVXPhoneLinkSender(QObject* iParent = nullptr);
+
+    TRVXTetheringManager& Manager() { return fManager; }
+    TRVXTetheringAppProfile& Profile() { return fProfile; }
+    void SetCode(const QString& iCode) { fProfile.SetCode(iCode); }
+
+    // Starts a Send of the entries to the apps found at the targets (none: broadcast). False with a
+    // message, and nothing started, for a bad target, while another Send runs, or after three wrong
+    // codes.
+    bool Send(const QList<TPhoneStreamEntry>& iEntries, const QStringList& iTargets, QString& oError);
+    bool IsRunning() const { return fRunning; }
+
+Q_SIGNALS:
+    // Every line of every stream sent, as it goes out.
+    void LineSent(const QString& iLine);
+    // Progress: the apps found, a proof that failed, a stream delivered.
+    void Status(const QString& iMessage);
+    void Finished(const TRVXPhoneLinkSender::TResult& iResult);
+
+private:
+    void OnEndManagersDiscovery(const QList<TRVXRemoteManager>& iManagers);
+    void OnEndProfilesDiscovery(const QList<TRVXRemoteProfile>& iProfiles);
+    void OnConnected(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage);
+    void OnStreamSent(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage);
+    void Note(const QString& iMessage);
+    void FinishIfDone();
+
+    TRVXTetheringManager fManager;
+    TRVXTetheringAppProfile fProfile;
+    QList<TPhoneStreamEntry> fEntries;
+    bool fRunning = false;
+    bool fPairingAsked = false;
+    bool fProfilesKnown = false; // the end of profile discovery has come (or there was nothing to pair)
+    int fOutstanding = 0;        // profiles asked to connect whose stream has not ended yet
+    TResult fResult;
+};

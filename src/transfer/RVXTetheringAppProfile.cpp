@@ -1,0 +1,82 @@
+#include "RVXTetheringAppProfile.h"
+
+using namespace RVXLink;
+
+TRVXTetheringAppProfile::TRVXTetheringAppProfile(TRVXTetheringManager* iManager, QObject* iParent)
+    : QObject(iParent), fManager(iManager), fId(RandomId())
+{
+}
+
+QString TRVXTetheringAppProfile::LockedMessage()
+{
+    return QStringLiteral("A wrong code was entered three times. Close this window and open it again to send with "
+                          "a new code.");
+}
+
+void TRVXTetheringAppProfile::Connect(const TRVXRemoteProfile& iProfile)
+{
+    fWaiting.append(iProfile);
+    StartWaitingConnects();
+}
+
+void TRVXTetheringAppProfile::StartWaitingConnects()
+{
+    qsizetype i = 0;
+    while (i < fWaiting.size()) {
+        const TRVXRemoteProfile profile = fWaiting[i];
+        TRVXLinkConnection* connection = fManager->ConnectionOf(profile.ManagerId);
+        if (Locked() || !connection || !connection->IsPaired()) {
+            fWaiting.removeAt(i);
+            Q_EMIT Connected(profile, false,
+                             Locked() ? LockedMessage() : QStringLiteral("The device is no longer paired."));
+            continue;
+        }
+        if (fInProof.size() >= kMaxWrongCodes - fWrongCodes)
+            return;
+        if (connection->IsBusy() || fInProof.contains(connection) || fSending.contains(connection)) {
+            ++i;
+            continue;
+        }
+        fWaiting.removeAt(i);
+        Watch(connection);
+        fInProof.insert(connection, profile);
+        connection->ConnectProfile(profile.Id, fCode);
+    }
+}
+
+void TRVXTetheringAppProfile::Watch(TRVXLinkConnection* iConnection)
+{
+    if (iConnection->property("watchedByProfile").toBool())
+        return;
+    iConnection->setProperty("watchedByProfile", true);
+    connect(iConnection, &TRVXLinkConnection::ProfileConnected, this,
+            [this, iConnection](bool iOk, bool iWrongCode, const QString& iMessage) {
+                const TRVXRemoteProfile profile = fInProof.take(iConnection);
+                if (iWrongCode)
+                    ++fWrongCodes;
+                Q_EMIT Connected(profile, iOk, iMessage);
+                StartWaitingConnects();
+            });
+    connect(iConnection, &TRVXLinkConnection::StreamSent, this, [this, iConnection](bool iOk, const QString& iMessage) {
+        const TRVXRemoteProfile profile = fSending.take(iConnection);
+        Q_EMIT StreamSent(profile, iOk, iMessage);
+        StartWaitingConnects();
+    });
+    connect(iConnection, &QObject::destroyed, this, [this, iConnection] {
+        fInProof.remove(iConnection);
+        fSending.remove(iConnection);
+    });
+}
+
+void TRVXTetheringAppProfile::SendStream(const TRVXRemoteProfile& iProfile, const QString& iResourceName,
+                                         const QByteArray& iContent)
+{
+    TRVXLinkConnection* connection = fManager->ConnectionOf(iProfile.ManagerId);
+    if (!connection) {
+        Q_EMIT StreamSent(iProfile, false, QStringLiteral("The device is no longer paired."));
+        return;
+    }
+    Watch(connection);
+    fSending.insert(connection, iProfile);
+    connection->SendStream(iResourceName, iContent);
+}

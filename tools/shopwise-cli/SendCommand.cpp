@@ -1,0 +1,94 @@
+#include "SendCommand.h"
+
+#include "transfer/RVXPhoneLinkSender.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void PrintMessage(const QString& iMessage)
+{
+    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
+}
+
+} // namespace
+
+int RunSendCommand(const QStringList& iArgs)
+{
+    QString code;
+    QStringList targets;
+    QStringList files;
+    double waitSeconds = 2.5;
+    int codeSeconds = 180;
+    quint16 port = RVXLink::kDefaultDiscoveryPort;
+    for (qsizetype i = 0; i < iArgs.size(); ++i) {
+        const QString& arg = iArgs[i];
+        if (!arg.startsWith(QStringLiteral("--"))) {
+            files.append(arg);
+            continue;
+        }
+        if (i + 1 >= iArgs.size()) {
+            PrintMessage(QStringLiteral("%1 needs a value").arg(arg));
+            return 2;
+        }
+        const QString value = iArgs[++i];
+        bool ok = true;
+        if (arg == u"--code")
+            code = value;
+        else if (arg == u"--target")
+            targets.append(value);
+        else if (arg == u"--wait")
+            ok = (waitSeconds = value.toDouble(&ok)) > 0 && ok && waitSeconds <= 600;
+        else if (arg == u"--code-wait")
+            ok = (codeSeconds = value.toInt(&ok)) > 0 && ok;
+        else if (arg == u"--port") {
+            const uint number = value.toUInt(&ok);
+            ok = ok && number > 0 && number <= 65535;
+            port = quint16(number);
+        } else {
+            PrintMessage(QStringLiteral("unknown option '%1'").arg(arg));
+            return 2;
+        }
+        if (!ok) {
+            PrintMessage(QStringLiteral("'%1' is not a valid value for %2").arg(value, arg));
+            return 2;
+        }
+    }
+    if (code.size() != 3 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.isDigit(); })) {
+        PrintMessage(QStringLiteral("send needs --code with the three digits the app is to type"));
+        return 2;
+    }
+    if (files.isEmpty()) {
+        PrintMessage(QStringLiteral("send needs at least one analysis file"));
+        return 2;
+    }
+    QList<TPhoneStreamEntry> entries;
+    for (const QString& file : files)
+        entries.append({QFileInfo(file).completeBaseName(), file});
+
+    TRVXPhoneLinkSender sender;
+    sender.SetCode(code);
+    sender.Manager().SetDiscoveryPort(port);
+    sender.Manager().SetDiscoveryTime(int(waitSeconds * 1000));
+    TRVXLinkConnection::TTimeouts timeouts;
+    timeouts.CodeMs = codeSeconds * 1000;
+    sender.Manager().SetTimeouts(timeouts);
+    int status = 1;
+    QObject::connect(&sender, &TRVXPhoneLinkSender::Status, [](const QString& iMessage) { PrintMessage(iMessage); });
+    QObject::connect(&sender, &TRVXPhoneLinkSender::Finished, [&](const TRVXPhoneLinkSender::TResult& iResult) {
+        std::printf("sent %lld file(s) to %d of %d device(s)\n", static_cast<long long>(entries.size()),
+                    iResult.StreamsComplete, iResult.ProfilesFound);
+        status = iResult.StreamsComplete > 0 ? 0 : 1;
+        QCoreApplication::quit();
+    });
+    QString error;
+    if (!sender.Send(entries, targets, error)) {
+        PrintMessage(error);
+        return 1;
+    }
+    QCoreApplication::exec();
+    return status;
+}
