@@ -223,7 +223,9 @@ void TRVXLinkConnection::OnSocketError()
     if (fState == TState::Closed)
         return;
     if (fState == TState::Ready && fSocket.error() == QAbstractSocket::RemoteHostClosedError) {
-        Close();
+        // The app left between requests: nothing of ours was pending, and the socket closes itself.
+        fTimer.stop();
+        fState = TState::Closed;
         return;
     }
     Fail(QStringLiteral("The connection to the device at %1 failed: %2.").arg(PeerText(), fSocket.errorString()));

@@ -7,7 +7,10 @@ TRVXPhoneLinkSender::TRVXPhoneLinkSender(QObject* iParent) : QObject(iParent), f
     fManager.SetGroup(fProfile.Group());
     connect(&fManager, &TRVXTetheringManager::EndManagersDiscovery, this, &TRVXPhoneLinkSender::OnEndManagersDiscovery);
     connect(&fManager, &TRVXTetheringManager::EndProfilesDiscovery, this, &TRVXPhoneLinkSender::OnEndProfilesDiscovery);
-    connect(&fManager, &TRVXTetheringManager::Message, this, &TRVXPhoneLinkSender::Status);
+    connect(&fManager, &TRVXTetheringManager::Message, this, [this](const QString& iMessage) {
+        if (fRunning)
+            Note(iMessage);
+    });
     connect(&fProfile, &TRVXTetheringAppProfile::Connected, this, &TRVXPhoneLinkSender::OnConnected);
     connect(&fProfile, &TRVXTetheringAppProfile::StreamSent, this, &TRVXPhoneLinkSender::OnStreamSent);
 }

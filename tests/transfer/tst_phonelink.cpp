@@ -1,0 +1,467 @@
+// The phone link over loopback: the desktop's sender against the app's side (the receiver) and against
+// hostile apps that answer with garbage, replay an old proof, stall or flood discovery. Every app must
+// prove the code before a byte of a file leaves the desktop.
+
+#include "transfer/RVXLinkCrypto.h"
+#include "transfer/RVXMobileLinkReceiver.h"
+#include "transfer/RVXPhoneLinkSender.h"
+
+#include "analysis/RVXAnalysisRegistry.h"
+#include "objects/RVXObjectLoader.h"
+#include "objects/RVXObjectSaver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <functional>
+#include <memory>
+
+using namespace RVXLink;
+
+namespace {
+
+const QString kExamples = QStringLiteral(RVX_EXAMPLES_DIR);
+
+// A receiver on loopback with a free discovery port.
+std::unique_ptr<TRVXMobileLinkReceiver> StartReceiver(const QString& iCode, const QString& iFolder)
+{
+    TRVXMobileLinkReceiver::TOptions options;
+    options.Code = iCode;
+    options.Folder = iFolder;
+    options.DiscoveryPort = 0;
+    options.Bind = QHostAddress::LocalHost;
+    options.ReplyMs = 3000;
+    auto receiver = std::make_unique<TRVXMobileLinkReceiver>(options);
+    QString error;
+    if (!receiver->Start(error))
+        qFatal("%s", qPrintable(error));
+    return receiver;
+}
+
+QString TargetOf(quint16 iPort)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(iPort);
+}
+
+// A sender with short waits, so that the tests of stalls end quickly.
+void Configure(TRVXPhoneLinkSender& ioSender, const QString& iCode)
+{
+    ioSender.SetCode(iCode);
+    ioSender.Manager().SetDiscoveryTime(400);
+    TRVXLinkConnection::TTimeouts timeouts;
+    timeouts.ReplyMs = 1500;
+    timeouts.CodeMs = 1500;
+    ioSender.Manager().SetTimeouts(timeouts);
+}
+
+// Runs one Send to the targets and waits for its end.
+TRVXPhoneLinkSender::TResult SendAndWait(TRVXPhoneLinkSender& ioSender, const QList<TPhoneStreamEntry>& iEntries,
+                                         const QStringList& iTargets, QStringList* oLines = nullptr)
+{
+    QSignalSpy finished(&ioSender, &TRVXPhoneLinkSender::Finished);
+    QStringList lines;
+    const auto echo = QObject::connect(&ioSender, &TRVXPhoneLinkSender::LineSent,
+                                       [&lines](const QString& iLine) { lines.append(iLine); });
+    QString error;
+    if (!ioSender.Send(iEntries, iTargets, error))
+        qFatal("Send refused: %s", qPrintable(error));
+    if (!finished.wait(20000))
+        qFatal("the send never finished");
+    QObject::disconnect(echo);
+    if (oLines)
+        *oLines = lines;
+    // Let the apps' last messages arrive.
+    QTest::qWait(50);
+    return finished.first().first().value<TRVXPhoneLinkSender::TResult>();
+}
+
+QList<TPhoneStreamEntry> Examples(const QStringList& iNames)
+{
+    QList<TPhoneStreamEntry> entries;
+    for (const QString& name : iNames)
+        entries.append({name, kExamples + u'/' + name + QStringLiteral(".rvxacc")});
+    return entries;
+}
+
+// The object-file lines of an analysis file, as the writer makes them.
+QStringList AnalysisLines(const QString& iPath)
+{
+    const auto root = TRVXObjectLoader::LoadObject(iPath);
+    if (!root)
+        return {};
+    QStringList lines;
+    TRVXObjectSaver::SaveObject(root.get(), lines);
+    return lines;
+}
+
+// An app that speaks the link from a script: it answers discovery and pairs like the real one, then
+// does what the test says with the desktop's Connect. It records every frame type the desktop sends.
+class THostileApp : public QObject
+{
+public:
+    // What to answer to a Connect: the frame bytes to write (empty: stay silent).
+    std::function<QByteArray(const TConnect&, const TPair&, const QByteArray& iAppNonce)> OnConnect;
+    // What to answer to a Pair instead of a well-formed Paired (empty: the well-formed one).
+    QByteArray PairedReply;
+    QList<TFrameType> Received;
+    TId ManagerId = RandomId();
+    TId ProfileId = RandomId();
+    QByteArray Nonce = QByteArray(kNonceBytes, 'n');
+
+    THostileApp()
+    {
+        fServer.listen(QHostAddress::LocalHost);
+        fUdp.bind(QHostAddress::LocalHost, 0);
+        connect(&fUdp, &QUdpSocket::readyRead, this, [this] {
+            while (fUdp.hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = fUdp.receiveDatagram();
+                if (ParseDiscover(datagram.data()))
+                    for (int i = 0; i < AnnounceCopies; ++i)
+                        fUdp.writeDatagram(EncodeAnnounce({i == 0 ? ManagerId : RandomId(), fServer.serverPort(),
+                                                           QStringLiteral("x")}),
+                                           datagram.senderAddress(), quint16(datagram.senderPort()));
+            }
+        });
+        connect(&fServer, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = fServer.nextPendingConnection();
+            auto reader = std::make_shared<TFrameReader>(kMaxFramePayload);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, reader] {
+                reader->Append(socket->readAll());
+                while (const auto frame = reader->Next()) {
+                    Received.append(frame->Type);
+                    if (frame->Type == TFrameType::Pair) {
+                        fPair = *ParsePair(frame->Payload);
+                        TPaired paired{kVersion, ManagerId, Nonce, {}};
+                        paired.Profiles.append({ProfileId, QStringLiteral("EDRemoteClient"), QStringLiteral("x")});
+                        socket->write(PairedReply.isEmpty() ? EncodePaired(paired) : PairedReply);
+                    } else if (frame->Type == TFrameType::Connect && OnConnect) {
+                        socket->write(OnConnect(*ParseConnect(frame->Payload), fPair, Nonce));
+                    }
+                }
+            });
+        });
+    }
+    quint16 DiscoveryPort() const { return fUdp.localPort(); }
+    bool GotStream() const
+    {
+        return Received.contains(TFrameType::StreamHeader) || Received.contains(TFrameType::StreamData);
+    }
+    int AnnounceCopies = 1;
+
+private:
+    QTcpServer fServer;
+    QUdpSocket fUdp;
+    TPair fPair;
+};
+
+} // namespace
+
+class TestPhoneLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void sendsTheTickedFiles_data();
+    void sendsTheTickedFiles();
+    void twoAppsEachGetACompleteStream();
+    void aWrongCodeGetsNoFileByte();
+    void threeWrongCodesLockTheSender();
+    void manyWrongAppsAtOnceGetThreeTriesInAll();
+    void anUnreadableFileStopsTheSending();
+    void noAppAnswering();
+    void hostileApps_data();
+    void hostileApps();
+    void aFloodOfAnnouncesIsBounded();
+
+private:
+    QTemporaryDir fTemp;
+};
+
+void TestPhoneLink::initTestCase()
+{
+    RegisterAnalysisClasses();
+    qRegisterMetaType<TRVXPhoneLinkSender::TResult>();
+    QVERIFY(fTemp.isValid());
+}
+
+void TestPhoneLink::sendsTheTickedFiles_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("separators");
+    QTest::newRow("one file") << QStringList{QStringLiteral("high-street-shop")} << 0;
+    QTest::newRow("three files") << QStringList{QStringLiteral("high-street-shop"), QStringLiteral("office-suite"),
+                                                QStringLiteral("overall-store")}
+                                 << 2;
+    QTest::newRow("a name with a quote") << QStringList{QStringLiteral("O'Brien's shop")} << 0;
+}
+
+void TestPhoneLink::sendsTheTickedFiles()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, separators);
+    QTemporaryDir from, into;
+    QList<TPhoneStreamEntry> entries;
+    for (const QString& name : names) {
+        // Every example under the test's name, so that names with quotes are real files.
+        const QString source = kExamples + u'/' + (name.contains(u'\'') ? QStringLiteral("high-street-shop") : name) +
+                               QStringLiteral(".rvxacc");
+        const QString path = from.filePath(name + QStringLiteral(".rvxacc"));
+        QVERIFY(QFile::copy(source, path));
+        entries.append({name, path});
+    }
+    auto receiver = StartReceiver(QStringLiteral("158"), into.path());
+    QSignalSpy received(receiver.get(), &TRVXMobileLinkReceiver::Finished);
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("158"));
+    QStringList lines;
+    const auto result = SendAndWait(sender, entries, {TargetOf(receiver->DiscoveryPort())}, &lines);
+    QCOMPARE(result.StreamsComplete, 1);
+    QVERIFY2(result.Messages.isEmpty(), qPrintable(result.Messages.join(u'\n')));
+    QVERIFY(received.count() == 1 || received.wait(2000));
+    QCOMPARE(received.first().at(0).toBool(), true);
+    QCOMPARE(receiver->ResourceName(), QStringLiteral("158_%1_FileStream").arg(names.size()));
+    QCOMPARE(lines.count(QStringLiteral("{separator}")), separators);
+    QVERIFY(lines.first().startsWith(QStringLiteral("{file='")));
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("FileCreated=")));
+    // Each file arrives under its name and reads back as the same analysis.
+    QCOMPARE(receiver->FilesWritten().size(), names.size());
+    for (const TPhoneStreamEntry& entry : entries) {
+        QVERIFY(lines.contains(PhoneStreamFileLine(entry.Text)));
+        const QString arrived = into.filePath(entry.Text + QStringLiteral(".rvxacc"));
+        QVERIFY2(QFile::exists(arrived), qPrintable(arrived));
+        QVERIFY(ObjectFileIsComplete(arrived));
+        QCOMPARE(AnalysisLines(arrived), AnalysisLines(entry.Path));
+    }
+}
+
+void TestPhoneLink::twoAppsEachGetACompleteStream()
+{
+    QTemporaryDir intoA, intoB;
+    auto a = StartReceiver(QStringLiteral("402"), intoA.path());
+    auto b = StartReceiver(QStringLiteral("402"), intoB.path());
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("402"));
+    QStringList lines;
+    const auto result = SendAndWait(sender, Examples({QStringLiteral("office-suite"), QStringLiteral("overall-store")}),
+                                    {TargetOf(a->DiscoveryPort()), TargetOf(b->DiscoveryPort())}, &lines);
+    QCOMPARE(result.ProfilesFound, 2);
+    QCOMPARE(result.StreamsComplete, 2);
+    for (const auto* receiver : {a.get(), b.get()}) {
+        QCOMPARE(receiver->ResourceName(), QStringLiteral("402_2_FileStream"));
+        QCOMPARE(receiver->FilesWritten().size(), 2);
+    }
+    // Each stream starts with its own first file: the echo shows two whole streams.
+    QCOMPARE(lines.count(QStringLiteral("{file='office-suite'}")), 2);
+    QCOMPARE(lines.count(QStringLiteral("{separator}")), 2);
+}
+
+void TestPhoneLink::aWrongCodeGetsNoFileByte()
+{
+    QTemporaryDir into;
+    auto receiver = StartReceiver(QStringLiteral("111"), into.path());
+    QSignalSpy received(receiver.get(), &TRVXMobileLinkReceiver::Finished);
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("112"));
+    QStringList lines;
+    const auto result = SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}),
+                                    {TargetOf(receiver->DiscoveryPort())}, &lines);
+    QCOMPARE(result.StreamsComplete, 0);
+    QVERIFY(result.Messages.join(u'\n').contains(QStringLiteral("entered a wrong code")));
+    QVERIFY(received.count() == 1 || received.wait(2000));
+    QCOMPARE(received.first().at(0).toBool(), false);
+    QCOMPARE(received.first().at(1).toString(), QStringLiteral("The desktop says the code is wrong."));
+    QCOMPARE(receiver->StreamBytesReceived(), 0);
+    QVERIFY(lines.isEmpty());
+    QVERIFY(QDir(into.path()).isEmpty());
+    QCOMPARE(sender.Profile().WrongCodes(), 1);
+}
+
+void TestPhoneLink::threeWrongCodesLockTheSender()
+{
+    QTemporaryDir into;
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("555"));
+    for (const char* guess : {"000", "001", "002"}) {
+        auto receiver = StartReceiver(QString::fromLatin1(guess), into.path());
+        const auto result =
+            SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(receiver->DiscoveryPort())});
+        QCOMPARE(result.StreamsComplete, 0);
+        QCOMPARE(receiver->StreamBytesReceived(), 0);
+    }
+    QVERIFY(sender.Profile().Locked());
+    // The right code now gets nothing either, until the window is opened again.
+    auto right = StartReceiver(QStringLiteral("555"), into.path());
+    QString error;
+    QVERIFY(!sender.Send(Examples({QStringLiteral("high-street-shop")}), {TargetOf(right->DiscoveryPort())}, error));
+    QCOMPARE(error, TRVXTetheringAppProfile::LockedMessage());
+    QTest::qWait(300);
+    QCOMPARE(right->StreamBytesReceived(), 0);
+    QVERIFY(QDir(into.path()).isEmpty());
+}
+
+void TestPhoneLink::manyWrongAppsAtOnceGetThreeTriesInAll()
+{
+    // Five guessers answer one Send together: no more than three proofs are ever tried.
+    QTemporaryDir into;
+    std::vector<std::unique_ptr<TRVXMobileLinkReceiver>> guessers;
+    QStringList targets;
+    for (int i = 0; i < 5; ++i) {
+        guessers.push_back(StartReceiver(QStringLiteral("00%1").arg(i), into.path()));
+        targets.append(TargetOf(guessers.back()->DiscoveryPort()));
+    }
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("777"));
+    const auto result = SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), targets);
+    QCOMPARE(result.ProfilesFound, 5);
+    QCOMPARE(result.StreamsComplete, 0);
+    QCOMPARE(sender.Profile().WrongCodes(), 3);
+    QCOMPARE(result.Messages.count(TRVXTetheringAppProfile::LockedMessage()), 2);
+    for (const auto& guesser : guessers)
+        QCOMPARE(guesser->StreamBytesReceived(), 0);
+}
+
+void TestPhoneLink::anUnreadableFileStopsTheSending()
+{
+    QTemporaryDir into, from;
+    const QString broken = from.filePath(QStringLiteral("broken.rvxacc"));
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[TRVXAccommodationList:1]\r\nName=no identifier\r\n");
+    }
+    const QString missing = from.filePath(QStringLiteral("gone.rvxacc"));
+    for (const QString& path : {broken, missing}) {
+        auto receiver = StartReceiver(QStringLiteral("246"), into.path());
+        TRVXPhoneLinkSender sender;
+        Configure(sender, QStringLiteral("246"));
+        QList<TPhoneStreamEntry> entries = Examples({QStringLiteral("high-street-shop")});
+        entries.append({QStringLiteral("bad"), path});
+        QStringList lines;
+        const auto result = SendAndWait(sender, entries, {TargetOf(receiver->DiscoveryPort())}, &lines);
+        QVERIFY(result.Stopped);
+        QCOMPARE(result.StreamsComplete, 0);
+        QVERIFY(lines.isEmpty());
+        QCOMPARE(receiver->StreamBytesReceived(), 0);
+        // The reader's own message.
+        QVERIFY2(path == missing ? result.Messages.contains(QStringLiteral("File %1 does not exist").arg(missing))
+                                 : !result.Messages.isEmpty(),
+                 qPrintable(result.Messages.join(u'\n')));
+    }
+    QVERIFY(QDir(into.path()).isEmpty());
+}
+
+void TestPhoneLink::noAppAnswering()
+{
+    QUdpSocket silent; // a port where nobody answers
+    QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("123"));
+    const auto result =
+        SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(silent.localPort())});
+    QCOMPARE(result.ProfilesFound, 0);
+    QCOMPARE(result.Messages,
+             QStringList{QStringLiteral("No app answered. Check that the app is open on a device on this network.")});
+    // A bad target is refused before anything is sent.
+    QString error;
+    QVERIFY(!sender.Send(Examples({QStringLiteral("high-street-shop")}), {QStringLiteral("not an address")}, error));
+    QCOMPARE(error, QStringLiteral("\"not an address\" is not an IP address or subnet."));
+}
+
+void TestPhoneLink::hostileApps_data()
+{
+    QTest::addColumn<QByteArray>("pairedReply");
+    QTest::addColumn<int>("script"); // how the app answers Connect
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("wrongCodes");
+    QTest::newRow("garbage instead of Paired")
+        << QByteArray("\x11\0\0\0\x03xyz", 8) << 0 << "sent a malformed message." << 0;
+    QTest::newRow("unknown frame instead of Paired")
+        << QByteArray("\x55\0\0\0\0", 5) << 0 << "sent a malformed message: unknown frame type 85." << 0;
+    QTest::newRow("a huge frame announced")
+        << QByteArray("\x11\x7F\xFF\xFF\xFF", 5) << 0 << "is longer than the 4096 allowed." << 0;
+    QTest::newRow("random proof") << QByteArray() << 1 << "entered a wrong code." << 1;
+    QTest::newRow("the neutral element as key share") << QByteArray() << 2 << "entered a wrong code." << 1;
+    QTest::newRow("a proof replayed from another session") << QByteArray() << 3 << "entered a wrong code." << 1;
+    QTest::newRow("stalls after pairing") << QByteArray() << 4 << "stopped answering." << 0;
+    QTest::newRow("stalls half-way through a frame") << QByteArray() << 5 << "stopped answering." << 0;
+    QTest::newRow("Received before any stream") << QByteArray() << 6 << "sent a malformed message." << 0;
+}
+
+void TestPhoneLink::hostileApps()
+{
+    QFETCH(QByteArray, pairedReply);
+    QFETCH(int, script);
+    QFETCH(QString, message);
+    QFETCH(int, wrongCodes);
+    THostileApp app;
+    app.PairedReply = pairedReply;
+    // A genuine answer made for an earlier session with the right code, for the replay.
+    QByteArray recorded;
+    {
+        TCPace earlierDesktop(QStringLiteral("321"),
+                              {QByteArray(kNonceBytes, 'e'), app.Nonce, RandomId(), app.ManagerId, app.ProfileId});
+        TCPace earlierApp(QStringLiteral("321"),
+                          {QByteArray(kNonceBytes, 'e'), app.Nonce, RandomId(), app.ManagerId, app.ProfileId});
+        earlierApp.Finish(earlierDesktop.KeyShare(), false);
+        recorded = EncodeAccept({app.ProfileId, earlierApp.KeyShare(), earlierApp.AppProof()});
+    }
+    app.OnConnect = [&](const TConnect& iConnect, const TPair&, const QByteArray&) -> QByteArray {
+        switch (script) {
+        case 1:
+            return EncodeAccept(
+                {iConnect.ProfileId, TCPace(QStringLiteral("999"), {}).KeyShare(), QByteArray(kTagBytes, 'p')});
+        case 2:
+            return EncodeAccept({iConnect.ProfileId, QByteArray(kPointBytes, '\0'), QByteArray(kTagBytes, 'p')});
+        case 3:
+            return recorded;
+        case 5:
+            return EncodeAccept({iConnect.ProfileId, QByteArray(kPointBytes, 'x'), QByteArray(kTagBytes, 'p')})
+                .left(20);
+        case 6:
+            return EncodeFrame(TFrameType::Received, QByteArray(kTagBytes, 'r'));
+        default:
+            return {};
+        }
+    };
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("321"));
+    QStringList lines;
+    const auto result =
+        SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(app.DiscoveryPort())}, &lines);
+    QCOMPARE(result.StreamsComplete, 0);
+    QVERIFY2(result.Messages.join(u'\n').contains(message), qPrintable(result.Messages.join(u'\n')));
+    QCOMPARE(sender.Profile().WrongCodes(), wrongCodes);
+    QVERIFY(!app.GotStream());
+    QVERIFY(!app.Received.contains(TFrameType::Confirm));
+    QVERIFY(lines.isEmpty());
+}
+
+void TestPhoneLink::aFloodOfAnnouncesIsBounded()
+{
+    // Thousands of managers answer one discovery, all pointing at an app that never proves anything: the
+    // desktop keeps a bounded list and the Send ends.
+    THostileApp app;
+    app.AnnounceCopies = 2000;
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("321"));
+    QSignalSpy managers(&sender.Manager(), &TRVXTetheringManager::EndManagersDiscovery);
+    const auto result =
+        SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(app.DiscoveryPort())});
+    QCOMPARE(managers.count(), 1);
+    const auto found = managers.first().first().value<QList<TRVXRemoteManager>>();
+    QVERIFY(!found.isEmpty());
+    QVERIFY(found.size() <= 64);
+    QCOMPARE(result.StreamsComplete, 0);
+    QVERIFY(!app.GotStream());
+}
+
+QTEST_GUILESS_MAIN(TestPhoneLink)
+#include "tst_phonelink.moc"
