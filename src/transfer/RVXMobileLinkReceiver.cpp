@@ -112,6 +112,10 @@ void TRVXMobileLinkReceiver::HandleFrame(const TFrame& iFrame)
         const auto pair = iFrame.Type == TFrameType::Pair ? ParsePair(iFrame.Payload) : std::nullopt;
         if (!pair)
             return malformed();
+        if (pair->Version != kVersion)
+            return End(false, QStringLiteral("The desktop speaks version %1 of the link; this app speaks %2.")
+                                  .arg(pair->Version)
+                                  .arg(kVersion));
         fPair = *pair;
         fNonce = RandomNonce();
         TPaired paired;
