@@ -85,6 +85,8 @@ void TRVXPhoneLinkSender::OnConnected(const TRVXRemoteProfile& iProfile, bool iO
     if (!iOk || fResult.Stopped) {
         if (!iOk)
             Note(iMessage);
+        else
+            UnPairManagerOf(iProfile); // the app waits for a stream that will not come
         --fOutstanding;
         FinishIfDone();
         return;
@@ -96,6 +98,7 @@ void TRVXPhoneLinkSender::OnConnected(const TRVXRemoteProfile& iProfile, bool iO
     } catch (const TRVXError& error) {
         fResult.Stopped = true;
         Note(error.Message());
+        UnPairManagerOf(iProfile);
         --fOutstanding;
         FinishIfDone();
         return;
@@ -134,4 +137,12 @@ void TRVXPhoneLinkSender::FinishIfDone()
         return;
     fRunning = false;
     Q_EMIT Finished(fResult);
+}
+
+void TRVXPhoneLinkSender::UnPairManagerOf(const TRVXRemoteProfile& iProfile)
+{
+    const QList<TRVXRemoteManager> paired = fManager.PairedManagers();
+    for (const TRVXRemoteManager& manager : paired)
+        if (manager.Id == iProfile.ManagerId)
+            fManager.UnPairManager(manager);
 }

@@ -49,6 +49,8 @@ private:
     void OnConnected(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage);
     void OnStreamSent(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage);
     void Note(const QString& iMessage);
+    // Lets go of the manager of a profile that will get no stream, so that its app hears at once.
+    void UnPairManagerOf(const TRVXRemoteProfile& iProfile);
     void FinishIfDone();
 
     TRVXTetheringManager fManager;

@@ -340,6 +340,7 @@ void TestPhoneLink::anUnreadableFileStopsTheSending()
     const QString missing = from.filePath(QStringLiteral("gone.rvxacc"));
     for (const QString& path : {broken, missing}) {
         auto receiver = StartReceiver(QStringLiteral("246"), into.path());
+        QSignalSpy ended(receiver.get(), &TRVXMobileLinkReceiver::Finished);
         TRVXPhoneLinkSender sender;
         Configure(sender, QStringLiteral("246"));
         QList<TPhoneStreamEntry> entries = Examples({QStringLiteral("high-street-shop")});
@@ -350,6 +351,9 @@ void TestPhoneLink::anUnreadableFileStopsTheSending()
         QCOMPARE(result.StreamsComplete, 0);
         QVERIFY(lines.isEmpty());
         QCOMPARE(receiver->StreamBytesReceived(), 0);
+        // The app is let go at once rather than left waiting for the stream.
+        QVERIFY(ended.count() == 1 || ended.wait(1000));
+        QCOMPARE(ended.first().at(1).toString(), QStringLiteral("The desktop ended the connection."));
         // The reader's own message.
         QVERIFY2(path == missing ? result.Messages.contains(QStringLiteral("File %1 does not exist").arg(missing))
                                  : !result.Messages.isEmpty(),
