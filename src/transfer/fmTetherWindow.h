@@ -1,0 +1,97 @@
+#pragma once
+
+// The "Send To Phone" window: shows a three-digit code the app must be given, lists analysis files to
+// tick, and sends the ticked ones to the app on a device on the local network, echoing every line sent.
+
+#include "transfer/RVXPhoneLinkSender.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class TRVXAccommodationList;
+
+class TTetheringForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TTetheringForm(QWidget* iParent = nullptr);
+
+    // The analysis open in the main window (kept; the files sent are those ticked in the list).
+    void SetAccList(TRVXAccommodationList* iAccList) { fAccList = iAccList; }
+    TRVXAccommodationList* AccList() const { return fAccList; }
+
+    // One ticked entry per path, shown by the file's name without folder and extension.
+    void SetFileList(const QStringList& iPaths);
+    // The paths of every entry, in list order.
+    QStringList FilePaths() const;
+
+    // The program's settings file: the discovery port comes from "DiscoveryPort" of its [MobileLink]
+    // section (the link's default port when missing or not a port number).
+    void SetIniFileName(const QString& iFileName);
+    void SetDiscoveryPort(quint16 iPort);
+    quint16 DiscoveryPort() const { return fDiscoveryPort; }
+    // How long a Send listens for the apps' answers before pairing.
+    void SetDiscoveryTime(int iMs);
+
+    // The code shown: three digits, each 0 to 8, drawn when the window is made.
+    const QString& Code() const { return fCode; }
+    // Where discovery goes: empty for every network the computer is on, otherwise the address or subnet
+    // typed on the "Advanced Settings" page.
+    const QString& DiscoveryTarget() const { return fTarget; }
+    TRVXPhoneLinkSender& Sender() { return fSender; }
+
+private:
+    QWidget* CreateMainPage();
+    QWidget* CreateAdvancedPage();
+
+    int TickedCount() const;
+    void ShowSendCaption();
+    void TicksChanged();
+    void chkSelectAllToggled(bool iChecked);
+    void btnChooseFolderClick();
+    void ConnectionChoiceChanged();
+    void TargetEdited(QLineEdit* iEditor);
+    void btnSendClick();
+    void EchoLine(const QString& iLine);
+    void FlushEcho();
+    void SendFinished(const TRVXPhoneLinkSender::TResult& iResult);
+
+    TRVXPhoneLinkSender fSender;
+    TRVXAccommodationList* fAccList = nullptr;
+    QString fCode;
+    QString fTarget;
+    QLineEdit* fLastTargetEditor = nullptr;
+    quint16 fDiscoveryPort;
+    QStringList fPendingEcho;
+    bool fLockedBeforeSend = false;
+
+    QTabWidget* pcPages;
+    QLabel* lblCodeCaption;
+    QLabel* lblCode;
+    QLabel* lblInstructions;
+    QLineEdit* edFolder;
+    QToolButton* btnChooseFolder;
+    QCheckBox* chkSelectAll;
+    QListWidget* lbFiles;
+    QPlainTextEdit* memSent;
+    QLabel* lblStatus;
+    QPushButton* btnSend;
+    QPushButton* btnCancel;
+    QButtonGroup* fConnectionChoice;
+    QRadioButton* rbDefaultConnection;
+    QRadioButton* rbSpecificConnection;
+    QLineEdit* edIPAddress;
+    QLineEdit* edSubnet;
+};

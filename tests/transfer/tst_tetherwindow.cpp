@@ -1,0 +1,471 @@
+// The "Send To Phone" window driven as a user drives it, under the offscreen platform: the code it shows,
+// the Send button's caption and state as files are ticked, a folder of analyses chosen with "...", the
+// connection choice, the discovery port setting, and real sends to the app's side running in-process on
+// 127.0.0.1: the ticked files arrive, a file that cannot be read stops the send, and three wrong codes
+// lock the window.
+
+#include "analysis/RVXAnalysisRegistry.h"
+#include "desktop/RVXDesktop.h"
+#include "support/RVXScriptedDialogs.h"
+#include "support/RVXShownWidgets.h"
+#include "transfer/RVXMobileLinkReceiver.h"
+#include "transfer/fmTetherWindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkProxy>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+constexpr int kNetworkWaitMs = 30000;
+
+template <class T> T* Child(const QObject* iForm, const char* iName)
+{
+    return iForm->findChild<T*>(QLatin1String(iName));
+}
+
+void WriteFile(const QString& iPath, const QByteArray& iBytes)
+{
+    QFile file(iPath);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(iPath));
+    file.write(iBytes);
+}
+
+QString Example(const char* iName)
+{
+    return QStringLiteral(RVX_EXAMPLES_DIR "/%1.rvxacc").arg(QLatin1String(iName));
+}
+
+QStringList EntryNames(const QListWidget* iList)
+{
+    QStringList names;
+    for (int i = 0; i < iList->count(); ++i)
+        names.append(iList->item(i)->text());
+    return names;
+}
+
+QStringList FileNames(const QStringList& iPaths)
+{
+    QStringList names;
+    for (const QString& path : iPaths)
+        names.append(QFileInfo(path).fileName());
+    names.sort();
+    return names;
+}
+
+// The app's side, answering on 127.0.0.1 at a free port and writing what it receives into a folder.
+struct TApp
+{
+    explicit TApp(const QString& iCode)
+    {
+        TRVXMobileLinkReceiver::TOptions options;
+        options.Code = iCode;
+        options.Folder = Folder.path();
+        options.DiscoveryPort = 0;
+        options.Bind = QHostAddress::LocalHost;
+        Receiver = std::make_unique<TRVXMobileLinkReceiver>(options);
+        Ended = std::make_unique<QSignalSpy>(Receiver.get(), &TRVXMobileLinkReceiver::Finished);
+    }
+    bool Start()
+    {
+        QString error;
+        const bool started = Receiver->Start(error);
+        if (!started)
+            qWarning("%s", qPrintable(error));
+        return started;
+    }
+    QString Target() const { return QStringLiteral("127.0.0.1:%1").arg(Receiver->DiscoveryPort()); }
+
+    QTemporaryDir Folder;
+    std::unique_ptr<TRVXMobileLinkReceiver> Receiver;
+    std::unique_ptr<QSignalSpy> Ended;
+};
+
+} // namespace
+
+class TTetherWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> fHome;
+    std::unique_ptr<TRVXDialogsScope> fScope;
+    TRVXScriptedDialogs fDialogs;
+
+    // Chooses the specific connection and types the target into the IP Address editor, as a user does.
+    static void TypeTarget(TTetheringForm& ioForm, const QString& iTarget)
+    {
+        Child<QRadioButton>(&ioForm, "rbSpecificConnection")->click();
+        auto* editor = Child<QLineEdit>(&ioForm, "edIPAddress");
+        editor->clear();
+        QTest::keyClicks(editor, iTarget);
+    }
+
+    // Takes the tick off the first entry and puts it back: Send is offered again.
+    static void Retick(TTetheringForm& ioForm)
+    {
+        QListWidgetItem* first = Child<QListWidget>(&ioForm, "lbFiles")->item(0);
+        first->setCheckState(Qt::Unchecked);
+        first->setCheckState(Qt::Checked);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The Settings folder "..." starts in lives in a private home for the run.
+        fHome = std::make_unique<QTemporaryDir>();
+        const QByteArray home = fHome->path().toLocal8Bit();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+        qunsetenv("XDG_DOCUMENTS_DIR");
+        RegisterAnalysisClasses();
+        fScope = std::make_unique<TRVXDialogsScope>(fDialogs);
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
+    void cleanupTestCase()
+    {
+        fScope.reset();
+        fHome.reset();
+    }
+    void init() { fDialogs.Clear(); }
+
+    // Each window draws its own code: three digits, never a 9, the one shown being the one the link uses.
+    void theCodeIsThreeDigitsWithoutANine()
+    {
+        QSet<QChar> digitsSeen;
+        QSet<QString> codes;
+        for (int i = 0; i < 100; ++i) {
+            TTetheringForm form;
+            const QString code = form.Code();
+            QCOMPARE(code.size(), 3);
+            for (QChar digit : code) {
+                QVERIFY2(digit >= u'0' && digit <= u'8', qPrintable(code));
+                digitsSeen.insert(digit);
+            }
+            QCOMPARE(Child<QLabel>(&form, "lblCode")->text(), code);
+            QCOMPARE(form.Sender().Profile().Code(), code);
+            codes.insert(code);
+        }
+        QCOMPARE(digitsSeen.size(), 9);
+        QVERIFY2(codes.size() > 50, "the codes repeat far more often than chance allows");
+    }
+
+    void theSendCaptionFollowsTheTicks_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("allTicked"); // what "Select All" shows
+        QTest::newRow("no files") << 0 << QStringList{} << "Send 0 files" << true << false;
+        QTest::newRow("one file") << 1 << QStringList{} << "Send 1 file" << true << true;
+        QTest::newRow("three files") << 3 << QStringList{} << "Send 3 files" << true << true;
+        QTest::newRow("the last tick taken off") << 1 << QStringList{"untick 0"} << "Send 0 files" << false << false;
+        QTest::newRow("one of three taken off") << 3 << QStringList{"untick 1"} << "Send 2 files" << true << false;
+        QTest::newRow("Select All off") << 3 << QStringList{"all off"} << "Send 0 files" << false << false;
+        QTest::newRow("Select All off, then on")
+            << 3 << QStringList{"all off", "all on"} << "Send 3 files" << true << true;
+        QTest::newRow("one ticked after Select All off")
+            << 3 << QStringList{"all off", "tick 2"} << "Send 1 file" << true << false;
+        QTest::newRow("each ticked again after Select All off")
+            << 2 << QStringList{"all off", "tick 1", "tick 0"} << "Send 2 files" << true << true;
+    }
+    void theSendCaptionFollowsTheTicks()
+    {
+        QFETCH(int, files);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        QFETCH(bool, allTicked);
+        TTetheringForm form;
+        auto* send = Child<QPushButton>(&form, "btnSend");
+        auto* list = Child<QListWidget>(&form, "lbFiles");
+        QVERIFY(!send->isEnabled());
+        QVERIFY(send->isDefault());
+
+        QStringList paths;
+        for (int i = 0; i < files; ++i)
+            paths.append(QStringLiteral("/analyses/unit %1.rvxacc").arg(i + 1));
+        form.SetFileList(paths);
+        QCOMPARE(form.FilePaths(), paths);
+        QCOMPARE(list->count(), files);
+        for (int i = 0; i < files; ++i) {
+            QCOMPARE(list->item(i)->text(), QStringLiteral("unit %1").arg(i + 1));
+            QCOMPARE(list->item(i)->checkState(), Qt::Checked);
+        }
+        for (const QString& step : std::as_const(steps)) {
+            const QStringList words = step.split(u' ');
+            if (words[0] == u"all")
+                Child<QCheckBox>(&form, "chkSelectAll")->setChecked(words[1] == u"on");
+            else
+                list->item(words[1].toInt())->setCheckState(words[0] == u"tick" ? Qt::Checked : Qt::Unchecked);
+        }
+        QCOMPARE(send->text(), caption);
+        QCOMPARE(send->isEnabled(), enabled);
+        QCOMPARE(Child<QCheckBox>(&form, "chkSelectAll")->isChecked(), allTicked);
+    }
+
+    void chooseFolderListsItsAnalyses_data()
+    {
+        QTest::addColumn<QStringList>("chosenFolderHolds"); // empty with cancelled
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QStringList>("settingsFolderHolds");
+        QTest::addColumn<QStringList>("listed"); // empty: the list is kept
+        QTest::newRow("analyses and another file") << QStringList{"b.rvxacc", "a.rvxacc", "c.txt"} << false
+                                                   << QStringList{"s.rvxacc"} << QStringList{"a", "b"};
+        QTest::newRow("any extension ending in acc") << QStringList{"t.edacc", "u.acc", "v.accx", "wacc", "x.y.rvxacc"}
+                                                     << false << QStringList{} << QStringList{"t", "u", "x.y"};
+        QTest::newRow("no analyses in the folder")
+            << QStringList{"c.txt"} << false << QStringList{"s.rvxacc"} << QStringList{};
+        QTest::newRow("cancelled: the Settings folder is searched")
+            << QStringList{} << true << QStringList{"s.rvxacc", "Shopwise.ini"} << QStringList{"s"};
+        QTest::newRow("cancelled, no analyses in the Settings folder")
+            << QStringList{} << true << QStringList{"Shopwise.ini"} << QStringList{};
+    }
+    void chooseFolderListsItsAnalyses()
+    {
+        QFETCH(QStringList, chosenFolderHolds);
+        QFETCH(bool, cancelled);
+        QFETCH(QStringList, settingsFolderHolds);
+        QFETCH(QStringList, listed);
+        const QString settingsFolder = GetDocumentsFolder(dfSettings, QStringLiteral("Shopwise"), true);
+        QDir(settingsFolder).removeRecursively();
+        QVERIFY(QDir().mkpath(settingsFolder));
+        for (const QString& name : std::as_const(settingsFolderHolds))
+            WriteFile(settingsFolder + name, "");
+        QTemporaryDir chosen;
+        for (const QString& name : std::as_const(chosenFolderHolds))
+            WriteFile(chosen.filePath(name), "");
+        const QString searched = cancelled ? settingsFolder : chosen.path();
+
+        TTetheringForm form;
+        auto* list = Child<QListWidget>(&form, "lbFiles");
+        auto* send = Child<QPushButton>(&form, "btnSend");
+        const QStringList before{"/analyses/kept 1.rvxacc", "/analyses/kept 2.rvxacc"};
+        form.SetFileList(before);
+        fDialogs.Answer(cancelled ? QString() : chosen.path());
+        Child<QToolButton>(&form, "btnChooseFolder")->click();
+
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFolder"});
+        QCOMPARE(fDialogs.Asked().constFirst().Text, QStringLiteral("Select Directory"));
+        QCOMPARE(fDialogs.Asked().constFirst().Detail, settingsFolder);
+        QCOMPARE(Child<QLineEdit>(&form, "edFolder")->text(),
+                 cancelled ? QString() : QDir::toNativeSeparators(chosen.path()));
+        // The caption waits for the next tick.
+        QCOMPARE(send->text(), QStringLiteral("Send 2 files"));
+        QVERIFY(send->isEnabled());
+        if (listed.isEmpty()) {
+            QCOMPARE(form.FilePaths(), before);
+            return;
+        }
+        QCOMPARE(EntryNames(list), listed);
+        for (int i = 0; i < list->count(); ++i) {
+            QCOMPARE(list->item(i)->checkState(), Qt::Unchecked);
+            const QFileInfo file(form.FilePaths()[i]);
+            QVERIFY2(file.isAbsolute() && file.exists(), qPrintable(file.filePath()));
+            QCOMPARE(file.absolutePath(), QDir(searched).absolutePath());
+            QCOMPARE(file.completeBaseName(), listed[i]);
+        }
+        list->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(send->text(), QStringLiteral("Send 1 file"));
+        QVERIFY(send->isEnabled());
+        QDir(settingsFolder).removeRecursively();
+    }
+
+    // The editors are for the specific choice only; what was typed last is where discovery goes.
+    void theConnectionChoiceSetsTheTarget()
+    {
+        TTetheringForm form;
+        auto* ip = Child<QLineEdit>(&form, "edIPAddress");
+        auto* subnet = Child<QLineEdit>(&form, "edSubnet");
+        QVERIFY(Child<QRadioButton>(&form, "rbDefaultConnection")->isChecked());
+        QVERIFY(!ip->isEnabled());
+        QVERIFY(!subnet->isEnabled());
+        QCOMPARE(form.DiscoveryTarget(), QString());
+
+        Child<QRadioButton>(&form, "rbSpecificConnection")->click();
+        QVERIFY(ip->isEnabled());
+        QVERIFY(subnet->isEnabled());
+        QCOMPARE(form.DiscoveryTarget(), QString());
+        QTest::keyClicks(ip, "192.168.4.20");
+        QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.20"));
+        QTest::keyClicks(subnet, "255.255.0.0");
+        QCOMPARE(form.DiscoveryTarget(), QStringLiteral("255.255.0.0"));
+        QTest::keyClick(ip, Qt::Key_Backspace);
+        QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.2"));
+
+        Child<QRadioButton>(&form, "rbDefaultConnection")->click();
+        QVERIFY(!ip->isEnabled());
+        QVERIFY(!subnet->isEnabled());
+        QCOMPARE(form.DiscoveryTarget(), QString());
+        // Chosen again, the address still on screen is the target again.
+        Child<QRadioButton>(&form, "rbSpecificConnection")->click();
+        QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.2"));
+    }
+
+    void theDiscoveryPortComesFromTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<int>("port");
+        QTest::newRow("no setting") << QByteArray("[Report]\nFooterText=x\n") << 47390;
+        QTest::newRow("a port") << QByteArray("[MobileLink]\nDiscoveryPort=40123\n") << 40123;
+        QTest::newRow("not a port") << QByteArray("[MobileLink]\nDiscoveryPort=70000\n") << 47390;
+    }
+    void theDiscoveryPortComesFromTheSettingsFile()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(int, port);
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Shopwise.ini");
+        WriteFile(ini, settings);
+        TTetheringForm form;
+        form.SetIniFileName(ini);
+        QCOMPARE(int(form.DiscoveryPort()), port);
+    }
+
+    // The ticked files, and only they, reach the app that was given the code on screen; the window echoes
+    // every line it sent and says how it went.
+    void sendsTheTickedFilesToTheApp()
+    {
+        TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        TApp app(Child<QLabel>(&form, "lblCode")->text());
+        QVERIFY(app.Start());
+        form.SetDiscoveryTime(500);
+        form.SetFileList({Example("high-street-shop"), Example("overall-store"), Example("office-suite")});
+        Child<QListWidget>(&form, "lbFiles")->item(1)->setCheckState(Qt::Unchecked);
+        TypeTarget(form, app.Target());
+        QCOMPARE(form.DiscoveryTarget(), app.Target());
+
+        QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
+        auto* send = Child<QPushButton>(&form, "btnSend");
+        QCOMPARE(send->text(), QStringLiteral("Send 2 files"));
+        QTest::mouseClick(send, Qt::LeftButton);
+        QVERIFY(!send->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(app.Ended->count(), 1, kNetworkWaitMs);
+
+        QVERIFY2(app.Ended->constFirst().at(0).toBool(), qPrintable(app.Ended->constFirst().at(1).toString()));
+        QCOMPARE(FileNames(app.Receiver->FilesWritten()),
+                 (QStringList{"high-street-shop.rvxacc", "office-suite.rvxacc"}));
+        const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
+        QCOMPARE(result.StreamsComplete, 1);
+        const QString echoed = Child<QPlainTextEdit>(&form, "memSent")->toPlainText();
+        const QStringList echoedLines = echoed.split(u'\n');
+        QVERIFY(echoedLines.contains("{file='high-street-shop'}"));
+        QVERIFY(echoedLines.contains("{file='office-suite'}"));
+        QVERIFY(!echoed.contains("overall-store"));
+        QVERIFY(echoedLines.size() > 20); // the analyses themselves, line by line
+        QVERIFY2(Child<QLabel>(&form, "lblStatus")->text().startsWith("Sent 2 files"),
+                 qPrintable(Child<QLabel>(&form, "lblStatus")->text()));
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{});
+        QVERIFY(!send->isEnabled());
+        Retick(form);
+        QVERIFY(send->isEnabled());
+    }
+
+    // A ticked file that is no analysis stops the send once the app has proved the code: the reader's
+    // message is shown and the app is given nothing.
+    void aFileThatCannotBeReadStopsTheSend()
+    {
+        QTemporaryDir folder;
+        const QString garbage = folder.filePath("Corner Shop.rvxacc");
+        WriteFile(garbage, "This is a shopping list, not an analysis.\r\nMilk\r\nBread\r\n");
+        TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        TApp app(form.Code());
+        QVERIFY(app.Start());
+        form.SetDiscoveryTime(500);
+        form.SetFileList({Example("high-street-shop"), garbage});
+        TypeTarget(form, app.Target());
+
+        QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
+        QTest::mouseClick(Child<QPushButton>(&form, "btnSend"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
+
+        const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
+        QVERIFY(result.Stopped);
+        QCOMPARE(result.StreamsComplete, 0);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QCOMPARE(fDialogs.AskedTexts().constFirst(), result.Messages.constFirst());
+        QVERIFY(!fDialogs.AskedTexts().constFirst().isEmpty());
+        QCOMPARE(app.Receiver->StreamBytesReceived(), 0);
+        QVERIFY(app.Receiver->FilesWritten().isEmpty());
+        QVERIFY(QDir(app.Folder.path()).isEmpty());
+        QCOMPARE(Child<QPlainTextEdit>(&form, "memSent")->toPlainText(), QString());
+        QVERIFY(!Child<QPushButton>(&form, "btnSend")->isEnabled());
+    }
+
+    // A target the link cannot use is refused before anything is sent; the ticks offer Send again.
+    void aTargetThatIsNoAddressIsRefused()
+    {
+        TTetheringForm form;
+        form.SetFileList({Example("high-street-shop")});
+        TypeTarget(form, "my phone");
+        auto* send = Child<QPushButton>(&form, "btnSend");
+        send->click();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QVERIFY2(fDialogs.AskedTexts().constFirst().contains("my phone"),
+                 qPrintable(fDialogs.AskedTexts().constFirst()));
+        QVERIFY(!send->isEnabled());
+        QVERIFY(!form.Sender().IsRunning());
+        Retick(form);
+        QVERIFY(send->isEnabled());
+    }
+
+    // Three wrong codes and the window sends nothing more: it says so when it happens and at every Send.
+    void threeWrongCodesLockTheWindow()
+    {
+        TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        form.SetDiscoveryTime(300);
+        form.SetFileList({Example("office-suite")});
+        auto* send = Child<QPushButton>(&form, "btnSend");
+        QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            TApp app(QStringLiteral("999")); // never a code the window draws
+            QVERIFY(app.Start());
+            TypeTarget(form, app.Target());
+            if (attempt > 1)
+                Retick(form);
+            QVERIFY(send->isEnabled());
+            send->click();
+            QTRY_COMPARE_WITH_TIMEOUT(finished.count(), attempt, kNetworkWaitMs);
+            QVERIFY(app.Receiver->FilesWritten().isEmpty());
+            QCOMPARE(form.Sender().Profile().WrongCodes(), attempt);
+            QCOMPARE(fDialogs.AskedKinds().size(), attempt < 3 ? 0 : 1);
+        }
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
+
+        fDialogs.Clear();
+        TApp rightCode(form.Code());
+        QVERIFY(rightCode.Start());
+        TypeTarget(form, rightCode.Target());
+        Retick(form);
+        send->click();
+        QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
+        QVERIFY(!form.Sender().IsRunning());
+        QVERIFY(!send->isEnabled());
+        QCOMPARE(finished.count(), 3);
+    }
+};
+
+QTEST_MAIN(TTetherWindowTest)
+#include "tst_tetherwindow.moc"
