@@ -195,6 +195,7 @@ private:
     void actBackToRecordExecute();
     void actXLSExecute();
     void actEmailReportExecute();
+    void actTetheringExecute();
     void ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame);
     void actCloseExecute();
     void actUserGuideExecute();

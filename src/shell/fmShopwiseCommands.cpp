@@ -1,6 +1,6 @@
 // The main window's commands that take the analysis somewhere else: the wizard that lays out a new one,
-// the switch between the calculator and the report, e-mailing the file, the host's import, and the
-// clipboard commands.
+// the switch between the calculator and the report, e-mailing the file, sending files to the phone app,
+// the host's import, and the clipboard commands.
 
 #include "shell/fmShopwise.h"
 
@@ -17,6 +17,7 @@
 #include "reports/frStandaloneCalcReport.h"
 #include "shell/RVXShellSettings.h"
 #include "shell/fmUserGuide.h"
+#include "transfer/fmTetherWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -37,8 +38,6 @@ namespace {
 
 constexpr int kSlideMs = 200;
 constexpr int kWideWindow = 1800;
-// The phone link arrives with its own screen.
-constexpr bool kPhoneLinkReady = false;
 
 // Keeps a widget shrunk to a strip while rows are added to it, and gives it its room back however the
 // scope ends.
@@ -253,7 +252,6 @@ void TShopwiseQuickCalcForm::UpdateActions()
     actPrint->setEnabled(!fPrintPanelInvisible);
     actBackToRecord->setEnabled(fPrintPanelInvisible);
     actXLS->setEnabled(true);
-    actTethering->setEnabled(kPhoneLinkReady);
 }
 
 void TShopwiseQuickCalcForm::PrepareReport()
@@ -338,6 +336,15 @@ void TShopwiseQuickCalcForm::actEmailReportExecute()
     } catch (const std::exception& error) {
         ShowError(error);
     }
+}
+
+void TShopwiseQuickCalcForm::actTetheringExecute()
+{
+    TTetheringForm form(this);
+    form.SetIniFileName(IniFileName());
+    form.SetAccList(fAccList);
+    form.SetFileList(fRecentFiles.Paths());
+    form.exec();
 }
 
 void TShopwiseQuickCalcForm::ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame)

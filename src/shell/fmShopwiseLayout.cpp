@@ -128,8 +128,8 @@ void TShopwiseQuickCalcForm::CreateActions()
     actEmailReport->setIcon(ShellIcon(TShellIcon::Email));
     // "Transfer to tablet" is the tool-bar button's hint; it is held by the command because a button takes
     // its command's hint again whenever the command changes (enabled, disabled).
-    actTethering =
-        MakeAction("actTethering", QStringLiteral("Send To Phone"), QStringLiteral("Transfer to tablet"), {}, nullptr);
+    actTethering = MakeAction("actTethering", QStringLiteral("Send To Phone"), QStringLiteral("Transfer to tablet"), {},
+                              &F::actTetheringExecute);
     actTethering->setIcon(ShellIcon(TShellIcon::Phone));
     actImportToED = MakeAction("actImportToED", QStringLiteral("Import into ED"), QStringLiteral("Import into ED"), {},
                                &F::btnImportToEDClick);

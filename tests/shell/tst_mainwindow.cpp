@@ -1,7 +1,7 @@
 // The main window driven as a user drives it, under the offscreen platform: start-up and the command
 // line, the getting-started page, placement, closing with the save question, the model and recalculation
 // choices, new analysis, switching views, wide windows, the update check against a local web server,
-// e-mailing the file, the host's import and the file-type registration.
+// e-mailing the file, the phone link's window, the host's import and the file-type registration.
 
 #include "ShellTestSupport.h"
 
@@ -10,6 +10,8 @@
 #include "desktop/RVXMailHandOff.h"
 #include "shell/RVXUpdateCheck.h"
 #include "shell/fmUserGuide.h"
+#include "support/RVXModalDriver.h"
+#include "transfer/fmTetherWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -212,7 +214,7 @@ private Q_SLOTS:
         QTest::newRow("phone") << "actTethering"
                                << "Send To Phone"
                                << ""
-                               << "Transfer to tablet" << false;
+                               << "Transfer to tablet" << true;
         QTest::newRow("close") << "actClose"
                                << "Close"
                                << ""
@@ -863,6 +865,62 @@ private Q_SLOTS:
                  (QStringList{"--utf8", "--subject", "Rental Analysis File", "--body",
                               "\n\n\nCreated with the RVX Shopwise - " + DefaultHomePageAddress(), "--attach", file}));
         SetMailCommand({});
+    }
+
+    // "Send To Phone" opens the phone link's window over the main window, in its colour, with the recent
+    // files listed in the list's order and ticked, the analysis handed in and the discovery port of the
+    // settings file; closing it frees it.
+    void sendToPhoneOffersTheRecentFiles()
+    {
+        const QString first = Work("First Shop.rvxacc");
+        const QString second = Work("Second Shop.rvxacc");
+        WriteZonedAnalysis(first);
+        WriteZonedAnalysis(second, "2 High Street");
+        QSettings(ReportSettingsFileName(), QSettings::IniFormat).setValue("MobileLink/DiscoveryPort", 40555);
+
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        form.LoadAFile(first, false);
+        form.LoadAFile(second, false);
+        QCOMPARE(form.RecentFiles().Paths(), (QStringList{second, first}));
+
+        QStringList paths;
+        QStringList ticked;
+        QString caption;
+        QColor colour;
+        quint16 port = 0;
+        bool parentIsForm = false;
+        bool handedIn = false;
+        TRVXModalDriver driver([&](QWidget* iDialog) {
+            auto* window = qobject_cast<TTetheringForm*>(iDialog);
+            if (window) {
+                caption = window->windowTitle();
+                paths = window->FilePaths();
+                auto* list = Find<QListWidget>(window, "lbFiles");
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->checkState() == Qt::Checked)
+                        ticked << list->item(i)->text();
+                colour = window->palette().color(QPalette::Window);
+                port = window->DiscoveryPort();
+                parentIsForm = window->parentWidget() == &form;
+                handedIn = window->AccList() == form.AccList();
+            }
+            if (auto* cancel = Find<QPushButton>(iDialog, "btnCancel"))
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            else
+                iDialog->close();
+        });
+        Trigger(&form, "actTethering");
+        QVERIFY(driver.Acted());
+        QVERIFY(!driver.TimedOut());
+        QCOMPARE(caption, QStringLiteral("RVX Mobile Link"));
+        QCOMPARE(paths, form.RecentFiles().Paths());
+        QCOMPARE(ticked, (QStringList{"Second Shop", "First Shop"}));
+        QCOMPARE(colour, form.WindowColour());
+        QCOMPARE(port, quint16(40555));
+        QVERIFY(parentIsForm);
+        QVERIFY(handedIn);
+        QVERIFY(form.findChildren<TTetheringForm*>().isEmpty());
     }
 
     void noMailProgramSaysSoAndOffersTheFile_data()
