@@ -1,20 +1,29 @@
-// Shows each dialog of the desktop and calculator layers in turn and saves a screenshot of it, so their
+// Shows each dialog of the desktop, calculator and transfer layers in turn and saves a screenshot of it, so their
 // look can be checked on a real (virtual) display: scripts/screenshots runs it under Xvfb.
 
+#include "analysis/RVXAnalysisRegistry.h"
 #include "calculator/fmNotesViewer.h"
 #include "calculator/frFitOutExplain.h"
 #include "desktop/Flashmes.h"
 #include "desktop/GetDateMultiLine.h"
 #include "desktop/Getdate.h"
 #include "desktop/fmGetPassword.h"
+#include "transfer/fmTetherWindow.h"
 
 #include "RVXWindowShot.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,6 +53,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Shopwise"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    RegisterAnalysisClasses();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
     QDir().mkpath(out.path());
 
@@ -87,6 +97,39 @@ int main(int argc, char** argv)
     {
         TExplainFitOutForm guidance;
         ok &= Capture(&guidance, out.filePath("fit-out-guidance.png"));
+    }
+    {
+        // The phone link's window as it opens from the main window, the recent files listed and one of
+        // them unticked; then its advanced page; then after a send, with the lines sent echoed.
+        // The window takes the colour of the program's window, as it does in the program.
+        QMainWindow program;
+        QPalette colours = program.palette();
+        colours.setColor(QPalette::Window, QColor(218, 230, 243));
+        program.setPalette(colours);
+        program.setGeometry(0, 0, 200, 100);
+        program.show();
+        TTetheringForm link(&program);
+        QStringList paths;
+        for (const char* example : {"high-street-shop", "overall-store", "office-suite"})
+            paths.append(QStringLiteral(RVX_EXAMPLES_DIR "/%1.rvxacc").arg(QLatin1String(example)));
+        link.SetFileList(paths);
+        auto* list = link.findChild<QListWidget*>(QStringLiteral("lbFiles"));
+        list->item(1)->setCheckState(Qt::Unchecked);
+        ok &= Capture(&link, out.filePath("tether-window-main.png"));
+
+        auto* pages = link.findChild<QTabWidget*>(QStringLiteral("pcPages"));
+        link.findChild<QRadioButton*>(QStringLiteral("rbSpecificConnection"))->click();
+        link.findChild<QLineEdit*>(QStringLiteral("edIPAddress"))->setText(QStringLiteral("192.168.1.23"));
+        pages->setCurrentIndex(1);
+        ok &= Capture(&link, out.filePath("tether-window-advanced.png"));
+
+        pages->setCurrentIndex(0);
+        const QList<TPhoneStreamEntry> entries{{list->item(0)->text(), paths[0]}, {list->item(2)->text(), paths[2]}};
+        link.findChild<QPlainTextEdit*>(QStringLiteral("memSent"))
+            ->setPlainText(BuildPhoneStreamLines(entries).join(u'\n'));
+        link.findChild<QLabel*>(QStringLiteral("lblStatus"))->setText(QStringLiteral("Sent 2 files to iPad."));
+        link.findChild<QPushButton*>(QStringLiteral("btnSend"))->setEnabled(false);
+        ok &= Capture(&link, out.filePath("tether-window-sent.png"));
     }
     return ok ? 0 : 1;
 }
