@@ -97,6 +97,7 @@ void TRVXPhoneLinkSender::OnConnected(const TRVXRemoteProfile& iProfile, bool iO
         lines = BuildPhoneStreamLines(fEntries);
     } catch (const TRVXError& error) {
         fResult.Stopped = true;
+        fResult.StopMessage = error.Message();
         Note(error.Message());
         UnPairManagerOf(iProfile);
         --fOutstanding;

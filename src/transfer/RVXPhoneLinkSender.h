@@ -21,6 +21,7 @@ public:
         int ProfilesFound = 0;
         int StreamsComplete = 0; // streams whose receipt the app confirmed
         bool Stopped = false;    // a file could not be read
+        QString StopMessage;     // the reader's message that stopped the sending
         QStringList Messages;
     };
 

@@ -378,8 +378,8 @@ void TTetheringForm::FlushEcho()
 void TTetheringForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
 {
     FlushEcho();
-    if (iResult.Stopped && !iResult.Messages.isEmpty())
-        Dialogs().ShowError(iResult.Messages.first());
+    if (iResult.Stopped)
+        Dialogs().ShowError(iResult.StopMessage);
     else if (!fLockedBeforeSend && fSender.Profile().Locked())
         Dialogs().ShowError(TRVXTetheringAppProfile::LockedMessage());
 }

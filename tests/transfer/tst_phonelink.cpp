@@ -175,6 +175,7 @@ private Q_SLOTS:
     void aWrongCodeGetsNoFileByte();
     void threeWrongCodesLockTheSender();
     void manyWrongAppsAtOnceGetThreeTriesInAll();
+    void anUnreadableFileStopsTheSending_data();
     void anUnreadableFileStopsTheSending();
     void noAppAnswering();
     void hostileApps_data();
@@ -328,37 +329,47 @@ void TestPhoneLink::manyWrongAppsAtOnceGetThreeTriesInAll()
         QCOMPARE(guesser->StreamBytesReceived(), 0);
 }
 
+void TestPhoneLink::anUnreadableFileStopsTheSending_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file at all
+    QTest::addColumn<QString>("message");    // %1: the file's path
+    QTest::newRow("a section without its identifier")
+        << QByteArray("[TRVXAccommodationList:1]\r\nName=no identifier\r\n")
+        << "The section [TRVXAccommodationList:1] has no RVXID entry";
+    QTest::newRow("missing") << QByteArray() << "File %1 does not exist";
+    QTest::newRow("a tenancy, not an analysis") << QByteArray("tenancy") << "bad.rvxacc is not an analysis file";
+}
+
 void TestPhoneLink::anUnreadableFileStopsTheSending()
 {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     QTemporaryDir into, from;
-    const QString broken = from.filePath(QStringLiteral("broken.rvxacc"));
-    {
-        QFile file(broken);
+    const QString path = from.filePath(QStringLiteral("bad.rvxacc"));
+    if (content == "tenancy")
+        QVERIFY(QFile::copy(QStringLiteral(RVX_FIXTURES_DIR "/tenancy.edacc"), path));
+    else if (!content.isEmpty()) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[TRVXAccommodationList:1]\r\nName=no identifier\r\n");
+        file.write(content);
     }
-    const QString missing = from.filePath(QStringLiteral("gone.rvxacc"));
-    for (const QString& path : {broken, missing}) {
-        auto receiver = StartReceiver(QStringLiteral("246"), into.path());
-        QSignalSpy ended(receiver.get(), &TRVXMobileLinkReceiver::Finished);
-        TRVXPhoneLinkSender sender;
-        Configure(sender, QStringLiteral("246"));
-        QList<TPhoneStreamEntry> entries = Examples({QStringLiteral("high-street-shop")});
-        entries.append({QStringLiteral("bad"), path});
-        QStringList lines;
-        const auto result = SendAndWait(sender, entries, {TargetOf(receiver->DiscoveryPort())}, &lines);
-        QVERIFY(result.Stopped);
-        QCOMPARE(result.StreamsComplete, 0);
-        QVERIFY(lines.isEmpty());
-        QCOMPARE(receiver->StreamBytesReceived(), 0);
-        // The app is let go at once rather than left waiting for the stream.
-        QVERIFY(ended.count() == 1 || ended.wait(1000));
-        QCOMPARE(ended.first().at(1).toString(), QStringLiteral("The desktop ended the connection."));
-        // The reader's own message.
-        QVERIFY2(path == missing ? result.Messages.contains(QStringLiteral("File %1 does not exist").arg(missing))
-                                 : !result.Messages.isEmpty(),
-                 qPrintable(result.Messages.join(u'\n')));
-    }
+    auto receiver = StartReceiver(QStringLiteral("246"), into.path());
+    QSignalSpy ended(receiver.get(), &TRVXMobileLinkReceiver::Finished);
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("246"));
+    QList<TPhoneStreamEntry> entries = Examples({QStringLiteral("high-street-shop")});
+    entries.append({QStringLiteral("bad"), path});
+    QStringList lines;
+    const auto result = SendAndWait(sender, entries, {TargetOf(receiver->DiscoveryPort())}, &lines);
+    QVERIFY(result.Stopped);
+    // The reader's own message.
+    QCOMPARE(result.StopMessage, message.contains(u'%') ? message.arg(path) : message);
+    QCOMPARE(result.StreamsComplete, 0);
+    QVERIFY(lines.isEmpty());
+    QCOMPARE(receiver->StreamBytesReceived(), 0);
+    // The app is let go at once rather than left waiting for the stream.
+    QVERIFY(ended.count() == 1 || ended.wait(1000));
+    QCOMPARE(ended.first().at(1).toString(), QStringLiteral("The desktop ended the connection."));
     QVERIFY(QDir(into.path()).isEmpty());
 }
 
