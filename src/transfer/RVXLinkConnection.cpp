@@ -11,6 +11,10 @@ TRVXLinkConnection::TRVXLinkConnection(const TId& iLocalManager, const QHostAddr
     connect(&fSocket, &QTcpSocket::connected, this, &TRVXLinkConnection::OnConnected);
     connect(&fSocket, &QTcpSocket::readyRead, this, &TRVXLinkConnection::OnReadyRead);
     connect(&fSocket, &QTcpSocket::errorOccurred, this, &TRVXLinkConnection::OnSocketError);
+    connect(&fSocket, &QTcpSocket::bytesWritten, this, [this] {
+        if (fState == TState::AwaitReceipt)
+            Wait(fTimeouts.ReplyMs);
+    });
 }
 
 TRVXLinkConnection::~TRVXLinkConnection()
@@ -26,7 +30,8 @@ QString TRVXLinkConnection::PeerText() const
 
 void TRVXLinkConnection::Pair()
 {
-    fState = TState::Connecting;
+    if (fState != TState::Connecting)
+        return;
     Wait(fTimeouts.ReplyMs);
     fSocket.connectToHost(fAddress, fPort);
 }
@@ -79,18 +84,27 @@ void TRVXLinkConnection::SendStream(const QString& iResourceName, const QByteArr
     fExpectedReceipt = receipt.Final();
     fCPace.reset(); // one stream per proof of the code
     fState = TState::AwaitReceipt;
-    // The app confirms once the whole stream has arrived: allow for the sending.
-    Wait(fTimeouts.ReplyMs + int(iContent.size() / 1024));
+    // The app confirms once the whole stream has arrived: the wait starts again with every part that
+    // leaves, so a slow network is no stall.
+    Wait(fTimeouts.ReplyMs);
 }
 
 void TRVXLinkConnection::Close()
 {
     fTimer.stop();
+    const TState was = fState;
     if (fState != TState::Closed && fSocket.state() == QAbstractSocket::ConnectedState)
         fSocket.write(EncodeBye(QStringLiteral("unpaired")));
     fSocket.flush();
     fState = TState::Closed;
+    fCPace.reset();
     fSocket.disconnectFromHost();
+    // A request still pending hears that it ended.
+    const QString message = QStringLiteral("The connection to the device at %1 was closed.").arg(PeerText());
+    if (was == TState::AwaitAccept)
+        Q_EMIT ProfileConnected(false, false, message);
+    else if (was == TState::AwaitReceipt)
+        Q_EMIT StreamSent(false, message);
 }
 
 void TRVXLinkConnection::OnReadyRead()
@@ -105,6 +119,11 @@ void TRVXLinkConnection::OnReadyRead()
             if (!frame)
                 break;
             HandleFrame(*frame);
+        }
+        // A faulty head right behind a good frame.
+        if (fState != TState::Closed && fReader.Failed()) {
+            Fail(QStringLiteral("The device at %1 sent a malformed message: %2.").arg(PeerText(), fReader.Error()));
+            return;
         }
     }
 }
@@ -127,14 +146,15 @@ void TRVXLinkConnection::HandleFrame(const TFrame& iFrame)
     }
     switch (fState) {
     case TState::AwaitPaired: {
+        // The version comes first, so that another version's layout is named as such.
+        if (iFrame.Type == TFrameType::Paired && !iFrame.Payload.isEmpty() && quint8(iFrame.Payload[0]) != kVersion)
+            return Fail(QStringLiteral("The device at %1 speaks version %2 of the link; this program speaks %3.")
+                            .arg(PeerText())
+                            .arg(quint8(iFrame.Payload[0]))
+                            .arg(kVersion));
         const auto paired = iFrame.Type == TFrameType::Paired ? ParsePaired(iFrame.Payload) : std::nullopt;
         if (!paired)
             return malformed();
-        if (paired->Version != kVersion)
-            return Fail(QStringLiteral("The device at %1 speaks version %2 of the link; this program speaks %3.")
-                            .arg(PeerText())
-                            .arg(paired->Version)
-                            .arg(kVersion));
         fPaired = *paired;
         fState = TState::Ready;
         fTimer.stop();

@@ -68,6 +68,16 @@ QByteArray KeyedHash(const QByteArray& iKey, const QByteArray& iMessage)
 
 TCPace::TCPace(const QString& iCode, const TSessionBinding& iBinding)
 {
+    Start(iCode, iBinding, {});
+}
+
+TCPace::TCPace(const QString& iCode, const TSessionBinding& iBinding, const QByteArray& iScalar)
+{
+    Start(iCode, iBinding, iScalar);
+}
+
+void TCPace::Start(const QString& iCode, const TSessionBinding& iBinding, const QByteArray& iScalar)
+{
     InitSodium();
     fSid = iBinding.DesktopNonce + iBinding.AppNonce;
     const QByteArray prs = iCode.toUtf8();
@@ -80,9 +90,16 @@ TCPace::TCPace(const QString& iCode, const TSessionBinding& iBinding)
     unsigned char generator[crypto_core_ristretto255_BYTES];
     crypto_core_ristretto255_from_hash(generator, reinterpret_cast<const unsigned char*>(hash.constData()));
     fShare = QByteArray(crypto_core_ristretto255_BYTES, Qt::Uninitialized);
-    do
-        crypto_core_ristretto255_scalar_random(fScalar);
-    while (crypto_scalarmult_ristretto255(reinterpret_cast<unsigned char*>(fShare.data()), fScalar, generator) != 0);
+    if (iScalar.size() == crypto_core_ristretto255_SCALARBYTES) {
+        std::copy_n(reinterpret_cast<const unsigned char*>(iScalar.constData()), sizeof fScalar, fScalar);
+        if (crypto_scalarmult_ristretto255(reinterpret_cast<unsigned char*>(fShare.data()), fScalar, generator) != 0)
+            fShare.clear();
+    } else {
+        do
+            crypto_core_ristretto255_scalar_random(fScalar);
+        while (crypto_scalarmult_ristretto255(reinterpret_cast<unsigned char*>(fShare.data()), fScalar, generator) !=
+               0);
+    }
     sodium_memzero(generator, sizeof generator);
 }
 

@@ -33,6 +33,9 @@ class TCPace
 public:
     // Draws this side's secret scalar and computes its key share from the code and the binding.
     TCPace(const QString& iCode, const TSessionBinding& iBinding);
+    // The same with a given secret scalar (32 bytes, little-endian, below the group order): for the
+    // published test vector only.
+    TCPace(const QString& iCode, const TSessionBinding& iBinding, const QByteArray& iScalar);
     ~TCPace();
     TCPace(const TCPace&) = delete;
     TCPace& operator=(const TCPace&) = delete;
@@ -49,6 +52,8 @@ public:
     const QByteArray& ReceiptKey() const { return fReceiptKey; }
 
 private:
+    void Start(const QString& iCode, const TSessionBinding& iBinding, const QByteArray& iScalar);
+
     unsigned char fScalar[crypto_core_ristretto255_SCALARBYTES];
     QByteArray fSid;
     QByteArray fShare;

@@ -83,12 +83,16 @@ public:
         QByteArray utf8;
         if (!Byte(length) || !Raw(length, utf8))
             return false;
-        for (char c : utf8)
-            if (quint8(c) < 0x20 || c == 0x7F)
-                return false;
         const QString text = QString::fromUtf8(utf8);
         if (text.toUtf8() != utf8)
             return false;
+        // No control characters (C0, DEL, C1) and no bidirectional overrides, which could make a text
+        // from the network look like another on screen.
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+                return false;
+        }
         oText = text;
         return true;
     }

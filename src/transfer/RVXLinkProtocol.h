@@ -27,8 +27,9 @@ constexpr int kMaxTextBytes = 255;
 // The largest frame either side accepts: a stream chunk of kChunkBytes plus its authentication.
 constexpr int kChunkBytes = 16384;
 constexpr int kMaxFramePayload = kChunkBytes + 64;
-// The largest frame the desktop accepts from an app: the app only ever sends small frames.
-constexpr int kMaxAppFramePayload = 4096;
+// The largest frame the desktop accepts from an app: the app only ever sends small frames (the largest,
+// Paired with sixteen profiles of the longest texts, is 8,498 bytes).
+constexpr int kMaxAppFramePayload = 8704;
 
 using TId = std::array<quint8, kIdBytes>;
 

@@ -47,7 +47,8 @@ bool TRVXMobileLinkReceiver::Start(QString& oError)
 
 void TRVXMobileLinkReceiver::ReadDiscovery()
 {
-    while (fUdp.hasPendingDatagrams()) {
+    // A bounded number per call: a flood must not hold the event loop (the rest wait for the next call).
+    for (int taken = 0; taken < 64 && fUdp.hasPendingDatagrams(); ++taken) {
         const QNetworkDatagram datagram = fUdp.receiveDatagram(kMaxDatagram + 1);
         const std::optional<TDiscover> discover = ParseDiscover(datagram.data());
         if (!discover || discover->Group != fOptions.Group || fEnded)
@@ -99,6 +100,10 @@ void TRVXMobileLinkReceiver::OnReadyRead()
                 break;
             HandleFrame(*frame);
         }
+        if (!fEnded && fReader.Failed()) {
+            End(false, QStringLiteral("The desktop sent a malformed message: %1.").arg(fReader.Error()));
+            return;
+        }
     }
 }
 
@@ -109,13 +114,13 @@ void TRVXMobileLinkReceiver::HandleFrame(const TFrame& iFrame)
         return End(false, QStringLiteral("The desktop ended the connection."));
     switch (fState) {
     case TState::AwaitPair: {
+        if (iFrame.Type == TFrameType::Pair && !iFrame.Payload.isEmpty() && quint8(iFrame.Payload[0]) != kVersion)
+            return End(false, QStringLiteral("The desktop speaks version %1 of the link; this app speaks %2.")
+                                  .arg(quint8(iFrame.Payload[0]))
+                                  .arg(kVersion));
         const auto pair = iFrame.Type == TFrameType::Pair ? ParsePair(iFrame.Payload) : std::nullopt;
         if (!pair)
             return malformed();
-        if (pair->Version != kVersion)
-            return End(false, QStringLiteral("The desktop speaks version %1 of the link; this app speaks %2.")
-                                  .arg(pair->Version)
-                                  .arg(kVersion));
         fPair = *pair;
         fNonce = RandomNonce();
         TPaired paired;

@@ -62,19 +62,27 @@ void TRVXPhoneLinkSender::OnEndProfilesDiscovery(const QList<TRVXRemoteProfile>&
     if (!fRunning)
         return;
     fProfilesKnown = true;
+    // A bounded number of apps per Send, so that answers that never come cannot hold it for long.
+    QList<TRVXRemoteProfile> profiles;
+    bool tooMany = false;
     for (const TRVXRemoteProfile& profile : iProfiles) {
         if (profile.Id == fProfile.Identifier())
             continue;
-        ++fResult.ProfilesFound;
-        ++fOutstanding;
+        if (profiles.size() < kMaxProfilesPerSend)
+            profiles.append(profile);
+        else
+            tooMany = true;
     }
+    if (tooMany)
+        Note(QStringLiteral("More than %1 apps answered; only the first %1 are served.").arg(kMaxProfilesPerSend));
+    fResult.ProfilesFound = int(profiles.size());
+    fOutstanding = fResult.ProfilesFound;
     if (fResult.ProfilesFound == 0)
         Note(QStringLiteral("No app answered. Check that the app is open on a device on this network."));
     else
         Q_EMIT Status(QStringLiteral("Waiting for the code on %1 device(s)...").arg(fResult.ProfilesFound));
-    for (const TRVXRemoteProfile& profile : iProfiles)
-        if (profile.Id != fProfile.Identifier())
-            fProfile.Connect(profile);
+    for (const TRVXRemoteProfile& profile : std::as_const(profiles))
+        fProfile.Connect(profile);
     FinishIfDone();
 }
 

@@ -25,6 +25,8 @@ public:
         QStringList Messages;
     };
 
+    static constexpr int kMaxProfilesPerSend = 16;
+
     explicit TRVXPhoneLinkSender(QObject* iParent = nullptr);
 
     TRVXTetheringManager& Manager() { return fManager; }

@@ -1,5 +1,7 @@
 #include "RVXTetheringAppProfile.h"
 
+#include <QTimer>
+
 using namespace RVXLink;
 
 TRVXTetheringAppProfile::TRVXTetheringAppProfile(TRVXTetheringManager* iManager, QObject* iParent)
@@ -46,9 +48,9 @@ void TRVXTetheringAppProfile::StartWaitingConnects()
 
 void TRVXTetheringAppProfile::Watch(TRVXLinkConnection* iConnection)
 {
-    if (iConnection->property("watchedByProfile").toBool())
+    if (fWatched.contains(iConnection))
         return;
-    iConnection->setProperty("watchedByProfile", true);
+    fWatched.insert(iConnection);
     connect(iConnection, &TRVXLinkConnection::ProfileConnected, this,
             [this, iConnection](bool iOk, bool iWrongCode, const QString& iMessage) {
                 const TRVXRemoteProfile profile = fInProof.take(iConnection);
@@ -63,8 +65,12 @@ void TRVXTetheringAppProfile::Watch(TRVXLinkConnection* iConnection)
         StartWaitingConnects();
     });
     connect(iConnection, &QObject::destroyed, this, [this, iConnection] {
-        fInProof.remove(iConnection);
+        fWatched.remove(iConnection);
+        const bool freed = fInProof.remove(iConnection) > 0;
         fSending.remove(iConnection);
+        // A freed place lets a waiting connection start.
+        if (freed)
+            QTimer::singleShot(0, this, &TRVXTetheringAppProfile::StartWaitingConnects);
     });
 }
 

@@ -7,7 +7,7 @@
 
 // The desktop's app profile: connects to the apps' profiles, each of which must prove the code shown
 // on screen, and sends them streams. After three wrong codes it connects to nothing more for as long
-// as it lives (the window's lifetime): a guesser gets three tries of the thousand codes, not more.
+// as it lives (the window's lifetime): a guesser gets three tries of the 729 codes (digits 0 to 8).
 class TRVXTetheringAppProfile : public QObject
 {
     Q_OBJECT
@@ -48,4 +48,5 @@ private:
     QList<TRVXRemoteProfile> fWaiting;
     QHash<TRVXLinkConnection*, TRVXRemoteProfile> fInProof; // connections whose proof is pending
     QHash<TRVXLinkConnection*, TRVXRemoteProfile> fSending; // connections whose stream is pending
+    QSet<TRVXLinkConnection*> fWatched;                     // connections whose answers this profile hears
 };

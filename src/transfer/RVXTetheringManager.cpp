@@ -46,12 +46,14 @@ QList<QNetworkAddressEntry> BroadcastEntries()
     return entries;
 }
 
-void AddDestination(QList<TRVXDiscoveryDestination>& ioList, const QHostAddress& iAddress, quint16 iPort)
+void AddDestination(QList<TRVXDiscoveryDestination>& ioList, const QHostAddress& iAddress, quint16 iPort,
+                    const QHostAddress& iAnswerNetwork, int iAnswerPrefix)
 {
     for (const TRVXDiscoveryDestination& known : ioList)
-        if (known.Address == iAddress && known.Port == iPort)
+        if (known.Address == iAddress && known.Port == iPort && known.AnswerNetwork == iAnswerNetwork &&
+            known.AnswerPrefix == iAnswerPrefix)
             return;
-    ioList.append({iAddress, iPort});
+    ioList.append({iAddress, iPort, iAnswerNetwork, iAnswerPrefix});
 }
 
 } // namespace
@@ -62,7 +64,7 @@ bool DiscoveryDestinations(const QString& iTarget, quint16 iDefaultPort, QList<T
     const QString target = iTarget.trimmed();
     if (target.isEmpty()) {
         for (const QNetworkAddressEntry& entry : BroadcastEntries())
-            AddDestination(oList, entry.broadcast(), iDefaultPort);
+            AddDestination(oList, entry.broadcast(), iDefaultPort, entry.ip(), entry.prefixLength());
         if (oList.isEmpty()) {
             oError =
                 QStringLiteral("No network connection can reach a device: connect to the network the device is on.");
@@ -92,7 +94,7 @@ bool DiscoveryDestinations(const QString& iTarget, quint16 iDefaultPort, QList<T
             oError = QStringLiteral("\"%1\" is not a network such as 192.168.1.0/24.").arg(target);
             return false;
         }
-        AddDestination(oList, QHostAddress(BroadcastOf(network.toIPv4Address(), prefix)), port);
+        AddDestination(oList, QHostAddress(BroadcastOf(network.toIPv4Address(), prefix)), port, network, prefix);
         return true;
     }
     const QHostAddress address(host);
@@ -104,14 +106,15 @@ bool DiscoveryDestinations(const QString& iTarget, quint16 iDefaultPort, QList<T
     if (prefix >= 0 && prefix < 32 && (address.toIPv4Address() >> 24) == 255) {
         // A subnet mask: the broadcast address of each interface's network under it.
         for (const QNetworkAddressEntry& entry : BroadcastEntries())
-            AddDestination(oList, QHostAddress(BroadcastOf(entry.ip().toIPv4Address(), prefix)), port);
+            AddDestination(oList, QHostAddress(BroadcastOf(entry.ip().toIPv4Address(), prefix)), port, entry.ip(),
+                           prefix);
         if (oList.isEmpty()) {
             oError = QStringLiteral("No network connection can reach the subnet %1.").arg(target);
             return false;
         }
         return true;
     }
-    AddDestination(oList, address, port);
+    AddDestination(oList, address, port, address, 32);
     return true;
 }
 
@@ -159,7 +162,8 @@ void TRVXTetheringManager::SendDiscover()
 
 void TRVXTetheringManager::ReadAnnounces()
 {
-    while (fUdp.hasPendingDatagrams()) {
+    // A bounded number per call: a flood must not hold the event loop (the rest wait for the next call).
+    for (int taken = 0; taken < 64 && fUdp.hasPendingDatagrams(); ++taken) {
         const QNetworkDatagram datagram = fUdp.receiveDatagram(kMaxDatagram + 1);
         // Answers count only while a discovery runs, and only so many of them.
         if (!fDiscoveryTimer.isActive() || fDiscovered.size() >= kMaxManagers)
@@ -178,6 +182,12 @@ void TRVXTetheringManager::ReadAnnounces()
             if (isV4)
                 sender = QHostAddress(v4);
         }
+        // Only answers from where the request went: the network broadcast to, or the address asked.
+        const bool expected = std::any_of(fDestinations.cbegin(), fDestinations.cend(), [&](const auto& d) {
+            return sender.isInSubnet(d.AnswerNetwork, d.AnswerPrefix);
+        });
+        if (!expected)
+            continue;
         fDiscovered.append({announce->ManagerId, announce->ManagerText, sender, announce->Port});
     }
 }
@@ -185,6 +195,7 @@ void TRVXTetheringManager::ReadAnnounces()
 void TRVXTetheringManager::FinishDiscovery()
 {
     fRepeatTimer.stop();
+    fUdp.close(); // nothing is read between discoveries
     Q_EMIT EndManagersDiscovery(fDiscovered);
 }
 
@@ -197,6 +208,9 @@ void TRVXTetheringManager::PairManager(const TRVXRemoteManager& iManager)
     fConnections.insert(key, connection);
     fPaired.append(iManager);
     fPendingPairs.insert(key);
+    // Started from the event loop: a connection refused at once must not end the profile discovery
+    // before the other managers of this discovery are asked.
+    QTimer::singleShot(0, connection, [connection] { connection->Pair(); });
     connect(connection, &TRVXLinkConnection::Paired, this, [this, key] { PairingDone(key); });
     connect(connection, &TRVXLinkConnection::Failed, this, [this, connection, key](const QString& iMessage) {
         fConnections.remove(key);
@@ -207,7 +221,6 @@ void TRVXTetheringManager::PairManager(const TRVXRemoteManager& iManager)
         Q_EMIT Message(iMessage);
         PairingDone(key);
     });
-    connection->Pair();
 }
 
 void TRVXTetheringManager::PairingDone(const QString& iKey)

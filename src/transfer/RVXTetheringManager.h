@@ -28,11 +28,13 @@ struct TRVXRemoteProfile
     QString Text;
 };
 
-// Where discovery datagrams go.
+// Where discovery datagrams go, and the network the answers to them may come from.
 struct TRVXDiscoveryDestination
 {
     QHostAddress Address;
     quint16 Port = 0;
+    QHostAddress AnswerNetwork;
+    int AnswerPrefix = 32;
 };
 
 // The destinations of a discovery target: empty for the broadcast address of every IPv4 network

@@ -67,7 +67,9 @@ TTetheringForm::TTetheringForm(QWidget* iParent)
     fSender.Manager().SetDiscoveryPort(fDiscoveryPort);
     connect(&fSender, &TRVXPhoneLinkSender::LineSent, this, &TTetheringForm::EchoLine);
     connect(&fSender, &TRVXPhoneLinkSender::Status, lblStatus, &QLabel::setText);
-    connect(&fSender, &TRVXPhoneLinkSender::Finished, this, &TTetheringForm::SendFinished);
+    // The end of a send is taken from the event loop, not from inside the socket's handler that ends it,
+    // since it may open a message.
+    connect(&fSender, &TRVXPhoneLinkSender::Finished, this, &TTetheringForm::SendFinished, Qt::QueuedConnection);
     resize(minimumSizeHint().expandedTo(QSize(560, 600)));
 }
 
@@ -120,6 +122,7 @@ QWidget* TTetheringForm::CreateMainPage()
     lblStatus = new QLabel(page);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
+    lblStatus->setTextFormat(Qt::PlainText); // it shows texts a device on the network sent
     QFont statusFont = lblStatus->font();
     statusFont.setPointSizeF(statusFont.pointSizeF() * 0.9);
     lblStatus->setFont(statusFont);

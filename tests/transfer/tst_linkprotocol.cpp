@@ -43,6 +43,7 @@ private Q_SLOTS:
     void frameReaderStopsAtFaultyHeads();
     void onlyTheRightCodeGivesMatchingProofs_data();
     void onlyTheRightCodeGivesMatchingProofs();
+    void publishedTestVector();
     void invalidKeySharesAreRefused_data();
     void invalidKeySharesAreRefused();
     void streamChunksAreAuthenticated();
@@ -102,6 +103,9 @@ void TestLinkProtocol::badDatagramsAreRefused_data()
     control[control.size() - 1] = '\n';
     QTest::newRow("text with a control character") << control;
     QTest::newRow("longer than a datagram may be") << good + QByteArray(600, 'x');
+    QTest::newRow("text with a C1 control") << EncodeAnnounce({IdOf(9), 5000, QStringLiteral("Tab\u0085let")});
+    QTest::newRow("text with a right-to-left override")
+        << EncodeAnnounce({IdOf(9), 5000, QStringLiteral("Tablet\u202Egnp.exe")});
 }
 
 void TestLinkProtocol::badDatagramsAreRefused()
@@ -183,9 +187,9 @@ void TestLinkProtocol::frameReaderStopsAtFaultyHeads_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("unknown type") << QByteArray("\x99\0\0\0\0", 5) << "unknown frame type 153";
     QTest::newRow("a gigabyte announced")
-        << QByteArray("\x7F\x40\0\0\0", 5) << "a frame of 1073741824 bytes is longer than the 4096 allowed";
+        << QByteArray("\x7F\x40\0\0\0", 5) << "a frame of 1073741824 bytes is longer than the 8704 allowed";
     QTest::newRow("one byte over the limit")
-        << QByteArray("\x31\0\0\x10\x01", 5) << "a frame of 4097 bytes is longer than the 4096 allowed";
+        << QByteArray("\x31\0\0\x22\x01", 5) << "a frame of 8705 bytes is longer than the 8704 allowed";
     QTest::newRow("faulty frame after a good one")
         << EncodeBye(QString()) + QByteArray("\x00", 1) << "unknown frame type 0";
 }
@@ -209,26 +213,43 @@ void TestLinkProtocol::onlyTheRightCodeGivesMatchingProofs_data()
 {
     QTest::addColumn<QString>("desktopCode");
     QTest::addColumn<QString>("appCode");
-    QTest::addColumn<bool>("otherBinding");
+    QTest::addColumn<int>("otherPart"); // the part of the app's binding that differs: 0 none
     QTest::addColumn<bool>("match");
-    QTest::newRow("same code") << "158"
-                               << "158" << false << true;
-    QTest::newRow("one digit off") << "158"
-                                   << "157" << false << false;
-    QTest::newRow("same code, another session") << "158"
-                                                << "158" << true << false;
+    QTest::newRow("same code") << QStringLiteral("158") << QStringLiteral("158") << 0 << true;
+    QTest::newRow("one digit off") << QStringLiteral("158") << QStringLiteral("157") << 0 << false;
+    QTest::newRow("digits swapped") << QStringLiteral("158") << QStringLiteral("185") << 0 << false;
+    QTest::newRow("another desktop nonce") << QStringLiteral("158") << QStringLiteral("158") << 1 << false;
+    QTest::newRow("another app nonce") << QStringLiteral("158") << QStringLiteral("158") << 2 << false;
+    QTest::newRow("another desktop manager") << QStringLiteral("158") << QStringLiteral("158") << 3 << false;
+    QTest::newRow("another app manager") << QStringLiteral("158") << QStringLiteral("158") << 4 << false;
+    QTest::newRow("another profile") << QStringLiteral("158") << QStringLiteral("158") << 5 << false;
 }
 
 void TestLinkProtocol::onlyTheRightCodeGivesMatchingProofs()
 {
     QFETCH(QString, desktopCode);
     QFETCH(QString, appCode);
-    QFETCH(bool, otherBinding);
+    QFETCH(int, otherPart);
     QFETCH(bool, match);
     TCPace desktop(desktopCode, Binding());
     TSessionBinding appBinding = Binding();
-    if (otherBinding)
-        appBinding.AppNonce = QByteArray(kNonceBytes, 'z');
+    switch (otherPart) {
+    case 1:
+        appBinding.DesktopNonce[5] = 'z';
+        break;
+    case 2:
+        appBinding.AppNonce[31] = 'z';
+        break;
+    case 3:
+        appBinding.DesktopManager = IdOf(9);
+        break;
+    case 4:
+        appBinding.AppManager = IdOf(9);
+        break;
+    case 5:
+        appBinding.Profile = IdOf(9);
+        break;
+    }
     TCPace app(appCode, appBinding);
     QVERIFY(desktop.KeyShare() != app.KeyShare());
     QVERIFY(desktop.Finish(app.KeyShare(), true));
@@ -238,6 +259,32 @@ void TestLinkProtocol::onlyTheRightCodeGivesMatchingProofs()
     QCOMPARE(desktop.StreamKey() == app.StreamKey(), match);
     // The two directions' proofs differ, so neither side can echo the other's.
     QVERIFY(!ProofsEqual(desktop.AppProof(), desktop.DesktopProof()));
+}
+
+void TestLinkProtocol::publishedTestVector()
+{
+    // The vector of docs/phone-link-protocol.md, for the app's makers: code 158; nonces of 32 bytes 0x64
+    // ('d', desktop) and 0x61 ('a', app); managers and profile of 16 bytes 0x01 (desktop), 0x02 (app),
+    // 0x03 (profile); scalars of 31 bytes 0x11 then 0x01 (desktop), 31 bytes 0x22 then 0x02 (app).
+    const QByteArray desktopScalar = QByteArray(31, '\x11') + '\x01';
+    const QByteArray appScalar = QByteArray(31, '\x22') + '\x02';
+    TCPace desktop(QStringLiteral("158"), Binding(), desktopScalar);
+    TCPace app(QStringLiteral("158"), Binding(), appScalar);
+    QVERIFY(desktop.Finish(app.KeyShare(), true));
+    QVERIFY(app.Finish(desktop.KeyShare(), false));
+    QCOMPARE(desktop.KeyShare().toHex(),
+             QByteArray("128251b1c61d8e3d7df5b7a3c41abb836ec46cfd92768b8156b535059f88ae2f"));
+    QCOMPARE(app.KeyShare().toHex(), QByteArray("88f6e6982dd5737c89b27963a50ad97552d1dfecbc17379dca5f8f4ae1131c03"));
+    QCOMPARE(desktop.AppProof().toHex(),
+             QByteArray("468b32c4ae50a9e7810d8535bb1348e12849ab81242686e22fe064a79f94f97f"));
+    QCOMPARE(desktop.DesktopProof().toHex(),
+             QByteArray("4a102bea5792f685aa64fb1a5ab4aaf4ec2b04b758d764fdff3891ebe9ce0966"));
+    QCOMPARE(desktop.StreamKey().toHex(),
+             QByteArray("79bd1145a4685861dfe042e4a03ead476731e771848b5dea49aca8e93ec85f5c"));
+    QCOMPARE(desktop.ReceiptKey().toHex(),
+             QByteArray("57f4e2add8ffbbca05ddca61951cd92f830b56dfa21678d4357a53c55d88a1b9"));
+    QCOMPARE(app.AppProof(), desktop.AppProof());
+    QCOMPARE(app.StreamKey(), desktop.StreamKey());
 }
 
 void TestLinkProtocol::invalidKeySharesAreRefused_data()

@@ -108,9 +108,14 @@ class THostileApp : public QObject
 public:
     // What to answer to a Connect: the frame bytes to write (empty: stay silent).
     std::function<QByteArray(const TConnect&, const TPair&, const QByteArray& iAppNonce)> OnConnect;
-    // What to answer to a Pair instead of a well-formed Paired (empty: the well-formed one).
+    // What to answer to a Pair instead of a well-formed Paired (empty: the well-formed one), and bytes
+    // to write right behind it.
     QByteArray PairedReply;
+    QByteArray PairedSuffix;
+    // What to write when the first part of a stream arrives.
+    QByteArray OnStreamData;
     QList<TFrameType> Received;
+    QList<QByteArray> PairNonces;
     TId ManagerId = RandomId();
     TId ProfileId = RandomId();
     QByteArray Nonce = QByteArray(kNonceBytes, 'n');
@@ -138,11 +143,15 @@ public:
                     Received.append(frame->Type);
                     if (frame->Type == TFrameType::Pair) {
                         fPair = *ParsePair(frame->Payload);
+                        PairNonces.append(fPair.Nonce);
                         TPaired paired{kVersion, ManagerId, Nonce, {}};
                         paired.Profiles.append({ProfileId, QStringLiteral("EDRemoteClient"), QStringLiteral("x")});
-                        socket->write(PairedReply.isEmpty() ? EncodePaired(paired) : PairedReply);
+                        socket->write((PairedReply.isEmpty() ? EncodePaired(paired) : PairedReply) + PairedSuffix);
                     } else if (frame->Type == TFrameType::Connect && OnConnect) {
                         socket->write(OnConnect(*ParseConnect(frame->Payload), fPair, Nonce));
+                    } else if (frame->Type == TFrameType::StreamData && !OnStreamData.isEmpty()) {
+                        socket->write(OnStreamData);
+                        OnStreamData.clear();
                     }
                 }
             });
@@ -154,6 +163,30 @@ public:
         return Received.contains(TFrameType::StreamHeader) || Received.contains(TFrameType::StreamData);
     }
     int AnnounceCopies = 1;
+    // The frames the desktop sent, by name, a run of one kind named once.
+    QString FrameNames() const
+    {
+        static const QHash<TFrameType, QString> names{{TFrameType::Pair, QStringLiteral("Pair")},
+                                                      {TFrameType::Connect, QStringLiteral("Connect")},
+                                                      {TFrameType::Confirm, QStringLiteral("Confirm")},
+                                                      {TFrameType::WrongCode, QStringLiteral("WrongCode")},
+                                                      {TFrameType::StreamHeader, QStringLiteral("StreamHeader")},
+                                                      {TFrameType::StreamData, QStringLiteral("StreamData")},
+                                                      {TFrameType::Bye, QStringLiteral("Bye")}};
+        QStringList list;
+        for (TFrameType type : Received)
+            if (list.isEmpty() || list.last() != names.value(type, QStringLiteral("?")))
+                list.append(names.value(type, QStringLiteral("?")));
+        return list.join(u' ');
+    }
+    // The Accept a real app that knows the code would give.
+    QByteArray GenuineAccept(const QString& iCode, const TConnect& iConnect, const TPair& iPair) const
+    {
+        TCPace app(iCode, {iPair.Nonce, Nonce, iPair.ManagerId, ManagerId, ProfileId});
+        if (!app.Finish(iConnect.KeyShare, false))
+            return {};
+        return EncodeAccept({ProfileId, app.KeyShare(), app.AppProof()});
+    }
 
 private:
     QTcpServer fServer;
@@ -180,6 +213,7 @@ private Q_SLOTS:
     void noAppAnswering();
     void hostileApps_data();
     void hostileApps();
+    void aProofReplayedIntoTheNextSendFails();
     void aFloodOfAnnouncesIsBounded();
 
 private:
@@ -318,9 +352,18 @@ void TestPhoneLink::manyWrongAppsAtOnceGetThreeTriesInAll()
         guessers.push_back(StartReceiver(QStringLiteral("00%1").arg(i), into.path()));
         targets.append(TargetOf(guessers.back()->DiscoveryPort()));
     }
+    std::vector<std::unique_ptr<QSignalSpy>> ends;
+    for (const auto& guesser : guessers)
+        ends.push_back(std::make_unique<QSignalSpy>(guesser.get(), &TRVXMobileLinkReceiver::Finished));
     TRVXPhoneLinkSender sender;
     Configure(sender, QStringLiteral("777"));
     const auto result = SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), targets);
+    // Counted by the apps: three were told their code was wrong, the others were never asked.
+    QTest::qWait(100);
+    int told = 0;
+    for (const auto& end : ends)
+        told += end->count() == 1 && end->first().at(1).toString() == u"The desktop says the code is wrong.";
+    QCOMPARE(told, 3);
     QCOMPARE(result.ProfilesFound, 5);
     QCOMPARE(result.StreamsComplete, 0);
     QCOMPARE(sender.Profile().WrongCodes(), 3);
@@ -392,43 +435,67 @@ void TestPhoneLink::noAppAnswering()
 
 void TestPhoneLink::hostileApps_data()
 {
-    QTest::addColumn<QByteArray>("pairedReply");
-    QTest::addColumn<int>("script"); // how the app answers Connect
+    QTest::addColumn<QByteArray>("pairedReply");  // instead of a well-formed Paired
+    QTest::addColumn<QByteArray>("pairedSuffix"); // written right behind the Paired
+    QTest::addColumn<int>("script");              // how the app answers Connect
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("wrongCodes");
+    QTest::addColumn<QString>("frames"); // what the desktop sent, in order
+    const QByteArray none;
     QTest::newRow("garbage instead of Paired")
-        << QByteArray("\x11\0\0\0\x03xyz", 8) << 0 << "sent a malformed message." << 0;
+        << QByteArray("\x11\0\0\0\x03\x01yz", 8) << none << 0 << "sent a malformed message." << 0 << "Pair";
+    QTest::newRow("Paired of another version") << QByteArray("\x11\0\0\0\x03\x02yz", 8) << none << 0
+                                               << "speaks version 2 of the link; this program speaks 1." << 0 << "Pair";
     QTest::newRow("unknown frame instead of Paired")
-        << QByteArray("\x55\0\0\0\0", 5) << 0 << "sent a malformed message: unknown frame type 85." << 0;
+        << QByteArray("\x55\0\0\0\0", 5) << none << 0 << "sent a malformed message: unknown frame type 85." << 0
+        << "Pair";
     QTest::newRow("a huge frame announced")
-        << QByteArray("\x11\x7F\xFF\xFF\xFF", 5) << 0 << "is longer than the 4096 allowed." << 0;
-    QTest::newRow("random proof") << QByteArray() << 1 << "entered a wrong code." << 1;
-    QTest::newRow("the neutral element as key share") << QByteArray() << 2 << "entered a wrong code." << 1;
-    QTest::newRow("a proof replayed from another session") << QByteArray() << 3 << "entered a wrong code." << 1;
-    QTest::newRow("stalls after pairing") << QByteArray() << 4 << "stopped answering." << 0;
-    QTest::newRow("stalls half-way through a frame") << QByteArray() << 5 << "stopped answering." << 0;
-    QTest::newRow("Received before any stream") << QByteArray() << 6 << "sent a malformed message." << 0;
+        << QByteArray("\x11\x7F\xFF\xFF\xFF", 5) << none << 0 << "is longer than the 8704 allowed." << 0 << "Pair";
+    QTest::newRow("a faulty frame right behind Paired")
+        << none << QByteArray("\x00", 1) << 0 << "sent a malformed message: unknown frame type 0." << 0 << "Pair";
+    QTest::newRow("random proof") << none << none << 1 << "entered a wrong code." << 1 << "Pair Connect WrongCode";
+    QTest::newRow("the neutral element as key share")
+        << none << none << 2 << "entered a wrong code." << 1 << "Pair Connect WrongCode";
+    QTest::newRow("a proof replayed from another desktop's session")
+        << none << none << 3 << "entered a wrong code." << 1 << "Pair Connect WrongCode";
+    QTest::newRow("stalls after pairing") << none << none << 4 << "stopped answering." << 0 << "Pair Connect";
+    QTest::newRow("stalls half-way through a frame")
+        << none << none << 5 << "stopped answering." << 0 << "Pair Connect";
+    QTest::newRow("Received before any stream")
+        << none << none << 6 << "sent a malformed message." << 0 << "Pair Connect";
+    QTest::newRow("knows the code but gives a wrong receipt")
+        << none << none << 7 << "did not confirm the stream." << 0 << "Pair Connect Confirm StreamHeader StreamData";
+    QTest::newRow("refuses") << none << none << 8 << "declined: no thanks" << 0 << "Pair Connect";
+    QTest::newRow("accepts for another profile")
+        << none << none << 9 << "sent a malformed message." << 0 << "Pair Connect";
+    QTest::newRow("leaves while the code is awaited")
+        << none << none << 10 << "ended the connection: busy" << 0 << "Pair Connect";
 }
 
 void TestPhoneLink::hostileApps()
 {
     QFETCH(QByteArray, pairedReply);
+    QFETCH(QByteArray, pairedSuffix);
     QFETCH(int, script);
     QFETCH(QString, message);
     QFETCH(int, wrongCodes);
+    QFETCH(QString, frames);
     THostileApp app;
     app.PairedReply = pairedReply;
-    // A genuine answer made for an earlier session with the right code, for the replay.
+    app.PairedSuffix = pairedSuffix;
+    // A genuine answer made for another desktop's session with the right code, for the replay.
     QByteArray recorded;
     {
-        TCPace earlierDesktop(QStringLiteral("321"),
-                              {QByteArray(kNonceBytes, 'e'), app.Nonce, RandomId(), app.ManagerId, app.ProfileId});
-        TCPace earlierApp(QStringLiteral("321"),
-                          {QByteArray(kNonceBytes, 'e'), app.Nonce, RandomId(), app.ManagerId, app.ProfileId});
+        const TSessionBinding earlier{QByteArray(kNonceBytes, 'e'), app.Nonce, RandomId(), app.ManagerId,
+                                      app.ProfileId};
+        TCPace earlierDesktop(QStringLiteral("321"), earlier);
+        TCPace earlierApp(QStringLiteral("321"), earlier);
         earlierApp.Finish(earlierDesktop.KeyShare(), false);
         recorded = EncodeAccept({app.ProfileId, earlierApp.KeyShare(), earlierApp.AppProof()});
     }
-    app.OnConnect = [&](const TConnect& iConnect, const TPair&, const QByteArray&) -> QByteArray {
+    if (script == 7)
+        app.OnStreamData = EncodeFrame(TFrameType::Received, QByteArray(kTagBytes, 'r'));
+    app.OnConnect = [&](const TConnect& iConnect, const TPair& iPair, const QByteArray&) -> QByteArray {
         switch (script) {
         case 1:
             return EncodeAccept(
@@ -442,21 +509,56 @@ void TestPhoneLink::hostileApps()
                 .left(20);
         case 6:
             return EncodeFrame(TFrameType::Received, QByteArray(kTagBytes, 'r'));
+        case 7:
+            return app.GenuineAccept(QStringLiteral("321"), iConnect, iPair);
+        case 8:
+            return EncodeRefuse({iConnect.ProfileId, QStringLiteral("no thanks")});
+        case 9:
+            return EncodeAccept({RandomId(), TCPace(QStringLiteral("321"), {}).KeyShare(), QByteArray(kTagBytes, 'p')});
+        case 10:
+            return EncodeBye(QStringLiteral("busy"));
         default:
             return {};
         }
     };
     TRVXPhoneLinkSender sender;
     Configure(sender, QStringLiteral("321"));
+    QSignalSpy finished(&sender, &TRVXPhoneLinkSender::Finished);
     QStringList lines;
     const auto result =
         SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(app.DiscoveryPort())}, &lines);
     QCOMPARE(result.StreamsComplete, 0);
     QVERIFY2(result.Messages.join(u'\n').contains(message), qPrintable(result.Messages.join(u'\n')));
     QCOMPARE(sender.Profile().WrongCodes(), wrongCodes);
-    QVERIFY(!app.GotStream());
-    QVERIFY(!app.Received.contains(TFrameType::Confirm));
-    QVERIFY(lines.isEmpty());
+    QCOMPARE(app.FrameNames(), frames);
+    QCOMPARE(lines.isEmpty(), script != 7);
+    // The send ends once, and nothing comes after.
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 1);
+}
+
+void TestPhoneLink::aProofReplayedIntoTheNextSendFails()
+{
+    // An app that knew the code once replays its proof into the next Send of the same window.
+    THostileApp app;
+    QByteArray recorded;
+    app.OnConnect = [&](const TConnect& iConnect, const TPair& iPair, const QByteArray&) -> QByteArray {
+        if (recorded.isEmpty())
+            return recorded = app.GenuineAccept(QStringLiteral("321"), iConnect, iPair);
+        return recorded;
+    };
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("321"));
+    SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(app.DiscoveryPort())});
+    QCOMPARE(app.FrameNames(), QStringLiteral("Pair Connect Confirm StreamHeader StreamData"));
+    app.Received.clear();
+    const auto result =
+        SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(app.DiscoveryPort())});
+    QCOMPARE(result.StreamsComplete, 0);
+    QCOMPARE(app.FrameNames(), QStringLiteral("Pair Connect WrongCode"));
+    QCOMPARE(sender.Profile().WrongCodes(), 1);
+    QCOMPARE(app.PairNonces.size(), 2);
+    QVERIFY(app.PairNonces[0] != app.PairNonces[1]);
 }
 
 void TestPhoneLink::aFloodOfAnnouncesIsBounded()

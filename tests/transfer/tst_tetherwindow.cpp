@@ -145,6 +145,18 @@ private Q_SLOTS:
     }
     void init() { fDialogs.Clear(); }
 
+    // What a device on the network says is shown as the text it is, never as markup.
+    void aDevicesTextIsShownAsPlainText()
+    {
+        TTetheringForm form;
+        const QString text =
+            QStringLiteral("The device at 10.0.0.9:5000 declined: <b style=\"font-size:40px\">Sent</b>");
+        Q_EMIT form.Sender().Status(text);
+        auto* status = Child<QLabel>(&form, "lblStatus");
+        QCOMPARE(status->text(), text);
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+    }
+
     // Each window draws its own code: three digits, never a 9, the one shown being the one the link uses.
     void theCodeIsThreeDigitsWithoutANine()
     {

@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
             return Fail(QStringLiteral("'%1' is not a valid value for %2").arg(value, arg), 2);
     }
     if (options.Code.size() != 3 ||
-        !std::all_of(options.Code.cbegin(), options.Code.cend(), [](QChar c) { return c.isDigit(); }))
+        !std::all_of(options.Code.cbegin(), options.Code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return Fail(QStringLiteral("--code must be three digits"), 2);
     if (options.Folder.isEmpty() || !QDir(options.Folder).exists())
         return Fail(QStringLiteral("--into must name a folder that exists"), 2);

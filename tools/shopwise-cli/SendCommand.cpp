@@ -43,7 +43,7 @@ int RunSendCommand(const QStringList& iArgs)
         else if (arg == u"--wait")
             ok = (waitSeconds = value.toDouble(&ok)) > 0 && ok && waitSeconds <= 600;
         else if (arg == u"--code-wait")
-            ok = (codeSeconds = value.toInt(&ok)) > 0 && ok;
+            ok = (codeSeconds = value.toInt(&ok)) > 0 && ok && codeSeconds <= 3600;
         else if (arg == u"--port") {
             const uint number = value.toUInt(&ok);
             ok = ok && number > 0 && number <= 65535;
@@ -57,7 +57,7 @@ int RunSendCommand(const QStringList& iArgs)
             return 2;
         }
     }
-    if (code.size() != 3 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c.isDigit(); })) {
+    if (code.size() != 3 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
         PrintMessage(QStringLiteral("send needs --code with the three digits the app is to type"));
         return 2;
     }
