@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 struct TRun
@@ -541,6 +543,80 @@ private Q_SLOTS:
         QCOMPARE(run.ExitCode, 0);
         QVERIFY(run.Out.startsWith("shopwise-cli "));
         QCOMPARE(RunCli({"--help"}).ExitCode, 0);
+    }
+
+    // Zone rows from width and depth, as one JSON object.
+    void zoneFromDimensions()
+    {
+        const TRun run = RunCli({"zone", "--width", "20", "--depth", "75", "--remainder", "16", "--json"});
+        QCOMPARE(run.ExitCode, 0);
+        const QJsonArray zones = QJsonDocument::fromJson(run.Out).object().value("Zones").toArray();
+        QCOMPARE(zones.size(), 4);
+        QCOMPARE(zones[0].toObject().value("Name").toString(), QStringLiteral("Zone A"));
+        QCOMPARE(zones[3].toObject().value("Name").toString(), QStringLiteral("Remainder"));
+        QCOMPARE(zones[3].toObject().value("Area").toDouble(), 300.0);
+        QCOMPARE(zones[3].toObject().value("Denominator").toDouble(), 16.0);
+        const TRun metric = RunCli({"zone", "--width", "6", "--depth", "10", "--metric", "--json"});
+        const QJsonArray two = QJsonDocument::fromJson(metric.Out).object().value("Zones").toArray();
+        QCOMPARE(two.size(), 2);
+        QCOMPARE(two[1].toObject().value("Area").toDouble(), 6 * (10 - 6.1));
+    }
+
+    void badZoneAndDiscountInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("width not a number")
+            << QStringList{"zone", "--width", "wide", "--depth", "40"} << "--width needs a number, not \"wide\"";
+        QTest::newRow("no depth") << QStringList{"zone", "--width", "10", "--depth", "0"}
+                                  << "The depth must be a number above 0.";
+        QTest::newRow("negative zone depth")
+            << QStringList{"zone", "--width", "10", "--depth", "40", "--zone-depth", "-5"}
+            << "The zone depth must be a number above 0.";
+        QTest::newRow("remainder divisor 0")
+            << QStringList{"zone", "--width", "10", "--depth", "90", "--remainder", "0"}
+            << "The remainder's divisor must be a number above 0.";
+        QTest::newRow("discount rate above 100")
+            << QStringList{"calc", Example("high-street-shop.rvxacc"), "--discount-rate", "150"}
+            << "The discount rate must be from 0 to 100 %.";
+        QTest::newRow("discount rate not a number")
+            << QStringList{"calc", Example("high-street-shop.rvxacc"), "--discount-rate", "lots"}
+            << "The discount rate \"lots\" is not a number.";
+    }
+    void badZoneAndDiscountInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const TRun run = RunCli(arguments);
+        QCOMPARE(run.ExitCode, 2);
+        QCOMPARE(run.Err.trimmed(), QStringLiteral("shopwise-cli: ") + message);
+        QVERIFY(run.Out.isEmpty());
+    }
+
+    // Both units, the discounted net effective rent and the sensitivity strip in the calculation report.
+    void calcWithBothUnitsDiscountAndSensitivity()
+    {
+        const TRun run =
+            RunCli({"calc", Example("high-street-shop.rvxacc"), "--json", "--discount-rate", "0", "--sensitivity"});
+        QCOMPARE(run.ExitCode, 0);
+        const QJsonObject report = QJsonDocument::fromJson(run.Out).object();
+        QCOMPARE(report.value("ZoneARatePerSqFt").toDouble(), report.value("ZoneARate").toDouble());
+        QCOMPARE(report.value("ZoneARatePerSqM").toDouble(), report.value("ZoneARate").toDouble() / 0.09290304);
+        QCOMPARE(report.value("TotalAreaSqM").toDouble(), report.value("TotalArea").toDouble() * 0.09290304);
+        QCOMPARE(report.value("DiscountRate").toDouble(), 0.0);
+        // At 0 % the discounted rent is the straight-line one.
+        QVERIFY(std::abs(report.value("DiscountedNetEffectiveRent").toDouble() -
+                         report.value("StraightLineNetEffectiveRent").toDouble()) < 1e-6);
+        QStringList changes;
+        for (const QJsonValue& row : report.value("Sensitivity").toArray())
+            changes << row.toObject().value("Change").toString();
+        QCOMPARE(changes,
+                 (QStringList{"RentFree-1", "RentFree+1", "Amortisation-12", "Amortisation+12", "ItzaRoundingOn"}));
+        // Without the options the report has none of their figures.
+        const QJsonObject plain =
+            QJsonDocument::fromJson(RunCli({"calc", Example("high-street-shop.rvxacc"), "--json"}).Out).object();
+        QVERIFY(plain.contains("ZoneARatePerSqM"));
+        QVERIFY(!plain.contains("DiscountedNetEffectiveRent") && !plain.contains("Sensitivity"));
     }
 };
 

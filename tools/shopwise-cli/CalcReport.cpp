@@ -2,6 +2,10 @@
 
 #include "JsonText.h"
 
+#include "analytics/RVXAreaUnits.h"
+#include "analytics/RVXNetEffectiveRent.h"
+#include "analytics/RVXSensitivity.h"
+
 #include <QStringList>
 
 namespace {
@@ -83,9 +87,30 @@ QString Money(double iValue, int iDecimals = 2)
     return QString::number(iValue, 'f', iDecimals);
 }
 
+// The figures beyond the totals: both units always; the net effective rents at a discount rate when
+// one is given.
+QList<QPair<QString, double>> ExtraFigures(const TRVXAccommodationList& a, const TCalcReportExtras& iExtras)
+{
+    const bool metric = a.DimensionsAreMetric();
+    QList<QPair<QString, double>> figures{
+        {QStringLiteral("ZoneARatePerSqFt"), RatePerSquareFoot(a.ZoneARate(), metric)},
+        {QStringLiteral("ZoneARatePerSqM"), RatePerSquareMetre(a.ZoneARate(), metric)},
+        {QStringLiteral("TotalAreaSqFt"), AreaInSquareFeet(a.GetTotalArea(), metric)},
+        {QStringLiteral("TotalAreaSqM"), AreaInSquareMetres(a.GetTotalArea(), metric)}};
+    if (iExtras.DiscountRatePercent) {
+        const double discounted = DiscountedNetEffectiveRent(a, *iExtras.DiscountRatePercent / 100);
+        figures.append({QStringLiteral("DiscountRate"), *iExtras.DiscountRatePercent});
+        figures.append({QStringLiteral("StraightLineNetEffectiveRent"), StraightLineNetEffectiveRent(a)});
+        figures.append({QStringLiteral("DiscountedNetEffectiveRent"), discounted});
+        figures.append({QStringLiteral("ZoneARateDiscounted"), ZoneARateForNetEffectiveRent(a, discounted)});
+    }
+    return figures;
+}
+
 } // namespace
 
-QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShopwiseRec>& iSolved)
+QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShopwiseRec>& iSolved,
+                       const TCalcReportExtras& iExtras)
 {
     QStringList members;
     members << QStringLiteral("\"AccommodationType\": ") +
@@ -95,6 +120,15 @@ QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShop
     members << QStringLiteral("\"AreThereIncentives\": ") + JsonBool(a.AreThereIncentives());
     members << QStringLiteral("\"TargetRentForDeductions\": ") + JsonNumber(a.TargetRentForDeductions().ToDouble());
     members << QStringLiteral("\"ZoneARateNoIncentives\": ") + JsonNumber(a.ZoneARateNoIncentives());
+    for (const auto& [key, value] : ExtraFigures(a, iExtras))
+        members << JsonString(key) + QStringLiteral(": ") + JsonNumber(value);
+    if (iExtras.Sensitivity) {
+        QStringList changes;
+        for (const TRVXSensitivityRow& row : SensitivityRows(a))
+            changes << QStringLiteral("{\"Change\": %1, \"ZoneARate\": %2}")
+                           .arg(JsonString(row.Change), JsonNumber(row.ZoneARate));
+        members << QStringLiteral("\"Sensitivity\": [") + changes.join(QStringLiteral(",\n    ")) + u']';
+    }
 
     QStringList rows;
     for (const TRowLine& line : Rows(a))
@@ -118,7 +152,8 @@ QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShop
     return QStringLiteral("{\n  ") + members.join(QStringLiteral(",\n  ")) + QStringLiteral("\n}\n");
 }
 
-QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TShopwiseRec>& iSolved)
+QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TShopwiseRec>& iSolved,
+                        const TCalcReportExtras& iExtras)
 {
     QString out;
     const auto line = [&out](const QString& iLabel, const QString& iValue) {
@@ -133,6 +168,11 @@ QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TSho
     line(QStringLiteral("AreThereIncentives"), a.AreThereIncentives() ? QStringLiteral("yes") : QStringLiteral("no"));
     line(QStringLiteral("TargetRentForDeductions"), Money(a.TargetRentForDeductions().ToDouble(), 4));
     line(QStringLiteral("ZoneARateNoIncentives"), Money(a.ZoneARateNoIncentives(), 4));
+    for (const auto& [key, value] : ExtraFigures(a, iExtras))
+        line(key, Money(value, key.contains(u"Rate") ? 4 : 2));
+    if (iExtras.Sensitivity)
+        for (const TRVXSensitivityRow& row : SensitivityRows(a))
+            line(QStringLiteral("Zone A rate, ") + row.Change, Money(row.ZoneARate, 4));
 
     const QList<TRowLine> rows = Rows(a);
     if (!rows.isEmpty()) {

@@ -7,9 +7,11 @@
 #include "SendCommand.h"
 #include "TablesReport.h"
 #include "XlsxReport.h"
+#include "ZoneCommand.h"
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
+#include "analytics/RVXNetEffectiveRent.h"
 #include "data/dmSWC.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
@@ -28,11 +30,13 @@ namespace {
 
 const char* const kUsage =
     "Usage:\n"
-    "  shopwise-cli calc FILE [--json] [--lenient]\n"
+    "  shopwise-cli calc FILE [--json] [--discount-rate PCT] [--sensitivity] [--lenient]\n"
     "  shopwise-cli solve FILE --target RENT [--set-rate] [--json] [--lenient]\n"
     "  shopwise-cli tables FILE [--json] [--lenient]\n"
     "  shopwise-cli pdf FILE OUT.pdf [--template NAME] [--lenient]\n"
     "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH] [--lenient]\n"
+    "  shopwise-cli zone --width W --depth D [--metric] [--zone-depth Z] [--zones N] [--remainder DIVISOR]\n"
+    "                    [--json]\n"
     "  shopwise-cli send --code NNN [--target ADDRESS]... [--wait SECONDS] [--port P] FILE...\n"
     "  shopwise-cli --help | --version\n"
     "\n"
@@ -48,6 +52,13 @@ const char* const kUsage =
     "xlsx   exports the analysis in FILE to the Excel workbook OUT.xlsx with the template file PATH,\n"
     "       or the user's copy of the template for the analysis's model, or the program's own.\n"
     "       On failure no OUT.xlsx is left behind and an earlier one stays as it was.\n"
+    "--discount-rate adds the net effective rent straight-line and discounted at PCT a year (rent paid\n"
+    "       monthly in advance) and the Zone A rate the discounted one implies.\n"
+    "--sensitivity adds the Zone A rate re-solved from the same target rent with one assumption changed\n"
+    "       at a time (rent free and amortisation period, remainder weighting, ITZA rounding).\n"
+    "zone   prints the zone rows of a shop of internal width W and depth D (feet, or metres with\n"
+    "       --metric): zones of depth Z (default 20 ft or 6.1 m), N of them (default 3) before the\n"
+    "       remainder, weighted A/1, A/2, A/4, ... and the remainder at the next halving or A/DIVISOR.\n"
     "send   sends the analysis FILEs to the phone apps on the local network that prove the code NNN\n"
     "       (found by broadcast on every network, or at each ADDRESS: an IP address with an optional\n"
     "       :port, a subnet mask or a network such as 192.168.1.0/24); --wait is how long to listen\n"
@@ -82,6 +93,7 @@ struct TOptions
     bool Lenient = false;
     bool HasTarget = false;
     double Target = 0;
+    TCalcReportExtras Extras;
 };
 
 bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oError)
@@ -95,6 +107,13 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
             oOptions.Lenient = true;
         } else if (arg == u"--set-rate") {
             oOptions.SetRate = true;
+        } else if (arg == u"--sensitivity") {
+            oOptions.Extras.Sensitivity = true;
+        } else if (arg == u"--discount-rate") {
+            double percent = 0;
+            if (!ParseDiscountRatePercent(iArgs.value(++i), percent, oError))
+                return false;
+            oOptions.Extras.DiscountRatePercent = percent;
         } else if (arg == u"--target") {
             bool ok = false;
             oOptions.Target = QLocale::c().toDouble(iArgs.value(++i), &ok);
@@ -140,6 +159,11 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
     }
     if (oOptions.Command == u"tables" && (oOptions.HasTarget || oOptions.SetRate)) {
         oError = QStringLiteral("tables takes no --target or --set-rate");
+        return false;
+    }
+    if (oOptions.Command != u"calc" && oOptions.Command != u"solve" &&
+        (oOptions.Extras.Sensitivity || oOptions.Extras.DiscountRatePercent)) {
+        oError = QStringLiteral("only calc and solve take --discount-rate and --sensitivity");
         return false;
     }
     if (oOptions.Command == u"solve" && !oOptions.HasTarget) {
@@ -220,7 +244,8 @@ int Run(const TOptions& iOptions)
             return 1;
         }
     }
-    const QString report = iOptions.Json ? CalcReportJson(*analysis, solved) : CalcReportTable(*analysis, solved);
+    const QString report = iOptions.Json ? CalcReportJson(*analysis, solved, iOptions.Extras)
+                                         : CalcReportTable(*analysis, solved, iOptions.Extras);
     std::fputs(report.toUtf8().constData(), stdout);
     return 0;
 }
@@ -244,6 +269,8 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
+    if (command == u"zone")
+        return RunZoneCommand(args.mid(1));
     if (command == u"send") {
         QCoreApplication application(argc, argv);
         return RunSendCommand(args.mid(1));
