@@ -4,6 +4,7 @@
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/fmNotesViewer.h"
+#include "calculator/fmZoneFromDimensions.h"
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
@@ -12,6 +13,7 @@
 #include "calculator/frSpecifications.h"
 #include "calculator/frZone.h"
 #include "desktop/RVXDialogs.h"
+#include "desktop/RVXMainForm.h"
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXError.h"
 #include "objects/RVXNumberText.h"
@@ -677,6 +679,48 @@ void TShopwiseFrame::AddSetNumberOfZones(int ZoneCount)
     AccListDataChanged(fAccList);
     RefreshZonesSection();
     box->SetFocusToFirstFrame();
+}
+
+void TShopwiseFrame::ZoneFromDimensions()
+{
+    if (!fAccList)
+        return;
+    TZoneFromDimensionsForm form(*fAccList, this);
+    TakeMainFormLook(&form, false);
+    if (form.exec() == QDialog::Accepted)
+        ReplaceZoneRows(form.Rows());
+}
+
+bool TShopwiseFrame::ReplaceZoneRows(const QList<TRVXAutoZoneRow>& iRows)
+{
+    if (!fAccList || iRows.isEmpty())
+        return false;
+    const int existing = fAccList->NumberOfGFAccommodations();
+    if (existing > 0 &&
+        !Dialogs().ConfirmYesNo(
+            QStringLiteral("Replace the %1 zone row(s) of this analysis by the %2 worked out from the dimensions?")
+                .arg(existing)
+                .arg(iRows.size())))
+        return false;
+    TRVXAccomScrollBox* box = fSections[secZones].Box;
+    box->hide();
+    box->DeleteAllFrames(true);
+    for (const TRVXAutoZoneRow& row : iRows) {
+        auto* zone = new TRVXZonedAccommodation(fAccList);
+        zone->SetAccUnitName(row.Name);
+        zone->SetArea(row.Area);
+        zone->SetDenominator(row.Denominator);
+        zone->SetSortIndex(fAccList->NumberOfGFAccommodations() + 1);
+        fAccList->AddGFAccommodation(zone);
+        AddZoneFrame(zone);
+    }
+    fSections[secGFAdjustments].Box->Refresh();
+    box->show();
+    MarkModified();
+    AccListDataChanged(fAccList);
+    RefreshZonesSection();
+    box->SetFocusToFirstFrame();
+    return true;
 }
 
 void TShopwiseFrame::AddGroundFloorZoneFrame()

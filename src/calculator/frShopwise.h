@@ -6,6 +6,7 @@
 // behaviours. All arithmetic is the analysis's; the frame calls it and shows the results.
 
 #include "analysis/RVXAccommodation.h"
+#include "analytics/RVXAutoZoning.h"
 
 #include <QFrame>
 #include <QList>
@@ -73,6 +74,11 @@ public:
     // Replaces every zone by ZoneCount new ones.
     void AddSetNumberOfZones(int ZoneCount);
     void AddGroundFloorZoneFrame();
+    // Asks for the shop's dimensions and replaces the zones by the rows they give.
+    void ZoneFromDimensions();
+    // Replaces every zone by the rows, after asking whether there are zones to lose; false when the
+    // user keeps them.
+    bool ReplaceZoneRows(const QList<TRVXAutoZoneRow>& iRows);
 
     TCalculateBehaviour CalculateBehaviour() const { return fCalcBehaviour; }
     void SetCalculateBehaviour(TCalculateBehaviour iBehaviour);
@@ -349,6 +355,7 @@ private:
     QAction* actAddSpec;
     QAction* actRemoveSpec;
     QMenu* mnuQuickAdd;
+    QAction* actZoneFromDimensions;
     QMenu* mnuCopyOptions;
     QMenu* mnuBehaviour;
     QActionGroup* fBehaviourGroup;

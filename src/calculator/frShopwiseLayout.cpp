@@ -224,6 +224,10 @@ void TShopwiseFrame::CreateActions()
         const int zones = quick.Zones;
         connect(action, &QAction::triggered, this, [this, zones] { AddSetNumberOfZones(zones); });
     }
+    mnuQuickAdd->addSeparator();
+    actZoneFromDimensions = mnuQuickAdd->addAction(QStringLiteral("Zone from Dimensions..."));
+    actZoneFromDimensions->setObjectName(QStringLiteral("actZoneFromDimensions"));
+    connect(actZoneFromDimensions, &QAction::triggered, this, &TShopwiseFrame::ZoneFromDimensions);
 
     mnuCopyOptions = new QMenu(this);
     mnuCopyOptions->setObjectName(QStringLiteral("mnuCopyOptions"));

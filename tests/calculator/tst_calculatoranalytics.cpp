@@ -1,0 +1,267 @@
+// The analytics the calculator screen offers beside its own figures, driven as a user drives them under
+// the offscreen platform: zone rows from the shop's dimensions.
+
+#include "CalculatorTestSupport.h"
+
+#include "analysis/RVXAccommodation.h"
+#include "calculator/RVXAccomScrollBox.h"
+#include "calculator/fmZoneFromDimensions.h"
+#include "calculator/frShopwise.h"
+#include "objects/RVXDisplayFormat.h"
+#include "support/RVXModalDriver.h"
+#include "support/RVXScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace {
+
+// A zoned analysis of three zones (400 A/1, 400 A/2, 400 A/4 = ITZA 700) at £50 Zone A.
+void BuildThreeZones(TRVXAccommodationList& ioList)
+{
+    ioList.SetAccommodationType(accZoned);
+    for (int i = 0; i < 3; ++i)
+        ioList.AddGFAccommodation()->SetArea(400);
+    ioList.SetZoneARate(50);
+}
+
+// "name area A/x" for each zone row of the analysis, the area to two decimals.
+QStringList ZoneRows(const TRVXAccommodationList& iList)
+{
+    QStringList rows;
+    for (int i = 0; i < iList.NumberOfGFAccommodations(); ++i) {
+        const TRVXZonedAccommodation* zone = iList.GFAccommodation(i);
+        rows << QStringLiteral("%1 %2 A/%3")
+                    .arg(zone->AccUnitName())
+                    .arg(zone->Area(), 0, 'f', 2)
+                    .arg(zone->Denominator());
+    }
+    return rows;
+}
+
+// Fills the dialog's boxes: width, depth, preset (0, 1, or 2 with the custom depth), zones, and the
+// remainder's divisor ("" for the next halving).
+void FillZoneForm(QWidget* iForm, const QString& iWidth, const QString& iDepth, int iPreset, const QString& iCustom,
+                  int iZones, const QString& iDivisor)
+{
+    TypeOver(Find<QLineEdit>(iForm, "edWidth"), iWidth);
+    TypeOver(Find<QLineEdit>(iForm, "edDepth"), iDepth);
+    Find<QComboBox>(iForm, "cbZoneDepth")->setCurrentIndex(iPreset);
+    if (iPreset == 2)
+        TypeOver(Find<QLineEdit>(iForm, "edCustomZoneDepth"), iCustom);
+    Find<QSpinBox>(iForm, "edZones")->setValue(iZones);
+    if (!iDivisor.isEmpty()) {
+        Find<QRadioButton>(iForm, "rbDivisor")->click();
+        TypeOver(Find<QLineEdit>(iForm, "edRemainderDivisor"), iDivisor);
+    }
+}
+
+QPushButton* OkButton(QWidget* iForm)
+{
+    return Find<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Ok);
+}
+
+} // namespace
+
+class TestCalculatorAnalytics : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    // The command on the zones' menu, through the real dialog: the rows replace the zones after a Yes;
+    // a cancelled dialog or a No keeps them.
+    void zoneFromDimensionsReplacesTheZones_data()
+    {
+        QTest::addColumn<bool>("metric");
+        QTest::addColumn<bool>("existingZones");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<QString>("customDepth");
+        QTest::addColumn<int>("zones");
+        QTest::addColumn<QString>("divisor");
+        QTest::addColumn<QString>("close"); // "ok", "cancel" (the dialog) or "no" (the question)
+        QTest::addColumn<QStringList>("rows");
+        const QStringList kept{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 400.00 A/4"};
+        QTest::newRow("shallower than one zone") << false << true << "20"
+                                                 << "15" << 0 << "" << 3 << ""
+                                                 << "ok" << QStringList{"Zone A 300.00 A/1"};
+        QTest::newRow("exactly two zones") << false << true << "20"
+                                           << "40" << 0 << "" << 3 << ""
+                                           << "ok" << QStringList{"Zone A 400.00 A/1", "Zone B 400.00 A/2"};
+        QTest::newRow("long shop with remainder, no zones before: no question")
+            << false << false << "20"
+            << "100" << 0 << "" << 3 << ""
+            << "ok"
+            << QStringList{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 400.00 A/4", "Remainder 800.00 A/8"};
+        QTest::newRow("metric, 6.1 m zones")
+            << true << true << "6"
+            << "20" << 0 << "" << 3 << ""
+            << "ok" << QStringList{"Zone A 36.60 A/1", "Zone B 36.60 A/2", "Zone C 36.60 A/4", "Remainder 10.20 A/8"};
+        QTest::newRow("30 ft zones") << false << true << "20"
+                                     << "70" << 1 << "" << 3 << ""
+                                     << "ok"
+                                     << QStringList{"Zone A 600.00 A/1", "Zone B 600.00 A/2", "Zone C 200.00 A/4"};
+        QTest::newRow("remainder at A/16")
+            << false << true << "20"
+            << "100" << 0 << "" << 3 << "16"
+            << "ok"
+            << QStringList{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 400.00 A/4", "Remainder 800.00 A/16"};
+        QTest::newRow("custom 15 ft zones, two before the remainder")
+            << false << true << "10"
+            << "50" << 2 << "15" << 2 << ""
+            << "ok" << QStringList{"Zone A 150.00 A/1", "Zone B 150.00 A/2", "Remainder 200.00 A/4"};
+        QTest::newRow("cancelled dialog keeps the rows") << false << true << "20"
+                                                         << "100" << 0 << "" << 3 << ""
+                                                         << "cancel" << kept;
+        QTest::newRow("No to the question keeps the rows") << false << true << "20"
+                                                           << "100" << 0 << "" << 3 << ""
+                                                           << "no" << kept;
+    }
+
+    void zoneFromDimensionsReplacesTheZones()
+    {
+        QFETCH(bool, metric);
+        QFETCH(bool, existingZones);
+        QFETCH(QString, width);
+        QFETCH(QString, depth);
+        QFETCH(int, preset);
+        QFETCH(QString, customDepth);
+        QFETCH(int, zones);
+        QFETCH(QString, divisor);
+        QFETCH(QString, close);
+        QFETCH(QStringList, rows);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        list.SetDimensionsAreMetric(metric);
+        if (existingZones)
+            BuildThreeZones(list);
+        list.SetZoneARate(10);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        list.SetModified(false); // as after opening a file
+        TRVXScriptedDialogs dialogs;
+        dialogs.Answer(close == "no" ? TRVXAnswer::No : TRVXAnswer::Yes);
+        const TRVXDialogsScope scope(dialogs);
+        QStringList preview;
+        TRVXModalDriver driver([&](QWidget* iForm) {
+            FillZoneForm(iForm, width, depth, preset, customDepth, zones, divisor);
+            QVERIFY(OkButton(iForm)->isEnabled());
+            auto* listed = Find<QTreeWidget>(iForm, "lvRows");
+            for (int i = 0; i < listed->topLevelItemCount(); ++i)
+                preview << listed->topLevelItem(i)->text(0) + u' ' + listed->topLevelItem(i)->text(2);
+            if (close == "cancel")
+                Find<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Cancel)->click();
+            else
+                OkButton(iForm)->click();
+        });
+        Find<QAction>(&frame, "actZoneFromDimensions")->trigger();
+        QVERIFY(driver.Acted());
+        QCOMPARE(ZoneRows(list), rows);
+        if (close == "ok") { // the list showed the rows before they were taken
+            QStringList shown;
+            for (const QString& row : rows)
+                shown << row.section(u' ', 0, -3) + u' ' + row.section(u' ', -1);
+            QCOMPARE(preview, shown);
+        }
+        QCOMPARE(Find<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount(), rows.size());
+        const bool asked = existingZones && close != "cancel";
+        QCOMPARE(dialogs.AskedKinds(), asked ? QStringList{"ConfirmYesNo"} : QStringList{});
+        // The screen's total is the analysis's, at the rate the rows took.
+        QCOMPARE(Find<QLineEdit>(&frame, "edTotalCalcRent")->text(),
+                 FormatCurrencyStyle(list.GetTotalERVDeductionsAndAdjustments(), 0));
+        QCOMPARE(list.Modified(), close == "ok");
+    }
+
+    // Input the zoning refuses: its message in the dialog, OK disabled, no rows listed.
+    void zoneFromDimensionsRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("depth");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<QString>("customDepth");
+        QTest::addColumn<QString>("divisor");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("width of 0") << "0"
+                                    << "50" << 0 << ""
+                                    << ""
+                                    << "The width must be a number above 0.";
+        QTest::newRow("width not a number") << "wide"
+                                            << "50" << 0 << ""
+                                            << ""
+                                            << "The width must be a number above 0.";
+        QTest::newRow("negative depth") << "20"
+                                        << "-5" << 0 << ""
+                                        << ""
+                                        << "The depth must be a number above 0.";
+        QTest::newRow("custom depth not a number") << "20"
+                                                   << "50" << 2 << "x"
+                                                   << ""
+                                                   << "The zone depth must be a number above 0.";
+        QTest::newRow("remainder divisor of 0") << "20"
+                                                << "90" << 0 << ""
+                                                << "0"
+                                                << "The remainder's divisor must be a number above 0.";
+    }
+
+    void zoneFromDimensionsRefusesBadInput()
+    {
+        QFETCH(QString, width);
+        QFETCH(QString, depth);
+        QFETCH(int, preset);
+        QFETCH(QString, customDepth);
+        QFETCH(QString, divisor);
+        QFETCH(QString, message);
+        TRVXAccommodationList list;
+        TZoneFromDimensionsForm form(list);
+        QVERIFY(ShowActive(form, form.size()));
+        FillZoneForm(&form, "20", "50", 0, "", 3, "");
+        QVERIFY(OkButton(&form)->isEnabled());
+        FillZoneForm(&form, width, depth, preset, customDepth, 3, divisor);
+        QCOMPARE(Find<QLabel>(&form, "lblError")->text(), message);
+        QVERIFY(Find<QLabel>(&form, "lblError")->isVisible());
+        QVERIFY(!OkButton(&form)->isEnabled());
+        QCOMPARE(Find<QTreeWidget>(&form, "lvRows")->topLevelItemCount(), 0);
+        QVERIFY(form.Rows().isEmpty());
+    }
+
+    // The boxes start from the analysis's shop width and depth: feet, or metres for a metric analysis.
+    void zoneFromDimensionsStartsFromTheShopsDimensions_data()
+    {
+        QTest::addColumn<bool>("metric");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("depth");
+        QTest::newRow("imperial") << false << "20.5"
+                                  << "82.5";
+        QTest::newRow("metric") << true << "6.2484"
+                                << "25.146";
+    }
+
+    void zoneFromDimensionsStartsFromTheShopsDimensions()
+    {
+        QFETCH(bool, metric);
+        QFETCH(QString, width);
+        QFETCH(QString, depth);
+        TRVXAccommodationList list;
+        list.SetDimensionsAreMetric(metric);
+        list.SetShopIntWidthFeet(20);
+        list.SetShopIntWidthInches(6);
+        list.SetShopDepthFeet(82);
+        list.SetShopDepthInches(6);
+        TZoneFromDimensionsForm form(list);
+        QCOMPARE(Find<QLineEdit>(&form, "edWidth")->text(), width);
+        QCOMPARE(Find<QLineEdit>(&form, "edDepth")->text(), depth);
+        QVERIFY(OkButton(&form)->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestCalculatorAnalytics)
+#include "tst_calculatoranalytics.moc"
