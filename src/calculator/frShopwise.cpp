@@ -1,6 +1,7 @@
 #include "calculator/frShopwise.h"
 #include "calculator/frShopwiseLayout.h"
 
+#include "analytics/RVXAreaUnits.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/fmNotesViewer.h"
@@ -77,6 +78,9 @@ void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& 
             AppendTabStops(widget, ioStops, ioSeen);
 }
 
+// Above this ground floor area a zoned analysis is unusual.
+constexpr double kLargeShopSquareMetres = 1850;
+
 const QString kRentSayMessage =
     QStringLiteral("You must enter a Rent Say value in order to recalculate the Zone A Rate");
 
@@ -112,6 +116,7 @@ void TShopwiseFrame::SetAccList(TRVXAccommodationList* iAccList)
         fAccList->SetOnAccommodationTypeChanged(nullptr);
     }
     fAccList = iAccList;
+    fLargeShopClosed = false;
     if (fAccList) {
         fAccList->SetOnDataChanged([this](TRVXObject* Sender) { AccListDataChanged(Sender); });
         fAccList->SetOnAccommodationTypeChanged([this](TRVXObject* Sender) { AccommodationTypeChanged(Sender); });
@@ -928,6 +933,38 @@ void TShopwiseFrame::ShowTotals()
     fSections[secOtherAdjustments].Box->Refresh();
     fSections[secAncillary].Box->Refresh();
     fSections[secZones].Box->Refresh();
+    ShowLargeShopNotice();
+}
+
+QString TShopwiseFrame::LargeShopReason(const TRVXAccommodationList& iAnalysis)
+{
+    if (iAnalysis.AccommodationType() != accZoned)
+        return {};
+    const bool metric = iAnalysis.DimensionsAreMetric();
+    const double groundFloor = iAnalysis.GetTotalWeightedGroundFloorArea(true);
+    if (AreaInSquareMetres(groundFloor, metric) > kLargeShopSquareMetres)
+        return QStringLiteral("The ground floor is %1 %2, above %3: the overall model may suit this shop better "
+                              "than zoning.")
+            .arg(FormatNumberStyle(groundFloor, 0), metric ? QStringLiteral("m²") : QStringLiteral("sq ft"),
+                 metric ? QStringLiteral("1,850 m²") : QStringLiteral("19,913 sq ft"));
+    const double itza = iAnalysis.GetTotalWeightedGroundFloorArea(false);
+    for (int i = 0; i < iAnalysis.NumberOfGFAccommodations() && itza > 0; ++i) {
+        const TRVXZonedAccommodation* zone = iAnalysis.GFAccommodation(i);
+        if (zone->AccUnitName().contains(QStringLiteral("remainder"), Qt::CaseInsensitive) &&
+            zone->WeightedArea() > itza / 2)
+            return QStringLiteral("%1 holds most of the ITZA: the overall model may suit this shop better than "
+                                  "zoning.")
+                .arg(zone->AccUnitName());
+    }
+    return {};
+}
+
+void TShopwiseFrame::ShowLargeShopNotice()
+{
+    const QString reason = fAccList && !fLargeShopClosed ? LargeShopReason(*fAccList) : QString();
+    if (!reason.isEmpty())
+        lblLargeShop->setText(reason);
+    pnlLargeShop->setVisible(!reason.isEmpty());
 }
 
 void TShopwiseFrame::RunCalculateBehaviour()

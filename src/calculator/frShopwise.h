@@ -121,6 +121,9 @@ public:
     // The rent the copy command gives for a displayed total and a step: truncate(T / s + 0.49) x s.
     static double CopiedRentSay(double iDisplayedTotal, double iStep);
     bool FlashingZoneARate() const;
+    // Why the overall model may suit the analysis better than zoning: a ground floor above 1,850 m²
+    // (19,913 sq ft), or a remainder holding more than half the ITZA; empty when neither.
+    static QString LargeShopReason(const TRVXAccommodationList& iAnalysis);
 
 protected:
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
@@ -170,6 +173,7 @@ private:
     void CreateAdditionalDetails();
     void CreateSummary();
     void CreateTotalsBar();
+    void CreateLargeShopNotice();
     TCalcSection& MakeSection(TSectionIndex iIndex, const char* iPanelName, const char* iBoxName, int iMinHeight);
     void AddHeads(TCalcSection& ioSection, const QList<int>& iWidths, const QStringList& iHeads);
     void AddButtons(TCalcSection& ioSection, QToolButton* iAdd, QToolButton* iRemove);
@@ -235,6 +239,8 @@ private:
     void HeaderDoubleClick(TSectionIndex iIndex);
     void RefreshCopyTotalVisibility();
     void ShowAdditionalDetails();
+    // The notice suggesting the overall model, unless closed for this analysis.
+    void ShowLargeShopNotice();
     void FlashZoneARate();
     void FlashStep();
     void RestoreRateEditorColour();
@@ -328,6 +334,11 @@ private:
     QCheckBox* cbFitOutExplicit;
     QToolButton* btnFitOutHelp;
     TRVXSpinEdit* edAmortisePeriod;
+    // The large-shop notice above the sections.
+    QFrame* pnlLargeShop;
+    QLabel* lblLargeShop;
+    QToolButton* btnCloseLargeShop;
+    bool fLargeShopClosed = false; // for the analysis shown; a newly attached one shows it again
     // Totals bar.
     QFrame* pnlTotals;
     TRVXDisplayBox* edTotalCalcRent;

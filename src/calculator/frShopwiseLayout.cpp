@@ -123,6 +123,8 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     clientLayout->addWidget(scrMain, 1);
 
     CreateActions();
+    CreateLargeShopNotice();
+    clientLayout->insertWidget(0, pnlLargeShop);
     CreateSections();
     // Tab follows the screen: the order is worked out again, once, after rows come, go or move.
     fTabOrderTimer = new QTimer(this);
@@ -818,6 +820,32 @@ void TShopwiseFrame::CreateSummary()
 
     connect(cbFitOutExplicit, &QCheckBox::clicked, this, &TShopwiseFrame::cbFitOutExplicitClick);
     connect(btnFitOutHelp, &QToolButton::clicked, this, &TShopwiseFrame::btnFitOutHelpClick);
+}
+
+void TShopwiseFrame::CreateLargeShopNotice()
+{
+    pnlLargeShop = new QFrame(pnlClient);
+    pnlLargeShop->setObjectName(QStringLiteral("pnlLargeShop"));
+    pnlLargeShop->setFrameShape(QFrame::StyledPanel);
+    pnlLargeShop->setAutoFillBackground(true);
+    QPalette palette = pnlLargeShop->palette();
+    palette.setColor(QPalette::Window, QColor(255, 248, 214));
+    palette.setColor(QPalette::WindowText, QColor(90, 70, 0));
+    pnlLargeShop->setPalette(palette);
+    auto* layout = new QHBoxLayout(pnlLargeShop);
+    layout->setContentsMargins(8, 2, 2, 2);
+    lblLargeShop = MakeLabel(pnlLargeShop, QString(), "lblLargeShop");
+    lblLargeShop->setWordWrap(true);
+    btnCloseLargeShop = MakeButton("btnCloseLargeShop", QStringLiteral("\u00d7"), QStringLiteral("Hide this notice"));
+    btnCloseLargeShop->setParent(pnlLargeShop);
+    btnCloseLargeShop->setAutoRaise(true);
+    layout->addWidget(lblLargeShop, 1);
+    layout->addWidget(btnCloseLargeShop);
+    pnlLargeShop->hide();
+    connect(btnCloseLargeShop, &QToolButton::clicked, this, [this] {
+        fLargeShopClosed = true;
+        pnlLargeShop->hide();
+    });
 }
 
 void TShopwiseFrame::CreateTotalsBar()

@@ -1,5 +1,5 @@
 // The analytics the calculator screen offers beside its own figures, driven as a user drives them under
-// the offscreen platform: zone rows from the shop's dimensions.
+// the offscreen platform: zone rows from the shop's dimensions and the notice suggesting the overall model.
 
 #include "CalculatorTestSupport.h"
 
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -260,6 +261,80 @@ private Q_SLOTS:
         QCOMPARE(Find<QLineEdit>(&form, "edWidth")->text(), width);
         QCOMPARE(Find<QLineEdit>(&form, "edDepth")->text(), depth);
         QVERIFY(OkButton(&form)->isEnabled());
+    }
+
+    // The quiet notice suggesting the overall model: a ground floor above 1,850 m² (19,913 sq ft), or a
+    // remainder holding most of the ITZA.
+    void largeShopNoticeShows_data()
+    {
+        QTest::addColumn<bool>("metric");
+        QTest::addColumn<QStringList>("zones"); // "name area divisor"
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("small shop") << false << QStringList{"Zone A 400 1", "Zone B 400 2", "Zone C 400 4"} << false;
+        QTest::newRow("imperial, just under") << false << QStringList{"Zone A 13000 1", "Zone B 6913 2"} << false;
+        QTest::newRow("big shop, imperial") << false << QStringList{"Zone A 13000 1", "Zone B 6914 2"} << true;
+        QTest::newRow("metric, just under") << true << QStringList{"Zone A 1000 1", "Zone B 850 2"} << false;
+        QTest::newRow("big shop, metric") << true << QStringList{"Zone A 1000 1", "Zone B 851 2"} << true;
+        QTest::newRow("remainder holding most of the ITZA")
+            << false << QStringList{"Zone A 100 1", "Remainder 2000 8"} << true;
+        QTest::newRow("remainder holding half the ITZA")
+            << false << QStringList{"Zone A 200 1", "Remainder 1600 8"} << false;
+    }
+
+    void largeShopNoticeShows()
+    {
+        QFETCH(bool, metric);
+        QFETCH(QStringList, zones);
+        QFETCH(bool, shown);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        list.SetDimensionsAreMetric(metric);
+        for (const QString& zone : zones) {
+            TRVXZonedAccommodation* row = list.AddGFAccommodation();
+            row->SetAccUnitName(zone.section(u' ', 0, -3));
+            row->SetArea(zone.section(u' ', -2, -2).toDouble());
+            row->SetDenominator(zone.section(u' ', -1).toDouble());
+        }
+        TShopwiseFrame frame;
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        QCOMPARE(Find<QWidget>(&frame, "pnlLargeShop")->isVisible(), shown);
+        QCOMPARE(TShopwiseFrame::LargeShopReason(list).isEmpty(), !shown);
+        QVERIFY(dialogs.Asked().isEmpty()); // a notice, never a message box
+    }
+
+    // The notice follows the edits; once closed it stays away for this analysis, and comes back for the
+    // next one.
+    void largeShopNoticeClosesUntilAnotherAnalysis()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* notice = Find<QWidget>(&frame, "pnlLargeShop");
+        QVERIFY(!notice->isVisible());
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
+        QVERIFY(notice->isVisible());
+        QVERIFY(Find<QLabel>(&frame, "lblLargeShop")->text().contains("overall model"));
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "400");
+        QVERIFY(!notice->isVisible());
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
+        QVERIFY(notice->isVisible());
+        QTest::mouseClick(Find<QToolButton>(&frame, "btnCloseLargeShop"), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), "500");
+        QVERIFY(!notice->isVisible());
+
+        TRVXAccommodationList next;
+        BuildThreeZones(next);
+        next.GFAccommodation(0)->SetArea(20000);
+        frame.SetAccList(&next);
+        QVERIFY(notice->isVisible());
+        frame.SetAccList(&list); // the closed one, opened again
+        QVERIFY(notice->isVisible());
     }
 };
 
