@@ -2,6 +2,7 @@
 #include "calculator/frShopwiseLayout.h"
 
 #include "analytics/RVXAreaUnits.h"
+#include "analytics/RVXNetEffectiveRent.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/fmNotesViewer.h"
@@ -29,11 +30,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +81,9 @@ void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& 
         if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
             AppendTabStops(widget, ioStops, ioSeen);
 }
+
+const QString kDiscountRateKey = QStringLiteral("Calculator/DiscountRate");
+constexpr double kDefaultDiscountRatePercent = 7;
 
 // Above this ground floor area a zoned analysis is unusual.
 constexpr double kLargeShopSquareMetres = 1850;
@@ -236,6 +243,8 @@ void TShopwiseFrame::ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListT
          {edTotalCalcRent, edNetEffectiveRent, edRFValue, edFitOutMonthsValue, edFitOutValue, edCapContribValue})
         box->ShowText(noMoney);
     chkManualITZA->setChecked(false);
+    for (QWidget* widget : std::as_const(fDiscountedRentWidgets))
+        widget->hide();
     memNotes->clear();
     for (TRVXDisplayBox* box : {edGIA, edTotalGFRent, edITZA, edTotalGFAdj, edTotalAncillaryArea, edTotalAncillaryRent,
                                 edBasicAccTotalArea, edBasicAccTotalRent, edOtherIncomeTotal, edTotalAncAdj})
@@ -934,6 +943,63 @@ void TShopwiseFrame::ShowTotals()
     fSections[secAncillary].Box->Refresh();
     fSections[secZones].Box->Refresh();
     ShowLargeShopNotice();
+    ShowDiscountedNetEffectiveRent();
+}
+
+void TShopwiseFrame::SetIniFileName(const QString& iFileName)
+{
+    fIniFileName = iFileName;
+    double percent = kDefaultDiscountRatePercent;
+    QString error;
+    if (!iFileName.isEmpty()) {
+        const QString stored = QSettings(iFileName, QSettings::IniFormat).value(kDiscountRateKey).toString();
+        if (stored.isEmpty() || !ParseDiscountRatePercent(stored, percent, error))
+            percent = kDefaultDiscountRatePercent;
+    }
+    fDiscountRatePercent = percent;
+    edDiscountRate->setText(QLocale().toString(percent, 'g', 6));
+    if (fAccList)
+        ShowDiscountedNetEffectiveRent();
+}
+
+void TShopwiseFrame::edDiscountRateEditingFinished()
+{
+    const QString shown = QLocale().toString(fDiscountRatePercent, 'g', 6);
+    if (edDiscountRate->text() == shown)
+        return;
+    double percent = 0;
+    QString error;
+    // Written the user's way ("7,5" in some countries) or the plain way.
+    QString typed = edDiscountRate->text().trimmed();
+    if (typed.endsWith(u'%'))
+        typed.chop(1);
+    bool ok = false;
+    const double local = QLocale().toDouble(typed.trimmed(), &ok);
+    if (ok)
+        typed = QString::number(local, 'g', 17);
+    if (!ParseDiscountRatePercent(typed.isEmpty() ? edDiscountRate->text() : typed, percent, error)) {
+        edDiscountRate->setText(shown); // the previous rate stays
+        Dialogs().ShowError(error);
+        return;
+    }
+    fDiscountRatePercent = percent;
+    edDiscountRate->setText(QLocale().toString(percent, 'g', 6));
+    if (!fIniFileName.isEmpty())
+        QSettings(fIniFileName, QSettings::IniFormat).setValue(kDiscountRateKey, percent);
+    if (fAccList)
+        ShowDiscountedNetEffectiveRent();
+}
+
+void TShopwiseFrame::ShowDiscountedNetEffectiveRent()
+{
+    const bool shown = fAccList && fAccList->AreThereIncentives();
+    for (QWidget* widget : std::as_const(fDiscountedRentWidgets))
+        widget->setVisible(shown);
+    if (!shown)
+        return;
+    const double rent = DiscountedNetEffectiveRent(*fAccList, fDiscountRatePercent / 100);
+    edDiscountedNER->ShowText(Money(rent));
+    edDiscountedZoneARate->ShowText(FormatCurrencyStyle(ZoneARateForNetEffectiveRent(*fAccList, rent), 2));
 }
 
 QString TShopwiseFrame::LargeShopReason(const TRVXAccommodationList& iAnalysis)

@@ -21,6 +21,7 @@ class QGroupBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QScrollArea;
@@ -110,6 +111,12 @@ public:
     void RefreshOtherIncomeSection(bool iTickChanged);
     void RefreshSpecificationsSection(bool iTickChanged);
     void RefreshOtherAdjustmentsSection(bool iTickChanged);
+
+    // The settings file of the program ("Shopwise.ini"): the discount rate of the discounted net
+    // effective rent is read from it, and a rate the user sets is written back ([Calculator] DiscountRate,
+    // in percent; 7 when missing or not a rate).
+    void SetIniFileName(const QString& iFileName);
+    double DiscountRatePercent() const { return fDiscountRatePercent; }
 
 Q_SIGNALS:
     // The analysis changed through the screen (a value, a row added, removed or moved).
@@ -241,6 +248,10 @@ private:
     void ShowAdditionalDetails();
     // The notice suggesting the overall model, unless closed for this analysis.
     void ShowLargeShopNotice();
+    // The net effective rent discounted at the user's rate, with the Zone A rate it implies, while there
+    // are incentives.
+    void ShowDiscountedNetEffectiveRent();
+    void edDiscountRateEditingFinished();
     void FlashZoneARate();
     void FlashStep();
     void RestoreRateEditorColour();
@@ -334,6 +345,12 @@ private:
     QCheckBox* cbFitOutExplicit;
     QToolButton* btnFitOutHelp;
     TRVXSpinEdit* edAmortisePeriod;
+    QList<QWidget*> fDiscountedRentWidgets; // shown only while there are incentives
+    QLineEdit* edDiscountRate;
+    TRVXDisplayBox* edDiscountedNER;
+    TRVXDisplayBox* edDiscountedZoneARate;
+    QString fIniFileName;
+    double fDiscountRatePercent = 7;
     // The large-shop notice above the sections.
     QFrame* pnlLargeShop;
     QLabel* lblLargeShop;

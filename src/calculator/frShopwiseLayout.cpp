@@ -4,6 +4,7 @@
 #include "calculator/frShopwiseLayout.h"
 #include "calculator/frShopwise.h"
 
+#include "analysis/RVXAnalysisRegistry.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/fmNotesViewer.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -89,6 +91,7 @@ int SpanWidth(const QList<int>& iWidths, int iFrom, int iCount)
 TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ShopwiseFrame"));
+    RegisterAnalysisClasses(); // the discounted rent and the sensitivity work on copies of the analysis
     fFlashTimer->setObjectName(QStringLiteral("tmrFlashZoneARate"));
     fFlashTimer->setInterval(kFlashInterval);
     connect(fFlashTimer, &QTimer::timeout, this, &TShopwiseFrame::FlashStep);
@@ -163,6 +166,7 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     ResetCalculator(false, false);
     FUpdatingFrame = false;
     SetDisplayType(accZoned);
+    SetIniFileName(QString());
 }
 
 TShopwiseFrame::~TShopwiseFrame()
@@ -785,6 +789,24 @@ void TShopwiseFrame::CreateSummary()
     grid->addWidget(label(QStringLiteral("Capital Contribution / £")), 4, 2);
     grid->addWidget(edCapitalContribution, 4, 3);
     grid->addWidget(edCapContribValue, 4, 4);
+
+    // The net effective rent discounted at the user's rate, and the Zone A rate it implies.
+    edDiscountRate = new QLineEdit(pnlSummary);
+    edDiscountRate->setObjectName(QStringLiteral("edDiscountRate"));
+    edDiscountRate->setFixedWidth(kEditorWidth);
+    edDiscountRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edDiscountRate->setToolTip(QStringLiteral("The annual discount rate, in percent (0 to 100)"));
+    edDiscountedNER = MakeTotalBox(pnlSummary, "edDiscountedNER");
+    edDiscountedZoneARate = MakeTotalBox(pnlSummary, "edDiscountedZoneARate");
+    QLabel* discountLabel = label(QStringLiteral("Discounted NER at % p.a."), "lblDiscountedNER");
+    discountLabel->setBuddy(edDiscountRate);
+    QLabel* impliedLabel = label(QStringLiteral("Zone A Rate it implies"), "lblDiscountedZoneARate");
+    grid->addWidget(discountLabel, 5, 2);
+    grid->addWidget(edDiscountRate, 5, 3);
+    grid->addWidget(edDiscountedNER, 5, 4);
+    grid->addWidget(impliedLabel, 6, 2);
+    grid->addWidget(edDiscountedZoneARate, 6, 4);
+    fDiscountedRentWidgets = {discountLabel, edDiscountRate, edDiscountedNER, impliedLabel, edDiscountedZoneARate};
     grid->setColumnStretch(1, 1);
 
     auto* amortise = new QHBoxLayout;
@@ -819,6 +841,7 @@ void TShopwiseFrame::CreateSummary()
     fHolderLayout->addWidget(pnlSummary);
 
     connect(cbFitOutExplicit, &QCheckBox::clicked, this, &TShopwiseFrame::cbFitOutExplicitClick);
+    connect(edDiscountRate, &QLineEdit::editingFinished, this, &TShopwiseFrame::edDiscountRateEditingFinished);
     connect(btnFitOutHelp, &QToolButton::clicked, this, &TShopwiseFrame::btnFitOutHelpClick);
 }
 

@@ -144,6 +144,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
 
     FShopwiseFrame = new TShopwiseFrame(pnlCalculator);
     pnlCalculator->layout()->addWidget(FShopwiseFrame);
+    FShopwiseFrame->SetIniFileName(IniFileName());
     FShopwiseFrame->SetAccList(fAccList);
     // Queued: the analysis counts as changed only once its change event has run.
     connect(FShopwiseFrame, &TShopwiseFrame::AnalysisEdited, this, &TShopwiseQuickCalcForm::ShowModifiedMark,

@@ -1,9 +1,11 @@
 // The analytics the calculator screen offers beside its own figures, driven as a user drives them under
-// the offscreen platform: zone rows from the shop's dimensions and the notice suggesting the overall model.
+// the offscreen platform: zone rows from the shop's dimensions the notice suggesting the overall model, and the
+// discounted net effective rent.
 
 #include "CalculatorTestSupport.h"
 
 #include "analysis/RVXAccommodation.h"
+#include "analytics/RVXNetEffectiveRent.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/fmZoneFromDimensions.h"
 #include "calculator/frShopwise.h"
@@ -16,7 +18,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -60,6 +64,11 @@ void FillZoneForm(QWidget* iForm, const QString& iWidth, const QString& iDepth, 
         Find<QRadioButton>(iForm, "rbDivisor")->click();
         TypeOver(Find<QLineEdit>(iForm, "edRemainderDivisor"), iDivisor);
     }
+}
+
+QString Text(const QObject* iFrame, const char* iBox)
+{
+    return Find<QLineEdit>(iFrame, iBox)->text();
 }
 
 QPushButton* OkButton(QWidget* iForm)
@@ -335,6 +344,85 @@ private Q_SLOTS:
         QVERIFY(notice->isVisible());
         frame.SetAccList(&list); // the closed one, opened again
         QVERIFY(notice->isVisible());
+    }
+
+    // Beside the straight-line net effective rent, the discounted one at the rate of the settings file,
+    // and the Zone A rate it implies; shown only while there are incentives. A rate the user sets is
+    // kept in the settings file.
+    void discountedNetEffectiveRentAtTheUsersRate()
+    {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Shopwise.ini");
+        QSettings(ini, QSettings::IniFormat).setValue("Calculator/DiscountRate", 5);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetIniFileName(ini);
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* rate = Find<QLineEdit>(&frame, "edDiscountRate");
+        QCOMPARE(rate->text(), "5");
+        QVERIFY(!Find<QWidget>(&frame, "edDiscountedNER")->isVisible()); // no incentives yet
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "35000");
+        TypeOver(Find<QWidget>(&frame, "edRentFree"), "6");
+        QVERIFY(Find<QWidget>(&frame, "edDiscountedNER")->isVisible());
+        const auto expectFigures = [&](double iRate) {
+            const double rent = DiscountedNetEffectiveRent(list, iRate);
+            QCOMPARE(Text(&frame, "edDiscountedNER"), FormatCurrencyStyle(rent, 0));
+            QCOMPARE(Text(&frame, "edDiscountedZoneARate"),
+                     FormatCurrencyStyle(ZoneARateForNetEffectiveRent(list, rent), 2));
+            // Discounting weighs the rent-free months at the start more than spreading them evenly does.
+            QVERIFY(rent < StraightLineNetEffectiveRent(list));
+        };
+        expectFigures(0.05);
+        TypeOver(rate, "8");
+        QTest::keyClick(rate, Qt::Key_Return);
+        expectFigures(0.08);
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Calculator/DiscountRate").toDouble(), 8.0);
+        TypeOver(Find<QWidget>(&frame, "edRentFree"), "9"); // the figures follow the incentives
+        expectFigures(0.08);
+    }
+
+    void discountRateRefusesAndKeepsThePrevious_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("above 100") << "150"
+                                   << "The discount rate must be from 0 to 100 %.";
+        QTest::newRow("below 0") << "-1"
+                                 << "The discount rate must be from 0 to 100 %.";
+        QTest::newRow("not a number") << "abc"
+                                      << "The discount rate \"abc\" is not a number.";
+    }
+
+    void discountRateRefusesAndKeepsThePrevious()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Shopwise.ini");
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetRentFreePeriodInMonths(6);
+        TShopwiseFrame frame;
+        frame.SetIniFileName(ini); // no file yet: 7 %
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "35000");
+        auto* rate = Find<QLineEdit>(&frame, "edDiscountRate");
+        QCOMPARE(rate->text(), "7");
+        const QString before = Text(&frame, "edDiscountedNER");
+        QCOMPARE(before, FormatCurrencyStyle(DiscountedNetEffectiveRent(list, 0.07), 0));
+        TRVXScriptedDialogs dialogs;
+        const TRVXDialogsScope scope(dialogs);
+        TypeOver(rate, typed);
+        QTest::keyClick(rate, Qt::Key_Return);
+        QCOMPARE(dialogs.AskedKinds(), QStringList{"ShowError"});
+        QCOMPARE(dialogs.AskedTexts(), QStringList{message});
+        QCOMPARE(rate->text(), "7");
+        QCOMPARE(frame.DiscountRatePercent(), 7.0);
+        QCOMPARE(Text(&frame, "edDiscountedNER"), before);
+        QVERIFY(!QSettings(ini, QSettings::IniFormat).contains("Calculator/DiscountRate"));
     }
 };
 
