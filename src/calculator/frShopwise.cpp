@@ -3,6 +3,7 @@
 
 #include "analytics/RVXAreaUnits.h"
 #include "analytics/RVXNetEffectiveRent.h"
+#include "analytics/RVXSensitivity.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/fmNotesViewer.h"
@@ -27,8 +28,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -944,6 +947,55 @@ void TShopwiseFrame::ShowTotals()
     fSections[secZones].Box->Refresh();
     ShowLargeShopNotice();
     ShowDiscountedNetEffectiveRent();
+    ShowSensitivity();
+}
+
+QString TShopwiseFrame::SensitivityCaption(const QString& iChange)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("RentFree-1"), QStringLiteral("Rent free \u22121 month")},
+        {QStringLiteral("RentFree+1"), QStringLiteral("Rent free +1 month")},
+        {QStringLiteral("Amortisation-12"), QStringLiteral("Amortised over \u221212 months")},
+        {QStringLiteral("Amortisation+12"), QStringLiteral("Amortised over +12 months")},
+        {QStringLiteral("Remainder16"), QStringLiteral("Remainder at A/16")},
+        {QStringLiteral("Remainder8"), QStringLiteral("Remainder at A/8")},
+        {QStringLiteral("ItzaRoundingOn"), QStringLiteral("ITZA rounded")},
+        {QStringLiteral("ItzaRoundingOff"), QStringLiteral("ITZA not rounded")}};
+    return captions.value(iChange, iChange);
+}
+
+void TShopwiseFrame::ShowSensitivity()
+{
+    const bool shown = fAccList && chkSensitivity->isChecked();
+    pnlSensitivity->setVisible(shown);
+    if (!shown)
+        return;
+    QStringList texts;
+    if (fAccList->TargetRentForDeductions().ToDouble() == 0 || fAccList->RateLinkedWeightedArea() <= 0) {
+        texts << QStringLiteral("Enter a Rent Say and areas to see how the rate moves.");
+    } else {
+        try {
+            for (const TRVXSensitivityRow& row : SensitivityRows(*fAccList))
+                texts << QStringLiteral("%1: %2").arg(SensitivityCaption(row.Change),
+                                                      FormatCurrencyStyle(row.ZoneARate, 2));
+        } catch (const std::exception& error) {
+            texts = QStringList{ErrorText(error)};
+        }
+    }
+    const int columns = 3;
+    while (fSensitivityLabels.size() < texts.size()) {
+        const int index = static_cast<int>(fSensitivityLabels.size());
+        QLabel* label = MakeLabel(pnlSensitivity, QString(), nullptr);
+        label->setObjectName(QStringLiteral("lblSensitivity%1").arg(index));
+        fSensitivityGrid->addWidget(label, index / columns, index % columns);
+        fSensitivityLabels.append(label);
+    }
+    for (qsizetype i = 0; i < fSensitivityLabels.size(); ++i) {
+        fSensitivityLabels.at(i)->setText(texts.value(i));
+        fSensitivityLabels.at(i)->setVisible(i < texts.size());
+    }
+    lblSensitivityTitle->setText(fDisplayType == accZoned ? QStringLiteral("Zone A rate if:")
+                                                          : QStringLiteral("Rate if:"));
 }
 
 void TShopwiseFrame::SetIniFileName(const QString& iFileName)

@@ -131,6 +131,8 @@ public:
     // Why the overall model may suit the analysis better than zoning: a ground floor above 1,850 m²
     // (19,913 sq ft), or a remainder holding more than half the ITZA; empty when neither.
     static QString LargeShopReason(const TRVXAccommodationList& iAnalysis);
+    // How the sensitivity strip names a change of SensitivityRows ("Rent free -1 month").
+    static QString SensitivityCaption(const QString& iChange);
 
 protected:
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
@@ -181,6 +183,7 @@ private:
     void CreateSummary();
     void CreateTotalsBar();
     void CreateLargeShopNotice();
+    void CreateSensitivityStrip();
     TCalcSection& MakeSection(TSectionIndex iIndex, const char* iPanelName, const char* iBoxName, int iMinHeight);
     void AddHeads(TCalcSection& ioSection, const QList<int>& iWidths, const QStringList& iHeads);
     void AddButtons(TCalcSection& ioSection, QToolButton* iAdd, QToolButton* iRemove);
@@ -252,6 +255,8 @@ private:
     // are incentives.
     void ShowDiscountedNetEffectiveRent();
     void edDiscountRateEditingFinished();
+    // The Zone A rate re-solved with one assumption changed at a time, while the strip is ticked.
+    void ShowSensitivity();
     void FlashZoneARate();
     void FlashStep();
     void RestoreRateEditorColour();
@@ -366,6 +371,12 @@ private:
     QLabel* lblZoneAValue;
     QPlainTextEdit* memNotes;
     QToolButton* btnViewNotes;
+    QCheckBox* chkSensitivity;
+    // The sensitivity strip under the totals.
+    QFrame* pnlSensitivity;
+    QLabel* lblSensitivityTitle;
+    QGridLayout* fSensitivityGrid;
+    QList<QLabel*> fSensitivityLabels;
 
     // Actions and menus.
     QAction* actAddZone;

@@ -150,6 +150,8 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     fHolderLayout->addStretch(1);
     CreateTotalsBar();
     clientLayout->addWidget(pnlTotals);
+    CreateSensitivityStrip();
+    clientLayout->addWidget(pnlSensitivity);
 
     // One application-wide filter: wheel turns anywhere over the frame scroll the sections (never a
     // spin box's value), header double-clicks fold sections, buttons take the hover colour.
@@ -928,6 +930,15 @@ void TShopwiseFrame::CreateTotalsBar()
     figures->setColumnMinimumWidth(4, 130);
     layout->addLayout(figures);
 
+    auto* views = new QVBoxLayout;
+    views->setSpacing(2);
+    chkSensitivity = new QCheckBox(QStringLiteral("Sensiti&vity"), pnlTotals);
+    chkSensitivity->setObjectName(QStringLiteral("chkSensitivity"));
+    chkSensitivity->setToolTip(QStringLiteral("Show how the Zone A rate moves with one assumption changed"));
+    views->addWidget(chkSensitivity);
+    views->addStretch(1);
+    layout->addLayout(views);
+
     auto* notes = new QGridLayout;
     notes->setHorizontalSpacing(4);
     notes->setVerticalSpacing(2);
@@ -951,4 +962,25 @@ void TShopwiseFrame::CreateTotalsBar()
     connect(btnGetZoneA, &QToolButton::clicked, this, &TShopwiseFrame::btnGetZoneAClick);
     connect(memNotes, &QPlainTextEdit::textChanged, this, &TShopwiseFrame::FrameValueChange);
     connect(btnViewNotes, &QToolButton::clicked, this, &TShopwiseFrame::btnViewNotesClick);
+    connect(chkSensitivity, &QCheckBox::toggled, this, &TShopwiseFrame::ShowSensitivity);
+}
+
+void TShopwiseFrame::CreateSensitivityStrip()
+{
+    pnlSensitivity = new QFrame(pnlClient);
+    pnlSensitivity->setObjectName(QStringLiteral("pnlSensitivity"));
+    pnlSensitivity->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(pnlSensitivity);
+    layout->setContentsMargins(8, 3, 8, 3);
+    layout->setSpacing(12);
+    lblSensitivityTitle = MakeLabel(pnlSensitivity, QStringLiteral("Zone A rate if:"), "lblSensitivityTitle");
+    QFont bold = lblSensitivityTitle->font();
+    bold.setBold(true);
+    lblSensitivityTitle->setFont(bold);
+    layout->addWidget(lblSensitivityTitle, 0, Qt::AlignTop);
+    fSensitivityGrid = new QGridLayout;
+    fSensitivityGrid->setHorizontalSpacing(18);
+    fSensitivityGrid->setVerticalSpacing(1);
+    layout->addLayout(fSensitivityGrid, 1);
+    pnlSensitivity->hide();
 }

@@ -1,11 +1,12 @@
 // The analytics the calculator screen offers beside its own figures, driven as a user drives them under
 // the offscreen platform: zone rows from the shop's dimensions the notice suggesting the overall model, and the
-// discounted net effective rent.
+// discounted net effective rent and the sensitivity strip.
 
 #include "CalculatorTestSupport.h"
 
 #include "analysis/RVXAccommodation.h"
 #include "analytics/RVXNetEffectiveRent.h"
+#include "analytics/RVXSensitivity.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/fmZoneFromDimensions.h"
 #include "calculator/frShopwise.h"
@@ -13,6 +14,7 @@
 #include "support/RVXModalDriver.h"
 #include "support/RVXScriptedDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -423,6 +425,50 @@ private Q_SLOTS:
         QCOMPARE(frame.DiscountRatePercent(), 7.0);
         QCOMPARE(Text(&frame, "edDiscountedNER"), before);
         QVERIFY(!QSettings(ini, QSettings::IniFormat).contains("Calculator/DiscountRate"));
+    }
+
+    // The strip under the totals, off until ticked, lists SensitivityRows of the analysis as it is after
+    // each edit.
+    void sensitivityStripFollowsTheEdits()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TRVXZonedAccommodation* remainder = list.AddGFAccommodation();
+        remainder->SetAccUnitName("Remainder");
+        remainder->SetArea(300);
+        remainder->SetDenominator(8);
+        list.SetRentFreePeriodInMonths(6);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        auto* strip = Find<QWidget>(&frame, "pnlSensitivity");
+        QVERIFY(!strip->isVisible());
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "40000");
+        Find<QCheckBox>(&frame, "chkSensitivity")->click();
+        QVERIFY(strip->isVisible());
+        const auto shown = [&] {
+            QStringList texts;
+            for (int i = 0; auto* label = strip->findChild<QLabel*>(QStringLiteral("lblSensitivity%1").arg(i)); ++i)
+                if (label->isVisible())
+                    texts << label->text();
+            return texts;
+        };
+        const auto expected = [&] {
+            QStringList texts;
+            for (const TRVXSensitivityRow& row : SensitivityRows(list))
+                texts << TShopwiseFrame::SensitivityCaption(row.Change) + ": " + FormatCurrencyStyle(row.ZoneARate, 2);
+            return texts;
+        };
+        QCOMPARE(shown().size(), 6); // rent free, amortisation, the remainder's weighting, rounding
+        QCOMPARE(shown(), expected());
+        const QStringList before = shown();
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "500");
+        QCOMPARE(shown(), expected());
+        QVERIFY(shown() != before);
+        TypeOver(Find<QWidget>(&frame, "edRentFree"), "3");
+        QCOMPARE(shown(), expected());
+        Find<QCheckBox>(&frame, "chkSensitivity")->click();
+        QVERIFY(!strip->isVisible());
     }
 };
 
