@@ -5,6 +5,7 @@
 #include "objects/RVXNumberText.h"
 
 #include "calculator/RVXChoiceEdit.h"
+#include "calculator/RVXOtherUnits.h"
 #include <QCheckBox>
 
 #include <QHBoxLayout>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 
 namespace {
+
+constexpr int kOtherUnitsWidth = 78; // the other unit's area over its rate, after the name
 
 constexpr int kUseWidth = 96;
 constexpr int kWeightingWidth = 80;
@@ -254,6 +257,9 @@ void TAncillaryFrame::Recalculate()
 {
     if (!fAncillaryArea)
         return;
+    if (lblOtherUnits && !lblOtherUnits->isHidden())
+        lblOtherUnits->setText(
+            OtherUnitsText(fAncillaryArea->Area(), fAncillaryArea->TotalERV(), fList && fList->DimensionsAreMetric()));
     edRent->ShowText(FormatNumberStyle(fAncillaryArea->TotalERV(), 0));
     MarkProblem(edAncillaryArea, fAncillaryArea->Area() < 0 ? NegativeAreaHint() : QString());
     if (cbWeightings) {
@@ -261,6 +267,19 @@ void TAncillaryFrame::Recalculate()
                                 fAncillaryArea->Denominator() == 0;
         MarkProblem(cbWeightings, unweighted ? NoWeightingHint() : QString());
     }
+}
+
+void TAncillaryFrame::SetBothUnits(bool iShown)
+{
+    if (!lblOtherUnits) {
+        if (!iShown)
+            return;
+        lblOtherUnits = MakeOtherUnitsLabel(this, "lblOtherUnits");
+        lblOtherUnits->setFixedWidth(kOtherUnitsWidth);
+        static_cast<QBoxLayout*>(layout())->insertWidget(1, lblOtherUnits);
+    }
+    lblOtherUnits->setVisible(iShown);
+    Recalculate();
 }
 
 void TAncillaryFrame::Refresh()

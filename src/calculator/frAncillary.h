@@ -41,6 +41,8 @@ public:
     // for a zoned analysis.
     void SetWeightings();
     void Recalculate();
+    // Shows the area and rate in the other unit too, under the "both units" view.
+    void SetBothUnits(bool iShown);
 
 private:
     void StoreArea();
@@ -67,4 +69,5 @@ private:
     QCheckBox* chkDontUseZoneA;
     TRVXCurrencyEdit* edRate;
     TRVXDisplayBox* edRent;
+    QLabel* lblOtherUnits = nullptr; // made when the view is first chosen
 };

@@ -6,6 +6,7 @@
 #include "analytics/RVXSensitivity.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
+#include "calculator/RVXOtherUnits.h"
 #include "calculator/fmNotesViewer.h"
 #include "calculator/fmZoneFromDimensions.h"
 #include "calculator/frAdjustment.h"
@@ -519,6 +520,12 @@ void TShopwiseFrame::RefreshOtherAdjustmentsSection(bool iTickChanged)
 void TShopwiseFrame::SetupNewRow(TAccomDataFrame* ioFrame, const char* iKind)
 {
     ioFrame->setObjectName(QLatin1String(iKind) + MakeTimeStampedID(4));
+    if (chkBothUnits->isChecked()) {
+        if (auto* zone = qobject_cast<TZoneFrame*>(ioFrame))
+            zone->SetBothUnits(true);
+        else if (auto* area = qobject_cast<TAncillaryFrame*>(ioFrame))
+            area->SetBothUnits(true);
+    }
 }
 
 template <class TFrame, class TItem, class TAddNew, class TBind>
@@ -948,6 +955,41 @@ void TShopwiseFrame::ShowTotals()
     ShowLargeShopNotice();
     ShowDiscountedNetEffectiveRent();
     ShowSensitivity();
+    ShowOtherUnitsTotals();
+}
+
+void TShopwiseFrame::ApplyBothUnits()
+{
+    const bool shown = chkBothUnits->isChecked();
+    for (TSectionIndex index : {secZones, secAncillary}) {
+        TRVXAccomScrollBox* box = fSections[index].Box;
+        for (int i = 0; i < box->FrameCount(); ++i) {
+            if (auto* zone = qobject_cast<TZoneFrame*>(box->GetFrame(i)))
+                zone->SetBothUnits(shown);
+            else if (auto* area = qobject_cast<TAncillaryFrame*>(box->GetFrame(i)))
+                area->SetBothUnits(shown);
+        }
+    }
+    ShowOtherUnitsTotals();
+}
+
+void TShopwiseFrame::ShowOtherUnitsTotals()
+{
+    const bool shown = fAccList && chkBothUnits->isChecked();
+    lblOtherUnitsTotals->setVisible(shown);
+    if (!shown)
+        return;
+    const bool metric = fAccList->DimensionsAreMetric();
+    const QString unit = metric ? QStringLiteral("m²") : QStringLiteral("sq ft");
+    const QString other = metric ? QStringLiteral("sq ft") : QStringLiteral("m²");
+    const double area = fAccList->GetTotalArea();
+    const double rate = fAccList->ZoneARate();
+    const double otherArea = metric ? AreaInSquareFeet(area, true) : AreaInSquareMetres(area, false);
+    const double otherRate = metric ? RatePerSquareFoot(rate, true) : RatePerSquareMetre(rate, false);
+    lblOtherUnitsTotals->setText(QStringLiteral("Total area %1 %2 = %3 %4 · %5 %6/%2 = %7/%4")
+                                     .arg(FormatNumberStyle(area, 0), unit, FormatNumberStyle(otherArea, 1), other,
+                                          fDisplayType == accZoned ? QStringLiteral("Zone A") : QStringLiteral("Rate"),
+                                          FormatCurrencyStyle(rate, 2), FormatCurrencyStyle(otherRate, 2)));
 }
 
 QString TShopwiseFrame::SensitivityCaption(const QString& iChange)

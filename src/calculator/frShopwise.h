@@ -257,6 +257,9 @@ private:
     void edDiscountRateEditingFinished();
     // The Zone A rate re-solved with one assumption changed at a time, while the strip is ticked.
     void ShowSensitivity();
+    // The "both units" view: the rows' and the totals' figures in the other unit too.
+    void ApplyBothUnits();
+    void ShowOtherUnitsTotals();
     void FlashZoneARate();
     void FlashStep();
     void RestoreRateEditorColour();
@@ -372,6 +375,8 @@ private:
     QPlainTextEdit* memNotes;
     QToolButton* btnViewNotes;
     QCheckBox* chkSensitivity;
+    QCheckBox* chkBothUnits;
+    QLabel* lblOtherUnitsTotals;
     // The sensitivity strip under the totals.
     QFrame* pnlSensitivity;
     QLabel* lblSensitivityTitle;

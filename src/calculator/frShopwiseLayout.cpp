@@ -7,6 +7,7 @@
 #include "analysis/RVXAnalysisRegistry.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
+#include "calculator/RVXOtherUnits.h"
 #include "calculator/fmNotesViewer.h"
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
@@ -928,6 +929,9 @@ void TShopwiseFrame::CreateTotalsBar()
     figures->addWidget(btnGetZoneA, 1, 3);
     figures->addWidget(lblZoneAValue, 1, 4);
     figures->setColumnMinimumWidth(4, 130);
+    lblOtherUnitsTotals = MakeOtherUnitsLabel(pnlTotals, "lblOtherUnitsTotals");
+    lblOtherUnitsTotals->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    figures->addWidget(lblOtherUnitsTotals, 2, 0, 1, 5);
     layout->addLayout(figures);
 
     auto* views = new QVBoxLayout;
@@ -936,6 +940,10 @@ void TShopwiseFrame::CreateTotalsBar()
     chkSensitivity->setObjectName(QStringLiteral("chkSensitivity"));
     chkSensitivity->setToolTip(QStringLiteral("Show how the Zone A rate moves with one assumption changed"));
     views->addWidget(chkSensitivity);
+    chkBothUnits = new QCheckBox(QStringLiteral("&Both units"), pnlTotals);
+    chkBothUnits->setObjectName(QStringLiteral("chkBothUnits"));
+    chkBothUnits->setToolTip(QStringLiteral("Show areas and rates in square feet and square metres"));
+    views->addWidget(chkBothUnits);
     views->addStretch(1);
     layout->addLayout(views);
 
@@ -963,6 +971,7 @@ void TShopwiseFrame::CreateTotalsBar()
     connect(memNotes, &QPlainTextEdit::textChanged, this, &TShopwiseFrame::FrameValueChange);
     connect(btnViewNotes, &QToolButton::clicked, this, &TShopwiseFrame::btnViewNotesClick);
     connect(chkSensitivity, &QCheckBox::toggled, this, &TShopwiseFrame::ShowSensitivity);
+    connect(chkBothUnits, &QCheckBox::toggled, this, &TShopwiseFrame::ApplyBothUnits);
 }
 
 void TShopwiseFrame::CreateSensitivityStrip()

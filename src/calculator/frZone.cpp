@@ -5,6 +5,7 @@
 #include "objects/RVXNumberText.h"
 
 #include "calculator/RVXChoiceEdit.h"
+#include "calculator/RVXOtherUnits.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr int kOtherUnitsWidth = 78; // the other unit's area over its rate, after the name
 
 constexpr int kWeightingWidth = 88;
 constexpr int kWeightingLabelWidth = 22;
@@ -132,10 +135,25 @@ void TZoneFrame::Recalculate()
 {
     if (!fZone)
         return;
+    if (lblOtherUnits && !lblOtherUnits->isHidden())
+        lblOtherUnits->setText(OtherUnitsText(fZone->Area(), fZone->TotalERV(), fList && fList->DimensionsAreMetric()));
     edWeightedArea->ShowText(FormatNumberStyle(fZone->WeightedArea(), 1));
     edRent->ShowText(FormatNumberStyle(fZone->TotalERV(), 0));
     MarkProblem(edZoneArea, fZone->Area() < 0 ? NegativeAreaHint() : QString());
     MarkProblem(cbWeightings, fZone->Denominator() == 0 ? NoWeightingHint() : QString());
+}
+
+void TZoneFrame::SetBothUnits(bool iShown)
+{
+    if (!lblOtherUnits) {
+        if (!iShown)
+            return;
+        lblOtherUnits = MakeOtherUnitsLabel(this, "lblOtherUnits");
+        lblOtherUnits->setFixedWidth(kOtherUnitsWidth);
+        static_cast<QBoxLayout*>(layout())->insertWidget(1, lblOtherUnits);
+    }
+    lblOtherUnits->setVisible(iShown);
+    Recalculate();
 }
 
 void TZoneFrame::Refresh()

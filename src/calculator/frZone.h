@@ -35,6 +35,8 @@ public:
     // Focuses the area box with its text selected (a new row).
     void FocusAreaEdit();
     void Recalculate();
+    // Shows the area and rate in the other unit too, under the "both units" view.
+    void SetBothUnits(bool iShown);
 
 private:
     void StoreZone();
@@ -52,4 +54,5 @@ private:
     TRVXChoiceEdit* cbWeightings;
     TRVXDisplayBox* edWeightedArea;
     TRVXDisplayBox* edRent;
+    QLabel* lblOtherUnits = nullptr; // made when the view is first chosen
 };

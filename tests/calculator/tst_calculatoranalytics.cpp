@@ -1,6 +1,6 @@
 // The analytics the calculator screen offers beside its own figures, driven as a user drives them under
 // the offscreen platform: zone rows from the shop's dimensions the notice suggesting the overall model, and the
-// discounted net effective rent and the sensitivity strip.
+// discounted net effective rent, the sensitivity strip and the both-units view.
 
 #include "CalculatorTestSupport.h"
 
@@ -469,6 +469,64 @@ private Q_SLOTS:
         QCOMPARE(shown(), expected());
         Find<QCheckBox>(&frame, "chkSensitivity")->click();
         QVERIFY(!strip->isVisible());
+    }
+
+    // The "both units" view: every zone and ancillary row, and the totals, in the other unit too.
+    void bothUnitsShowsTheOtherUnit_data()
+    {
+        QTest::addColumn<bool>("metric");
+        QTest::addColumn<double>("area");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("zoneRow");
+        QTest::addColumn<QString>("ancillaryRow");
+        QTest::addColumn<QString>("totals");
+        // 400 sq ft at £50 (A/1) and an ancillary 400 sq ft at A/10 (£5): 37.2 m² at £538.20 and £53.82.
+        QTest::newRow("imperial") << false << 400.0 << 50.0 << "37.2 m²\n£538.20/m²"
+                                  << "37.2 m²\n£53.82/m²"
+                                  << "Total area 800 sq ft = 74.3 m² · Zone A £50.00/sq ft = £538.20/m²";
+        // 100 m² at £500 (A/1) and at A/10 (£50): 1,076.4 sq ft at £46.45 and £4.65.
+        QTest::newRow("metric") << true << 100.0 << 500.0 << "1,076.4 sq ft\n£46.45/sq ft"
+                                << "1,076.4 sq ft\n£4.65/sq ft"
+                                << "Total area 200 m² = 2,152.8 sq ft · Zone A £500.00/m² = £46.45/sq ft";
+    }
+
+    void bothUnitsShowsTheOtherUnit()
+    {
+        QFETCH(bool, metric);
+        QFETCH(double, area);
+        QFETCH(double, rate);
+        QFETCH(QString, zoneRow);
+        QFETCH(QString, ancillaryRow);
+        QFETCH(QString, totals);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accZoned);
+        list.SetDimensionsAreMetric(metric);
+        list.AddGFAccommodation()->SetArea(area);
+        TRVXAncillaryAccommodation* store = list.AddAncillaryAccommodation();
+        store->SetArea(area);
+        store->SetDenominator(10);
+        list.SetZoneARate(rate);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        const auto label = [&](const char* iBox, int iRow) {
+            return Row(&frame, iBox, iRow)->findChild<QLabel*>("lblOtherUnits");
+        };
+        QVERIFY(!label("sbxZones", 0) || !label("sbxZones", 0)->isVisible()); // off until chosen
+        QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
+        Find<QCheckBox>(&frame, "chkBothUnits")->click();
+        QCOMPARE(label("sbxZones", 0)->text(), zoneRow);
+        QVERIFY(label("sbxZones", 0)->isVisible());
+        QCOMPARE(label("sbxAncillary", 0)->text(), ancillaryRow);
+        QCOMPARE(Find<QLabel>(&frame, "lblOtherUnitsTotals")->text(), totals);
+        // A row added under the view shows it too, and follows what is typed.
+        Find<QAction>(&frame, "actAddZone")->trigger();
+        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), QString::number(area));
+        QTRY_VERIFY(label("sbxZones", 1)->isVisible()); // a new row shows from the event loop
+        QCOMPARE(label("sbxZones", 1)->text().section(u'\n', 0, 0), zoneRow.section(u'\n', 0, 0));
+        Find<QCheckBox>(&frame, "chkBothUnits")->click();
+        QVERIFY(!label("sbxZones", 0)->isVisible());
+        QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
     }
 };
 

@@ -252,10 +252,11 @@ private Q_SLOTS:
             QStringList{"cbxOtherIncome", "btnAddOtherIncome", "btnRemoveOtherIncome"} +
             rows("sbxOtherIncome", 1, {"edDesc", "edRent"}) +
             QStringList{"cbxAncAdj", "btnAddAncAdj", "btnRemoveAncAdj"} + rows("sbxAncillaryAdj", 1, adjustment) +
-            QStringList{"cbFitOutExplicit", "btnFitOutHelp",    "edRentFree",   "edCapitalContribution",
-                        "edDiscountRate",   "edAmortisePeriod", "btn3y",        "btn5y",
-                        "btn10y",           "btn15y",           "edRentSay",    "btnGetZoneA",
-                        "chkSensitivity",   "memNotes",         "btnViewNotes", "edZoneARate"};
+            QStringList{"cbFitOutExplicit", "btnFitOutHelp",    "edRentFree", "edCapitalContribution",
+                        "edDiscountRate",   "edAmortisePeriod", "btn3y",      "btn5y",
+                        "btn10y",           "btn15y",           "edRentSay",  "btnGetZoneA",
+                        "chkSensitivity",   "chkBothUnits",     "memNotes",   "btnViewNotes",
+                        "edZoneARate"};
         QCOMPARE(TabStops(frame, "edZoneARate", expected.size()), expected);
 
         Find<QAction>(&frame, "actAddZone")->trigger();

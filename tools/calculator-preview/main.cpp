@@ -1,12 +1,14 @@
 // calculator-preview: opens an analysis file in the calculator screen alone, for developers, until the
 // main window takes the screen over. With --screenshot it saves a picture of the window and exits.
 //
-//   calculator-preview [FILE] [--screenshot PNG]
-//   calculator-preview --worked-example rate|solved [--screenshot PNG]
+//   calculator-preview [FILE] [--screenshot PNG] [--width PIXELS] [--both-units] [--sensitivity]
+//   calculator-preview --worked-example rate|solved [--screenshot PNG] [--width PIXELS] [--both-units]
+//                      [--sensitivity]
 //
 // The worked example is the user guide's: a shop of three zones and a basement, valued at a Zone A rate
 // of £50 ("rate"), then with the agreed rent of £40,000 and six months rent free typed in and the rate
-// recalculated from them ("solved").
+// recalculated from them ("solved"). --width sets the window's width; --both-units and --sensitivity tick
+// those views.
 
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -70,12 +73,21 @@ int main(int argc, char** argv)
     QString file;
     QString screenshot;
     QString workedExample;
+    int width = 0;
+    bool bothUnits = false;
+    bool sensitivity = false;
     const QStringList args = QApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == u"--screenshot")
             screenshot = args.value(++i);
         else if (args.at(i) == u"--worked-example")
             workedExample = args.value(++i);
+        else if (args.at(i) == u"--width")
+            width = args.value(++i).toInt();
+        else if (args.at(i) == u"--both-units")
+            bothUnits = true;
+        else if (args.at(i) == u"--sensitivity")
+            sensitivity = true;
         else
             file = args.at(i);
     }
@@ -116,7 +128,7 @@ int main(int argc, char** argv)
     auto* holder = frame->findChild<QWidget*>(QStringLiteral("pnlSectionHolder"));
     auto* totals = frame->findChild<QWidget*>(QStringLiteral("pnlTotals"));
     const int wanted = holder->sizeHint().height() + totals->sizeHint().height() + 8;
-    window.resize(qMin(qMax(holder->minimumWidth() + 40, 1120), available.width() - 40),
+    window.resize(width > 0 ? width : qMin(qMax(holder->minimumWidth() + 40, 1120), available.width() - 40),
                   qMin(wanted, available.height() - 60));
     window.move(available.topLeft() + QPoint(20, 30));
     window.show();
@@ -135,6 +147,10 @@ int main(int argc, char** argv)
         frame->findChild<QToolButton*>(QStringLiteral("btnGetZoneA"))->click();
         shotDelayMs = 3500;
     }
+    if (bothUnits)
+        frame->findChild<QCheckBox*>(QStringLiteral("chkBothUnits"))->setChecked(true);
+    if (sensitivity)
+        frame->findChild<QCheckBox*>(QStringLiteral("chkSensitivity"))->setChecked(true);
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(shotDelayMs, &app, [&] { app.exit(SaveWindowShot(&window, screenshot) ? 0 : 1); });
     }
