@@ -1,5 +1,6 @@
 // The calculator screen on an analysis of 200 rows and 40 adjustments: building the screen from the
-// analysis, and one keystroke in an area box to refreshed totals, under each kind of behaviour.
+// analysis, and one keystroke in an area box to refreshed totals, under each kind of behaviour and with
+// the sensitivity strip and both units shown.
 
 #include "BenchAnalyses.h"
 
@@ -9,6 +10,7 @@
 #include "desktop/RVXDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -39,23 +41,34 @@ private Q_SLOTS:
     void keystrokeToRefreshedTotals_data()
     {
         QTest::addColumn<int>("behaviour");
-        QTest::newRow("recalculate when asked") << int(cbDefault);
-        QTest::newRow("rate follows Rent Say") << int(cbRecalcZoneA);
-        QTest::newRow("Rent Say follows the total (500)") << int(cbRecalcRentSay500);
+        QTest::addColumn<bool>("views"); // the sensitivity strip and both units shown, with rent free
+        QTest::newRow("recalculate when asked") << int(cbDefault) << false;
+        QTest::newRow("rate follows Rent Say") << int(cbRecalcZoneA) << false;
+        QTest::newRow("Rent Say follows the total (500)") << int(cbRecalcRentSay500) << false;
+        QTest::newRow("sensitivity, both units, rent free") << int(cbDefault) << true;
     }
     // A digit typed over the area of a zone, up to the totals shown and painted.
     void keystrokeToRefreshedTotals()
     {
         QFETCH(int, behaviour);
+        QFETCH(bool, views);
         TRVXAccommodationList list;
         BuildAnalysisOfRows(list, 200);
         list.SetERVSay(400000);
+        if (views) {
+            list.SetTargetRentForDeductions(TRVXCurrency::FromDouble(400000));
+            list.SetRentFreePeriodInMonths(6);
+        }
         TShopwiseFrame frame;
         frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));
         frame.SetAccList(&list);
         frame.resize(1100, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowActive(&frame));
+        if (views) {
+            frame.findChild<QCheckBox*>(QStringLiteral("chkSensitivity"))->setChecked(true);
+            frame.findChild<QCheckBox*>(QStringLiteral("chkBothUnits"))->setChecked(true);
+        }
         auto* zones = frame.findChild<TRVXAccomScrollBox*>(QStringLiteral("sbxZones"));
         auto* area = zones->GetFrame(40)->findChild<TRVXSpinEdit*>(QStringLiteral("edZoneArea"));
         auto* total = frame.findChild<QLineEdit*>(QStringLiteral("edTotalCalcRent"));
