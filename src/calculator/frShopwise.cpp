@@ -557,7 +557,10 @@ TZoneFrame* TShopwiseFrame::AddZoneFrame(TRVXZonedAccommodation* iZone)
 {
     return AddRow(
         secZones, "ZoneFrame", iZone, [](TRVXAccommodationList& ioList) { return ioList.AddGFAccommodation(); },
-        [this](TZoneFrame& ioRow, TRVXZonedAccommodation* iItem) { ioRow.SetZone(iItem, fAccList); },
+        [this](TZoneFrame& ioRow, TRVXZonedAccommodation* iItem) {
+            ioRow.SetZone(iItem, fAccList);
+            connect(&ioRow, &TZoneFrame::MaskedAreaRequested, this, [this, row = &ioRow] { SplitMaskedArea(row); });
+        },
         &TZoneFrame::FocusAreaEdit);
 }
 
@@ -745,6 +748,45 @@ bool TShopwiseFrame::ReplaceZoneRows(const QList<TRVXAutoZoneRow>& iRows)
     RefreshZonesSection();
     box->SetFocusToFirstFrame();
     return true;
+}
+
+void TShopwiseFrame::SplitMaskedArea(TZoneFrame* iRow)
+{
+    TRVXZonedAccommodation* zone = iRow ? iRow->Zone() : nullptr;
+    if (!fAccList || !zone)
+        return;
+    const QString name = zone->AccUnitName();
+    const QString answer = Dialogs().AskForText(
+        QString(),
+        QStringLiteral("The area of %1 that is masked (at most %2):").arg(name, FormatNumberStyle(zone->Area(), 1)),
+        false);
+    if (answer.isEmpty())
+        return; // cancelled
+    bool ok = false;
+    double masked = QLocale().toDouble(answer, &ok);
+    if (!ok)
+        masked = answer.toDouble(&ok);
+    if (!ok || !(masked > 0) || masked > zone->Area()) {
+        Dialogs().ShowError(QStringLiteral("The masked area must be a number above 0 and no more than the %1 of %2.")
+                                .arg(FormatNumberStyle(zone->Area(), 1), name));
+        return;
+    }
+    zone->SetArea(zone->Area() - masked);
+    auto* split = new TRVXZonedAccommodation(fAccList);
+    split->SetAccUnitName(name + QStringLiteral(" masked"));
+    split->SetArea(masked);
+    // Halfway between the zone's divisor and the next zone's, which halves it again.
+    split->SetDenominator(zone->Denominator() * 1.5);
+    split->SetSortIndex(fAccList->NumberOfGFAccommodations() + 1);
+    fAccList->AddGFAccommodation(split);
+    TZoneFrame* added = AddZoneFrame(split);
+    TRVXAccomScrollBox* box = fSections[secZones].Box;
+    const int below = box->IndexOfFrame(iRow) + 1;
+    if (added && below < box->FrameCount() - 1)
+        box->MoveFrame(added, box->GetFrame(below));
+    iRow->SetZone(zone, fAccList); // shows the area left
+    MarkModified();
+    AccListDataChanged(fAccList);
 }
 
 void TShopwiseFrame::AddGroundFloorZoneFrame()

@@ -80,6 +80,9 @@ public:
     // Replaces every zone by the rows, after asking whether there are zones to lose; false when the
     // user keeps them.
     bool ReplaceZoneRows(const QList<TRVXAutoZoneRow>& iRows);
+    // Asks for the area of the zone that is masked and splits it off into a row of its own beneath,
+    // "<zone> masked", weighted halfway between the zone and the next (A/3 under Zone B at A/2).
+    void SplitMaskedArea(TZoneFrame* iRow);
 
     TCalculateBehaviour CalculateBehaviour() const { return fCalcBehaviour; }
     void SetCalculateBehaviour(TCalculateBehaviour iBehaviour);

@@ -7,6 +7,7 @@
 #include "calculator/RVXChoiceEdit.h"
 #include "calculator/RVXOtherUnits.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,13 @@ TZoneFrame::TZoneFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddEditor(edWeightedArea);
     AddEditor(edRent);
     ShowDragGrip();
+
+    // The row's own menu (a right click beside its boxes).
+    auto* masked = new QAction(QStringLiteral("Masked area..."), this);
+    masked->setObjectName(QStringLiteral("actMaskedArea"));
+    connect(masked, &QAction::triggered, this, &TZoneFrame::MaskedAreaRequested);
+    addAction(masked);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(edZoneName, &QLineEdit::textChanged, this, &TZoneFrame::edZoneNameChange);
     connect(edZoneName, &QLineEdit::returnPressed, this, &TZoneFrame::edZoneNameChange);

@@ -38,6 +38,11 @@ public:
     // Shows the area and rate in the other unit too, under the "both units" view.
     void SetBothUnits(bool iShown);
 
+Q_SIGNALS:
+    // "Masked area..." was chosen on the row's menu.
+    void MaskedAreaRequested();
+
+public:
 private:
     void StoreZone();
     void edZoneNameChange();

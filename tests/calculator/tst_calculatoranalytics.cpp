@@ -1,6 +1,7 @@
 // The analytics the calculator screen offers beside its own figures, driven as a user drives them under
 // the offscreen platform: zone rows from the shop's dimensions the notice suggesting the overall model, and the
-// discounted net effective rent, the sensitivity strip and the both-units view.
+// discounted net effective rent, the sensitivity strip, the both-units view and
+// splitting a masked area off a zone.
 
 #include "CalculatorTestSupport.h"
 
@@ -527,6 +528,82 @@ private Q_SLOTS:
         Find<QCheckBox>(&frame, "chkBothUnits")->click();
         QVERIFY(!label("sbxZones", 0)->isVisible());
         QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
+    }
+
+    // "Masked area..." on a zone row's menu: the area typed is split off beneath the zone, weighted
+    // halfway to the next zone; an area not above 0, above the zone's or not a number is refused.
+    void maskedAreaSplitsTheZone_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("error");
+        const QStringList kept{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 400.00 A/4"};
+        const QString refused = "The masked area must be a number above 0 and no more than the 400.0 of %1.";
+        QTest::newRow("Zone B: A/3, beneath it")
+            << 1 << "100"
+            << QStringList{"Zone A 400.00 A/1", "Zone B 300.00 A/2", "Zone B masked 100.00 A/3", "Zone C 400.00 A/4"}
+            << "";
+        QTest::newRow("Zone C, the last: A/6")
+            << 2 << "50"
+            << QStringList{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 350.00 A/4", "Zone C masked 50.00 A/6"}
+            << "";
+        QTest::newRow("the whole zone") << 1 << "400"
+                                        << QStringList{"Zone A 400.00 A/1", "Zone B 0.00 A/2",
+                                                       "Zone B masked 400.00 A/3", "Zone C 400.00 A/4"}
+                                        << "";
+        QTest::newRow("0 refused") << 1 << "0" << kept << refused.arg("Zone B");
+        QTest::newRow("below 0 refused") << 1 << "-5" << kept << refused.arg("Zone B");
+        QTest::newRow("above the zone's area refused") << 2 << "400.5" << kept << refused.arg("Zone C");
+        QTest::newRow("not a number refused") << 0 << "lots" << kept << refused.arg("Zone A");
+    }
+
+    void maskedAreaSplitsTheZone()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, error);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        TRVXScriptedDialogs dialogs;
+        dialogs.Answer(answer);
+        const TRVXDialogsScope scope(dialogs);
+        Find<QAction>(Row(&frame, "sbxZones", row), "actMaskedArea")->trigger();
+        QCOMPARE(ZoneRows(list), rows);
+        QStringList onScreen;
+        QStringList names;
+        for (int i = 0; i < rows.size(); ++i) {
+            onScreen << Find<QLineEdit>(Row(&frame, "sbxZones", i), "edZoneName")->text();
+            names << rows.at(i).section(u' ', 0, -3);
+        }
+        QCOMPARE(onScreen, names); // the screen's rows in the analysis's order
+        QCOMPARE(dialogs.AskedKinds(),
+                 error.isEmpty() ? QStringList{"AskForText"} : (QStringList{"AskForText", "ShowError"}));
+        if (!error.isEmpty())
+            QCOMPARE(dialogs.AskedTexts().last(), error);
+        QCOMPARE(Text(&frame, "edITZA"), FormatNumberStyle(list.GetTotalWeightedGroundFloorArea(false), 1));
+        QCOMPARE(Text(&frame, "edTotalCalcRent"), FormatCurrencyStyle(list.GetTotalERVDeductionsAndAdjustments(), 0));
+    }
+
+    void maskedAreaCancelledChangesNothing()
+    {
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        list.SetModified(false);
+        TRVXScriptedDialogs dialogs;
+        dialogs.Answer(QString());
+        const TRVXDialogsScope scope(dialogs);
+        Find<QAction>(Row(&frame, "sbxZones", 1), "actMaskedArea")->trigger();
+        QCOMPARE(ZoneRows(list), (QStringList{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 400.00 A/4"}));
+        QCOMPARE(dialogs.AskedKinds(), QStringList{"AskForText"});
+        QVERIFY(!list.Modified());
     }
 };
 
