@@ -1,6 +1,7 @@
 // The calculator screen on an analysis of 200 rows and 40 adjustments: building the screen from the
 // analysis, and one keystroke in an area box to refreshed totals, under each kind of behaviour and with
-// the sensitivity strip and both units shown.
+// the sensitivity strip and both units shown (the strip itself follows once the typing pauses, and is
+// measured on its own).
 
 #include "BenchAnalyses.h"
 
@@ -85,6 +86,29 @@ private Q_SLOTS:
             digit = (digit + 1) % 2;
         }
         QVERIFY(total->text() != before || behaviour == cbRecalcZoneA);
+    }
+
+    // The sensitivity strip worked out once, as after a pause in the typing: six re-solves of the rate.
+    void sensitivityStripRefresh()
+    {
+        TRVXAccommodationList list;
+        BuildAnalysisOfRows(list, 200);
+        list.SetERVSay(400000);
+        list.SetTargetRentForDeductions(TRVXCurrency::FromDouble(400000));
+        list.SetRentFreePeriodInMonths(6);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        frame.resize(1100, 900);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* strip = frame.findChild<QCheckBox*>(QStringLiteral("chkSensitivity"));
+        QBENCHMARK
+        {
+            strip->setChecked(false);
+            strip->setChecked(true);
+            QApplication::processEvents();
+        }
+        QVERIFY(frame.findChild<QWidget*>(QStringLiteral("pnlSensitivity"))->isVisible());
     }
 };
 

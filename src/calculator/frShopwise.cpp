@@ -996,7 +996,8 @@ void TShopwiseFrame::ShowTotals()
     fSections[secZones].Box->Refresh();
     ShowLargeShopNotice();
     ShowDiscountedNetEffectiveRent();
-    ShowSensitivity();
+    if (chkSensitivity->isChecked())
+        fSensitivityTimer->start();
     ShowOtherUnitsTotals();
 }
 
@@ -1050,6 +1051,7 @@ QString TShopwiseFrame::SensitivityCaption(const QString& iChange)
 
 void TShopwiseFrame::ShowSensitivity()
 {
+    fSensitivityTimer->stop();
     const bool shown = fAccList && chkSensitivity->isChecked();
     pnlSensitivity->setVisible(shown);
     if (!shown)

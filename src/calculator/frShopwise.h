@@ -385,6 +385,9 @@ private:
     QLabel* lblSensitivityTitle;
     QGridLayout* fSensitivityGrid;
     QList<QLabel*> fSensitivityLabels;
+    // Re-solving the rate six times takes a while on a large analysis: the strip follows the totals once
+    // the typing pauses, not at every keystroke.
+    QTimer* fSensitivityTimer;
 
     // Actions and menus.
     QAction* actAddZone;

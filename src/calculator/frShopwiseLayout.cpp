@@ -992,4 +992,9 @@ void TShopwiseFrame::CreateSensitivityStrip()
     fSensitivityGrid->setVerticalSpacing(1);
     layout->addLayout(fSensitivityGrid, 1);
     pnlSensitivity->hide();
+    fSensitivityTimer = new QTimer(this);
+    fSensitivityTimer->setObjectName(QStringLiteral("tmrSensitivity"));
+    fSensitivityTimer->setSingleShot(true);
+    fSensitivityTimer->setInterval(kSensitivityDelay);
+    connect(fSensitivityTimer, &QTimer::timeout, this, &TShopwiseFrame::ShowSensitivity);
 }

@@ -21,6 +21,7 @@ constexpr int kSectionMinWidth = 900;
 constexpr int kEditorWidth = 100;   // the incentive editors, left of the value column
 constexpr int kFlashInterval = 400; // ms between the colour steps of the rate editor's flash
 constexpr int kFlashSteps = 6;
+constexpr int kSensitivityDelay = 150; // ms after the last change before the sensitivity strip follows
 
 // The colour a button of the frame takes while the mouse is over it: two thirds face, one third highlight.
 inline QColor HoverColour(const QPalette& iPalette)

@@ -429,7 +429,7 @@ private Q_SLOTS:
     }
 
     // The strip under the totals, off until ticked, lists SensitivityRows of the analysis as it is after
-    // each edit.
+    // each edit (once the typing pauses).
     void sensitivityStripFollowsTheEdits()
     {
         TRVXAccommodationList list;
@@ -463,11 +463,12 @@ private Q_SLOTS:
         QCOMPARE(shown().size(), 6); // rent free, amortisation, the remainder's weighting, rounding
         QCOMPARE(shown(), expected());
         const QStringList before = shown();
+        // The strip follows once the typing pauses.
         TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "500");
-        QCOMPARE(shown(), expected());
+        QTRY_COMPARE(shown(), expected());
         QVERIFY(shown() != before);
         TypeOver(Find<QWidget>(&frame, "edRentFree"), "3");
-        QCOMPARE(shown(), expected());
+        QTRY_COMPARE(shown(), expected());
         Find<QCheckBox>(&frame, "chkSensitivity")->click();
         QVERIFY(!strip->isVisible());
     }
