@@ -148,10 +148,17 @@ TZoneFromDimensionsForm::TZoneFromDimensionsForm(const TRVXAccommodationList& iA
     zoneDepth->addWidget(new QLabel(unit, this));
     zoneDepth->addStretch(1);
 
+    // A row whose field is a layout gets no buddy of its own: its label is given one, so that its
+    // shortcut works and shows as such.
+    const auto buddyLabel = [this](const QString& iText, QWidget* iBuddy) {
+        auto* label = new QLabel(iText, this);
+        label->setBuddy(iBuddy);
+        return label;
+    };
     auto* form = new QFormLayout;
-    form->addRow(tr("Internal &width"), withUnit(edWidth, unit));
-    form->addRow(tr("&Depth"), withUnit(edDepth, unit));
-    form->addRow(tr("&Zone depth"), zoneDepth);
+    form->addRow(buddyLabel(tr("Internal &width"), edWidth), withUnit(edWidth, unit));
+    form->addRow(buddyLabel(tr("&Depth"), edDepth), withUnit(edDepth, unit));
+    form->addRow(buddyLabel(tr("&Zone depth"), cbZoneDepth), zoneDepth);
     form->addRow(tr("Zones before the &remainder"), edZones);
     form->addRow(tr("Remainder weighting"), remainder);
 

@@ -1,8 +1,10 @@
 // Shows each dialog of the desktop, calculator and transfer layers in turn and saves a screenshot of it, so their
 // look can be checked on a real (virtual) display: scripts/screenshots runs it under Xvfb.
 
+#include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
 #include "calculator/fmNotesViewer.h"
+#include "calculator/fmZoneFromDimensions.h"
 #include "calculator/frFitOutExplain.h"
 #include "desktop/Flashmes.h"
 #include "desktop/GetDateMultiLine.h"
@@ -85,6 +87,19 @@ int main(int argc, char** argv)
         QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QStringLiteral("Save changes?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         ok &= Capture(&box, out.filePath("confirm-yes-no-cancel.png"));
+    }
+    {
+        // Zone rows from the dimensions of the example shop (20'6" by 82'6"), then a width typed that is no
+        // number.
+        TRVXAccommodationList shop;
+        shop.SetShopIntWidthFeet(20);
+        shop.SetShopIntWidthInches(6);
+        shop.SetShopDepthFeet(82);
+        shop.SetShopDepthInches(6);
+        TZoneFromDimensionsForm zoning(shop);
+        ok &= Capture(&zoning, out.filePath("zone-from-dimensions.png"));
+        zoning.findChild<QLineEdit*>(QStringLiteral("edWidth"))->setText(QStringLiteral("20'6"));
+        ok &= Capture(&zoning, out.filePath("zone-from-dimensions-refused.png"));
     }
     {
         TNotesViewerForm viewer;
