@@ -518,6 +518,10 @@ public:
     // Solves the Zone A rate that makes the total rent equal iTargetRent (closed form). Where the weighted
     // area valued at the rate is not above 0 there is no rate to find, and both rates come back 0.
     TShopwiseRec CalculateZoneARateFromTargetRent(double iTargetRent, bool iSetZoneARate);
+    // The part of a target rent left for the weighted area valued at the Zone A rate: the target less the
+    // rent that does not follow the rate (own-rate areas, other income, fixed amounts); 0 for a model of
+    // basic rows.
+    double TargetRentAtZoneARate(double iTargetRent) const;
     // The weighted area valued at the Zone A rate, with every adjustment's share of it: the rent grows
     // by this much for each pound of the rate.
     double RateLinkedWeightedArea() const;

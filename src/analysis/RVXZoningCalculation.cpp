@@ -285,17 +285,8 @@ TShopwiseRec TRVXAccommodationList::CalculateZoneARateFromTargetRent(double iTar
     if (UsesBasicRows(fAccommodationType))
         return Result;
 
-    const bool zoned = fAccommodationType == accZoned;
-
     // The total rent is linear in the rate: target = fixed rent + deductions + rate x W.
-    double a = iTargetRent;
-    a -= OwnRateAncillaryRent();
-    a -= OtherAdjustmentSharesOfOwnRateAncillaryRent();
-    a -= OtherAdjustmentAmounts();
-    a -= GetOtherIncomeTotal();
-    a -= OtherAdjustmentSharesOfOtherIncome();
-    if (zoned)
-        a -= GroundFloorFixedAmounts();
+    const double a = TargetRentAtZoneARate(iTargetRent);
 
     const double deductions = GetTotalOfDeductions(iTargetRent);
     Result.AreDeductions = deductions != 0;
@@ -310,6 +301,21 @@ TShopwiseRec TRVXAccommodationList::CalculateZoneARateFromTargetRent(double iTar
         SetZoneARate(Result.ZoneAWithDeductions);
     fZoneARateNoIncentives = Result.ZoneAWithoutDeductions;
     return Result;
+}
+
+double TRVXAccommodationList::TargetRentAtZoneARate(double iTargetRent) const
+{
+    if (UsesBasicRows(fAccommodationType))
+        return 0;
+    double a = iTargetRent;
+    a -= OwnRateAncillaryRent();
+    a -= OtherAdjustmentSharesOfOwnRateAncillaryRent();
+    a -= OtherAdjustmentAmounts();
+    a -= GetOtherIncomeTotal();
+    a -= OtherAdjustmentSharesOfOtherIncome();
+    if (fAccommodationType == accZoned)
+        a -= GroundFloorFixedAmounts();
+    return a;
 }
 
 double TRVXAccommodationList::RateLinkedWeightedArea() const

@@ -1,7 +1,6 @@
 #include "RVXNetEffectiveRent.h"
 
 #include "analysis/RVXAccommodation.h"
-#include "objects/RVXObjectCopier.h"
 
 #include <cmath>
 
@@ -44,12 +43,10 @@ double StraightLineNetEffectiveRent(const TRVXAccommodationList& iAnalysis)
 
 double ZoneARateForNetEffectiveRent(const TRVXAccommodationList& iAnalysis, double iNetEffectiveRent)
 {
-    // The back-solve sets values on the analysis it runs on: it runs on a copy.
-    auto copy = TRVXObjectCopier::CopyObjectAs(const_cast<TRVXAccommodationList*>(&iAnalysis));
+    // As the back-solve: the rent left for the rate-linked weighted area, less the incentives' value.
     const double target = iAnalysis.TargetRentForDeductions().ToDouble();
-    const TShopwiseRec solved = copy->CalculateZoneARateFromTargetRent(target, false);
-    const double w = copy->RateLinkedWeightedArea();
-    return w > 0 ? solved.ZoneAWithoutDeductions - (target - iNetEffectiveRent) / w : 0;
+    const double w = iAnalysis.RateLinkedWeightedArea();
+    return w > 0 ? (iAnalysis.TargetRentAtZoneARate(target) - (target - iNetEffectiveRent)) / w : 0;
 }
 
 bool ParseDiscountRatePercent(const QString& iText, double& oPercent, QString& oError)

@@ -14,13 +14,14 @@ bool IsRemainder(const TRVXAccommodation& iRow)
            (iRow.Denominator() == 8 || iRow.Denominator() == 16);
 }
 
-// The rate solved from the target rent on a copy of the analysis with one change made.
-double SolvedWith(const TRVXAccommodationList& iAnalysis, const std::function<void(TRVXAccommodationList&)>& iChange)
+// The rate solved from the target rent with one change made to the working copy, then undone.
+double SolvedWith(TRVXAccommodationList& ioCopy, double iTargetRent, const std::function<void()>& iChange,
+                  const std::function<void()>& iUndo)
 {
-    auto copy = TRVXObjectCopier::CopyObjectAs(const_cast<TRVXAccommodationList*>(&iAnalysis));
-    iChange(*copy);
-    return copy->CalculateZoneARateFromTargetRent(iAnalysis.TargetRentForDeductions().ToDouble(), false)
-        .ZoneAWithDeductions;
+    iChange();
+    const double rate = ioCopy.CalculateZoneARateFromTargetRent(iTargetRent, false).ZoneAWithDeductions;
+    iUndo();
+    return rate;
 }
 
 } // namespace
@@ -35,36 +36,48 @@ bool HasRemainderToReweight(const TRVXAccommodationList& iAnalysis)
 
 QList<TRVXSensitivityRow> SensitivityRows(const TRVXAccommodationList& iAnalysis)
 {
-    QList<TRVXSensitivityRow> rows;
+    // The back-solve sets values on the analysis it runs on: every change is made on one working copy
+    // and undone before the next.
+    auto copy = TRVXObjectCopier::CopyObjectAs(const_cast<TRVXAccommodationList*>(&iAnalysis));
+    TRVXAccommodationList& a = *copy;
+    const double target = iAnalysis.TargetRentForDeductions().ToDouble();
     const double rentFree = iAnalysis.RentFreePeriodInMonths();
     const int period = iAnalysis.AmortisationPeriodInMonths();
-    rows.append({QStringLiteral("RentFree-1"), SolvedWith(iAnalysis, [&](TRVXAccommodationList& a) {
-                     a.SetRentFreePeriodInMonths(std::max(0.0, rentFree - 1));
-                 })});
-    rows.append({QStringLiteral("RentFree+1"),
-                 SolvedWith(iAnalysis, [&](TRVXAccommodationList& a) { a.SetRentFreePeriodInMonths(rentFree + 1); })});
-    rows.append({QStringLiteral("Amortisation-12"), SolvedWith(iAnalysis, [&](TRVXAccommodationList& a) {
-                     a.SetAmortisationPeriodInMonths(std::max(0, period - 12));
-                 })});
-    rows.append({QStringLiteral("Amortisation+12"), SolvedWith(iAnalysis, [&](TRVXAccommodationList& a) {
-                     a.SetAmortisationPeriodInMonths(period + 12);
-                 })});
-    if (HasRemainderToReweight(iAnalysis)) {
+    const auto setRentFree = [&](double iMonths) { return [&a, iMonths] { a.SetRentFreePeriodInMonths(iMonths); }; };
+    const auto setPeriod = [&](int iMonths) { return [&a, iMonths] { a.SetAmortisationPeriodInMonths(iMonths); }; };
+    QList<TRVXSensitivityRow> rows;
+    rows.append({QStringLiteral("RentFree-1"),
+                 SolvedWith(a, target, setRentFree(std::max(0.0, rentFree - 1)), setRentFree(rentFree))});
+    rows.append(
+        {QStringLiteral("RentFree+1"), SolvedWith(a, target, setRentFree(rentFree + 1), setRentFree(rentFree))});
+    rows.append({QStringLiteral("Amortisation-12"),
+                 SolvedWith(a, target, setPeriod(std::max(0, period - 12)), setPeriod(period))});
+    rows.append({QStringLiteral("Amortisation+12"), SolvedWith(a, target, setPeriod(period + 12), setPeriod(period))});
+    if (HasRemainderToReweight(a)) {
         double from = 8;
-        for (int i = 0; i < iAnalysis.NumberOfGFAccommodations(); ++i)
-            if (IsRemainder(*iAnalysis.GFAccommodation(i))) {
-                from = iAnalysis.GFAccommodation(i)->Denominator();
+        for (int i = 0; i < a.NumberOfGFAccommodations(); ++i)
+            if (IsRemainder(*a.GFAccommodation(i))) {
+                from = a.GFAccommodation(i)->Denominator();
                 break;
             }
         const double to = from == 8 ? 16 : 8;
-        rows.append({QStringLiteral("Remainder%1").arg(to), SolvedWith(iAnalysis, [&](TRVXAccommodationList& a) {
-                         for (int i = 0; i < a.NumberOfGFAccommodations(); ++i)
-                             if (IsRemainder(*a.GFAccommodation(i)) && a.GFAccommodation(i)->Denominator() == from)
-                                 a.GFAccommodation(i)->SetDenominator(to);
-                     })});
+        // The rows weighted as the first remainder, so that the undo touches only those.
+        QList<int> reweighted;
+        for (int i = 0; i < a.NumberOfGFAccommodations(); ++i)
+            if (IsRemainder(*a.GFAccommodation(i)) && a.GFAccommodation(i)->Denominator() == from)
+                reweighted.append(i);
+        const auto reweight = [&a, &reweighted](double iDenominator) {
+            return [&a, &reweighted, iDenominator] {
+                for (int i : reweighted)
+                    a.GFAccommodation(i)->SetDenominator(iDenominator);
+            };
+        };
+        rows.append({QStringLiteral("Remainder%1").arg(to), SolvedWith(a, target, reweight(to), reweight(from))});
     }
     const bool rounding = iAnalysis.RoundITZAValue();
     rows.append({rounding ? QStringLiteral("ItzaRoundingOff") : QStringLiteral("ItzaRoundingOn"),
-                 SolvedWith(iAnalysis, [&](TRVXAccommodationList& a) { a.SetRoundITZAValue(!rounding); })});
+                 SolvedWith(
+                     a, target, [&a, rounding] { a.SetRoundITZAValue(!rounding); },
+                     [&a, rounding] { a.SetRoundITZAValue(rounding); })});
     return rows;
 }
