@@ -175,6 +175,9 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
 TShopwiseFrame::~TShopwiseFrame()
 {
     qApp->removeEventFilter(this);
+    // Closing the window takes the focus from the discount rate's box, whose "editing finished" must not
+    // reach a frame that is being destroyed.
+    edDiscountRate->disconnect(this);
     if (fAccList) {
         fAccList->SetOnDataChanged(nullptr);
         fAccList->SetOnAccommodationTypeChanged(nullptr);
