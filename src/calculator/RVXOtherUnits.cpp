@@ -3,6 +3,7 @@
 #include "analytics/RVXAreaUnits.h"
 #include "objects/RVXDisplayFormat.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 
 QString OtherUnitsText(double iArea, double iRent, bool iMetric)
@@ -31,4 +32,18 @@ QLabel* MakeOtherUnitsLabel(QWidget* iParent, const char* iName)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->hide();
     return label;
+}
+
+bool ShowRowOtherUnits(QWidget* iRow, QLabel*& ioLabel, bool iShown)
+{
+    constexpr int kWidth = 78; // the other unit's area over its rate
+    if (!ioLabel) {
+        if (!iShown)
+            return false;
+        ioLabel = MakeOtherUnitsLabel(iRow, "lblOtherUnits");
+        ioLabel->setFixedWidth(kWidth);
+        static_cast<QBoxLayout*>(iRow->layout())->insertWidget(1, ioLabel);
+    }
+    ioLabel->setVisible(iShown);
+    return true;
 }

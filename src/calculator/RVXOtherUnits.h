@@ -14,3 +14,6 @@ class QWidget;
 QString OtherUnitsText(double iArea, double iRent, bool iMetric);
 // A small grey label for the text, hidden until the view is chosen.
 QLabel* MakeOtherUnitsLabel(QWidget* iParent, const char* iName);
+// Shows or hides a row's label "lblOtherUnits", made on first showing just after the row's name; true
+// when the row has the label, which then wants its text.
+bool ShowRowOtherUnits(QWidget* iRow, QLabel*& ioLabel, bool iShown);

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kOtherUnitsWidth = 78; // the other unit's area over its rate, after the name
-
 constexpr int kUseWidth = 96;
 constexpr int kWeightingWidth = 80;
 constexpr int kOtherWidth = 58;
@@ -271,15 +269,8 @@ void TAncillaryFrame::Recalculate()
 
 void TAncillaryFrame::SetBothUnits(bool iShown)
 {
-    if (!lblOtherUnits) {
-        if (!iShown)
-            return;
-        lblOtherUnits = MakeOtherUnitsLabel(this, "lblOtherUnits");
-        lblOtherUnits->setFixedWidth(kOtherUnitsWidth);
-        static_cast<QBoxLayout*>(layout())->insertWidget(1, lblOtherUnits);
-    }
-    lblOtherUnits->setVisible(iShown);
-    Recalculate();
+    if (ShowRowOtherUnits(this, lblOtherUnits, iShown))
+        Recalculate();
 }
 
 void TAncillaryFrame::Refresh()

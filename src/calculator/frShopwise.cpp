@@ -694,11 +694,18 @@ void TShopwiseFrame::AddSetNumberOfZones(int ZoneCount)
 {
     if (!fAccList)
         return;
+    RebuildZoneRows([this, ZoneCount] {
+        for (int i = 0; i < ZoneCount; ++i)
+            AddZoneFrame();
+    });
+}
+
+void TShopwiseFrame::RebuildZoneRows(const std::function<void()>& iAddRows)
+{
     TRVXAccomScrollBox* box = fSections[secZones].Box;
     box->hide();
     box->DeleteAllFrames(true);
-    for (int i = 0; i < ZoneCount; ++i)
-        AddZoneFrame();
+    iAddRows();
     fSections[secGFAdjustments].Box->Refresh();
     box->show();
     MarkModified();
@@ -729,24 +736,17 @@ bool TShopwiseFrame::ReplaceZoneRows(const QList<TRVXAutoZoneRow>& iRows)
                 .arg(existing)
                 .arg(iRows.size())))
         return false;
-    TRVXAccomScrollBox* box = fSections[secZones].Box;
-    box->hide();
-    box->DeleteAllFrames(true);
-    for (const TRVXAutoZoneRow& row : iRows) {
-        auto* zone = new TRVXZonedAccommodation(fAccList);
-        zone->SetAccUnitName(row.Name);
-        zone->SetArea(row.Area);
-        zone->SetDenominator(row.Denominator);
-        zone->SetSortIndex(fAccList->NumberOfGFAccommodations() + 1);
-        fAccList->AddGFAccommodation(zone);
-        AddZoneFrame(zone);
-    }
-    fSections[secGFAdjustments].Box->Refresh();
-    box->show();
-    MarkModified();
-    AccListDataChanged(fAccList);
-    RefreshZonesSection();
-    box->SetFocusToFirstFrame();
+    RebuildZoneRows([this, &iRows] {
+        for (const TRVXAutoZoneRow& row : iRows) {
+            auto* zone = new TRVXZonedAccommodation(fAccList);
+            zone->SetAccUnitName(row.Name);
+            zone->SetArea(row.Area);
+            zone->SetDenominator(row.Denominator);
+            zone->SetSortIndex(fAccList->NumberOfGFAccommodations() + 1);
+            fAccList->AddGFAccommodation(zone);
+            AddZoneFrame(zone);
+        }
+    });
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QActionGroup;
@@ -80,6 +81,8 @@ public:
     // Replaces every zone by the rows, after asking whether there are zones to lose; false when the
     // user keeps them.
     bool ReplaceZoneRows(const QList<TRVXAutoZoneRow>& iRows);
+    // Empties the zones section, lets iAddRows fill it again, then refreshes the totals around it.
+    void RebuildZoneRows(const std::function<void()>& iAddRows);
     // Asks for the area of the zone that is masked and splits it off into a row of its own beneath,
     // "<zone> masked", weighted halfway between the zone and the next (A/3 under Zone B at A/2).
     void SplitMaskedArea(TZoneFrame* iRow);

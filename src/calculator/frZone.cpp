@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kOtherUnitsWidth = 78; // the other unit's area over its rate, after the name
-
 constexpr int kWeightingWidth = 88;
 constexpr int kWeightingLabelWidth = 22;
 constexpr int kITZAWidth = 80;
@@ -153,15 +151,8 @@ void TZoneFrame::Recalculate()
 
 void TZoneFrame::SetBothUnits(bool iShown)
 {
-    if (!lblOtherUnits) {
-        if (!iShown)
-            return;
-        lblOtherUnits = MakeOtherUnitsLabel(this, "lblOtherUnits");
-        lblOtherUnits->setFixedWidth(kOtherUnitsWidth);
-        static_cast<QBoxLayout*>(layout())->insertWidget(1, lblOtherUnits);
-    }
-    lblOtherUnits->setVisible(iShown);
-    Recalculate();
+    if (ShowRowOtherUnits(this, lblOtherUnits, iShown))
+        Recalculate();
 }
 
 void TZoneFrame::Refresh()
