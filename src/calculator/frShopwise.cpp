@@ -4,6 +4,7 @@
 #include "analytics/RVXAreaUnits.h"
 #include "analytics/RVXNetEffectiveRent.h"
 #include "analytics/RVXSensitivity.h"
+#include "analytics/RVXShopChecks.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/RVXOtherUnits.h"
@@ -88,9 +89,6 @@ void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& 
 
 const QString kDiscountRateKey = QStringLiteral("Calculator/DiscountRate");
 constexpr double kDefaultDiscountRatePercent = 7;
-
-// Above this ground floor area a zoned analysis is unusual.
-constexpr double kLargeShopSquareMetres = 1850;
 
 const QString kRentSayMessage =
     QStringLiteral("You must enter a Rent Say value in order to recalculate the Zone A Rate");
@@ -775,8 +773,7 @@ void TShopwiseFrame::SplitMaskedArea(TZoneFrame* iRow)
     auto* split = new TRVXZonedAccommodation(fAccList);
     split->SetAccUnitName(name + QStringLiteral(" masked"));
     split->SetArea(masked);
-    // Halfway between the zone's divisor and the next zone's, which halves it again.
-    split->SetDenominator(zone->Denominator() * 1.5);
+    split->SetDenominator(MaskedAreaDenominator(zone->Denominator()));
     split->SetSortIndex(fAccList->NumberOfGFAccommodations() + 1);
     fAccList->AddGFAccommodation(split);
     TZoneFrame* added = AddZoneFrame(split);
@@ -1138,29 +1135,6 @@ void TShopwiseFrame::ShowDiscountedNetEffectiveRent()
     const double rent = DiscountedNetEffectiveRent(*fAccList, fDiscountRatePercent / 100);
     edDiscountedNER->ShowText(Money(rent));
     edDiscountedZoneARate->ShowText(FormatCurrencyStyle(ZoneARateForNetEffectiveRent(*fAccList, rent), 2));
-}
-
-QString TShopwiseFrame::LargeShopReason(const TRVXAccommodationList& iAnalysis)
-{
-    if (iAnalysis.AccommodationType() != accZoned)
-        return {};
-    const bool metric = iAnalysis.DimensionsAreMetric();
-    const double groundFloor = iAnalysis.GetTotalWeightedGroundFloorArea(true);
-    if (AreaInSquareMetres(groundFloor, metric) > kLargeShopSquareMetres)
-        return QStringLiteral("The ground floor is %1 %2, above %3: the overall model may suit this shop better "
-                              "than zoning.")
-            .arg(FormatNumberStyle(groundFloor, 0), metric ? QStringLiteral("m²") : QStringLiteral("sq ft"),
-                 metric ? QStringLiteral("1,850 m²") : QStringLiteral("19,913 sq ft"));
-    const double itza = iAnalysis.GetTotalWeightedGroundFloorArea(false);
-    for (int i = 0; i < iAnalysis.NumberOfGFAccommodations() && itza > 0; ++i) {
-        const TRVXZonedAccommodation* zone = iAnalysis.GFAccommodation(i);
-        if (zone->AccUnitName().contains(QStringLiteral("remainder"), Qt::CaseInsensitive) &&
-            zone->WeightedArea() > itza / 2)
-            return QStringLiteral("%1 holds most of the ITZA: the overall model may suit this shop better than "
-                                  "zoning.")
-                .arg(zone->AccUnitName());
-    }
-    return {};
 }
 
 void TShopwiseFrame::ShowLargeShopNotice()

@@ -134,9 +134,6 @@ public:
     // The rent the copy command gives for a displayed total and a step: truncate(T / s + 0.49) x s.
     static double CopiedRentSay(double iDisplayedTotal, double iStep);
     bool FlashingZoneARate() const;
-    // Why the overall model may suit the analysis better than zoning: a ground floor above 1,850 m²
-    // (19,913 sq ft), or a remainder holding more than half the ITZA; empty when neither.
-    static QString LargeShopReason(const TRVXAccommodationList& iAnalysis);
     // How the sensitivity strip names a change of SensitivityRows ("Rent free -1 month").
     static QString SensitivityCaption(const QString& iChange);
 

@@ -1,9 +1,12 @@
 #include "reports/RVXPrintTimeRules.h"
 
+#include "reports/dmSWCReportTemplates.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,10 +32,34 @@ QByteArray LogoBytes(const QString& iPath)
     return QImage::fromData(bytes).isNull() ? QByteArray() : bytes;
 }
 
+// A template saved before reports printed the net effective rents lacks their block: it gets the one of
+// the built-in report of its kind, in its detail band beside the incentives.
+void AddDiscountedRentBlock(TRVXReportTemplate& ioTemplate)
+{
+    if (ioTemplate.FindElement(QStringLiteral("subDiscountedNER")))
+        return;
+    std::vector<TRVXReportElement>& detail = ioTemplate.Band(TRVXBandKind::Detail).Elements;
+    const bool besideIncentives = std::any_of(detail.begin(), detail.end(), [](const TRVXReportElement& iElement) {
+        return iElement.Name.compare(QStringLiteral("subIncentives"), Qt::CaseInsensitive) == 0;
+    });
+    if (!besideIncentives)
+        return;
+    const bool zoned = ioTemplate.FindElement(QStringLiteral("subZones")) != nullptr;
+    const TRVXReportTemplate builtIn = TRVXReportTemplate::FromXml(zoned ? TdmdSWCReportTemplates::ZonedReport()
+                                                                         : TdmdSWCReportTemplates::OverallReport());
+    if (const TRVXReportElement* block = builtIn.FindElement(QStringLiteral("subDiscountedNER")))
+        detail.push_back(*block);
+}
+
 } // namespace
 
 void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData, const TRVXPrintContext& iContext)
 {
+    // First, as adding an element moves the others: no pointer to one is taken before.
+    const bool showDiscounted = iContext.AreThereIncentives && iData.RowCount(kDiscountedRentPipeline) > 0;
+    if (showDiscounted)
+        AddDiscountedRentBlock(ioTemplate);
+
     const auto key = [&](const char* iColumn) { return iData.AsFloat(kKeyData, QLatin1String(iColumn)); };
     const double fitOutAllowance = key("FitOutAllowanceValue");
     const double rentFree = key("RentFreeInMonthsValue");
@@ -59,6 +86,20 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
             last = withFitOut;
     }
 
+    // The net effective rents, straight-line and discounted, go beneath the incentives when asked for.
+    TRVXReportElement* discounted = ioTemplate.FindElement(QStringLiteral("subDiscountedNER"));
+    if (discounted) {
+        discounted->Visible = showDiscounted;
+        if (discounted->Visible && last) {
+            discounted->Below = last->Name;
+            last = discounted;
+        }
+        // Without an area valued at the Zone A rate (offices, say) no rate follows from the rent.
+        const bool impliesRate = iData.AsFloat(kDiscountedRentPipeline, QStringLiteral("ZoneARateDiscounted")) != 0;
+        SetVisible(ioTemplate, "lbDiscountedZoneARate", impliesRate);
+        SetVisible(ioTemplate, "dbDiscountedZoneARate", impliesRate);
+    }
+
     SetVisible(ioTemplate, "lbWithoutIncentives", iContext.AreThereIncentives);
     SetVisible(ioTemplate, "dbWithoutIncentives", iContext.AreThereIncentives);
     SetVisible(ioTemplate, "lbCapitalContribution", capitalContribution != 0);
@@ -69,6 +110,12 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
 
     if (TRVXReportElement* specifications = ioTemplate.FindElement(QStringLiteral("subSpecifications"))) {
         specifications->Visible = iData.RowCount(QStringLiteral("Specifications")) > 0;
+        // Placed under the incentives, it goes under the net effective rents when they show.
+        const bool underIncentives =
+            specifications->Below.compare(QStringLiteral("subIncentives"), Qt::CaseInsensitive) == 0 ||
+            specifications->Below.compare(QStringLiteral("SubIncentivesExplicitFitOut"), Qt::CaseInsensitive) == 0;
+        if (discounted && discounted->Visible && underIncentives)
+            specifications->Below = discounted->Name;
         if (specifications->Visible)
             last = specifications;
     }

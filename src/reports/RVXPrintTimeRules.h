@@ -17,7 +17,8 @@ struct TRVXPrintContext
 };
 
 // Applies the print-time rules to a template about to print; values come from the key report row, the
-// analysis row and the row counts of the zones and specifications.
+// analysis row, the row counts of the zones and specifications, and the net effective rents when their
+// pipeline is there.
 void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData, const TRVXPrintContext& iContext);
 
 // A copy of the template with the print-time rules applied, laid out over the data.

@@ -1,5 +1,6 @@
 #include "reports/RVXReportData.h"
 
+#include "analytics/RVXNetEffectiveRent.h"
 #include "data/dmSWC.h"
 
 int TRVXReportPipeline::ColumnIndex(const QString& iColumn) const
@@ -73,4 +74,14 @@ TRVXReportData ReportDataFromModule(TdmdSWC& ioModule)
     for (const TSWCTableRole& role : ioModule.ReportPipelines())
         data.Add(PipelineFromTable(role.Name, *role.Table));
     return data;
+}
+
+TRVXReportPipeline DiscountedRentPipeline(const TRVXAccommodationList& iAnalysis, double iRatePercent)
+{
+    const double discounted = DiscountedNetEffectiveRent(iAnalysis, iRatePercent / 100);
+    return {kDiscountedRentPipeline,
+            {FloatColumn(QStringLiteral("DiscountRate")), FloatColumn(QStringLiteral("StraightLineNER")),
+             FloatColumn(QStringLiteral("DiscountedNER")), FloatColumn(QStringLiteral("ZoneARateDiscounted"))},
+            {{iRatePercent, StraightLineNetEffectiveRent(iAnalysis), discounted,
+              ZoneARateForNetEffectiveRent(iAnalysis, discounted)}}};
 }

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 class TdmdSWC;
+class TRVXAccommodationList;
 
 struct TRVXReportPipeline
 {
@@ -47,3 +48,10 @@ TRVXReportPipeline PipelineFromTable(const QString& iName, const TRVXDataTable& 
 
 // The report pipelines of the analysis data module ("KeyData", "Zones", ... "Specifications").
 TRVXReportData ReportDataFromModule(TdmdSWC& ioModule);
+
+// The name of the pipeline with the net effective rents, which reports print when it is there.
+inline const QString kDiscountedRentPipeline = QStringLiteral("DiscountedNER");
+// One row: the discount rate in percent ("DiscountRate"), the straight-line and discounted net
+// effective rents ("StraightLineNER", "DiscountedNER") and the Zone A rate the discounted one implies
+// ("ZoneARateDiscounted").
+TRVXReportPipeline DiscountedRentPipeline(const TRVXAccommodationList& iAnalysis, double iRatePercent);

@@ -1,5 +1,6 @@
 #include "reports/RVXReportSettings.h"
 
+#include "analytics/RVXNetEffectiveRent.h"
 #include "desktop/RVXDesktop.h"
 #include "objects/RVXError.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 const QString kLogoPath = QStringLiteral("Report/LogoPath");
 const QString kFooterText = QStringLiteral("Report/FooterText");
+const QString kShowDiscountedNER = QStringLiteral("Report/ShowDiscountedNER");
+const QString kDiscountRate = QStringLiteral("Calculator/DiscountRate");
+constexpr double kDefaultDiscountRatePercent = 7;
 const QString kPasswordHash = QStringLiteral("Designer/PasswordHash");
 
 // The salted hash of the default designer password, "MARBLE": the program carries no password in clear.
@@ -50,6 +54,25 @@ QString TRVXReportSettings::FooterText() const
 void TRVXReportSettings::SetFooterText(const QString& iText)
 {
     QSettings(fIniFileName, QSettings::IniFormat).setValue(kFooterText, iText);
+}
+
+bool TRVXReportSettings::ShowDiscountedNER() const
+{
+    return QSettings(fIniFileName, QSettings::IniFormat).value(kShowDiscountedNER, false).toBool();
+}
+
+void TRVXReportSettings::SetShowDiscountedNER(bool iShow)
+{
+    QSettings(fIniFileName, QSettings::IniFormat).setValue(kShowDiscountedNER, iShow);
+}
+
+double TRVXReportSettings::DiscountRatePercent() const
+{
+    const QString stored = QSettings(fIniFileName, QSettings::IniFormat).value(kDiscountRate).toString();
+    double percent = 0;
+    QString error;
+    return !stored.isEmpty() && ParseDiscountRatePercent(stored, percent, error) ? percent
+                                                                                 : kDefaultDiscountRatePercent;
 }
 
 QString TRVXReportSettings::DefaultFooterText()

@@ -23,6 +23,14 @@ public:
     void SetFooterText(const QString& iText);
     static QString DefaultFooterText();
 
+    // "ShowDiscountedNER": whether reports print the net effective rents beneath the incentives (off
+    // when never set).
+    bool ShowDiscountedNER() const;
+    void SetShowDiscountedNER(bool iShow);
+    // The calculator's discount rate, in percent ([Calculator] "DiscountRate"; 7 when never set or
+    // not a rate).
+    double DiscountRatePercent() const;
+
     // True when the text, upper-cased, is the designer password ("MARBLE" until one is set).
     bool IsDesignerPassword(const QString& iEntered) const;
     // Keeps the hash of the upper-cased password; throws TRVXError when it cannot be hashed.

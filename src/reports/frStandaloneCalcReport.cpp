@@ -27,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
@@ -199,10 +200,18 @@ void TZoneAReportFrame::CreateSecondaryToolBar()
     QAction* footer =
         tbSecondary->addAction(QStringLiteral("Footer Text..."), this, &TZoneAReportFrame::actFooterTextExecute);
     footer->setObjectName(QStringLiteral("actFooterText"));
+    actDiscountedNER = tbSecondary->addAction(QStringLiteral("Print Discounted NER"));
+    actDiscountedNER->setObjectName(QStringLiteral("actDiscountedNER"));
+    actDiscountedNER->setCheckable(true);
+    actDiscountedNER->setToolTip(QStringLiteral("Print the net effective rent straight-line and discounted at the "
+                                                "calculator's discount rate beneath the incentives"));
+    connect(actDiscountedNER, &QAction::toggled, this, &TZoneAReportFrame::actDiscountedNERToggled);
     tbSecondary->hide();
-    // With that toolbar hidden, the logo and footer commands are on the Refresh button's menu as well.
+    // With that toolbar hidden, the logo, footer and net effective rent commands are on the Refresh
+    // button's menu as well.
     btnRefresh->addAction(logo);
     btnRefresh->addAction(footer);
+    btnRefresh->addAction(actDiscountedNER);
 }
 
 void TZoneAReportFrame::CreateTemplateBar()
@@ -359,6 +368,8 @@ void TZoneAReportFrame::RefreshReport(TdmdSWC* ADM, TRVXAccommodationList* AccLi
     fDM = ADM;
     fAccList = AccList;
     fData = ReportDataFromModule(*ADM);
+    const QSignalBlocker quiet(actDiscountedNER);
+    actDiscountedNER->setChecked(Settings().ShowDiscountedNER());
     fLoading = true;
     try {
         const QString code = TemplateCodeForAnalysis(fTemplates, AccList->TemplateCode(), AccList->AccommodationType());
@@ -382,7 +393,7 @@ void TZoneAReportFrame::RefreshReport(TdmdSWC* ADM, TRVXAccommodationList* AccLi
 
 void TZoneAReportFrame::Produce()
 {
-    fPages = ProduceReport(fTemplate, fData, PrintContext());
+    fPages = ProduceReport(fTemplate, PrintedData(), PrintContext());
     ShowProblems();
     fPreviewPrinter->setPageLayout(PaperLayout(fPages));
     fPreview->updatePreview();
@@ -401,6 +412,23 @@ TRVXPrintContext TZoneAReportFrame::PrintContext() const
     context.FooterText = settings.FooterText();
     context.LogoPath = settings.LogoFilePath();
     return context;
+}
+
+TRVXReportData TZoneAReportFrame::PrintedData() const
+{
+    const TRVXReportSettings settings = Settings();
+    if (!fAccList || !settings.ShowDiscountedNER())
+        return fData;
+    TRVXReportData printed = fData;
+    printed.Add(DiscountedRentPipeline(*fAccList, settings.DiscountRatePercent()));
+    return printed;
+}
+
+void TZoneAReportFrame::actDiscountedNERToggled(bool iChecked)
+{
+    Settings().SetShowDiscountedNER(iChecked);
+    if (fAccList && !fLoading)
+        Guarded([this] { Produce(); });
 }
 
 void TZoneAReportFrame::ShowProblems()
@@ -427,7 +455,7 @@ void TZoneAReportFrame::PaintPreview(QPrinter* ioPrinter)
 void TZoneAReportFrame::PrintReport(QPrinter& ioPrinter)
 {
     // The print date and time are those of the printing.
-    const TRVXReportPages pages = ProduceReport(fTemplate, fData, PrintContext());
+    const TRVXReportPages pages = ProduceReport(fTemplate, PrintedData(), PrintContext());
     ioPrinter.setFullPage(true);
     ioPrinter.setPageLayout(PaperLayout(pages));
     QPainter painter;
@@ -442,7 +470,7 @@ void TZoneAReportFrame::ExportToPDF(const QString& APDFName, bool iOpenPDF)
 {
     if (APDFName.isEmpty())
         return;
-    WriteReportPdf(ProduceReport(fTemplate, fData, PrintContext()), APDFName);
+    WriteReportPdf(ProduceReport(fTemplate, PrintedData(), PrintContext()), APDFName);
     if (iOpenPDF)
         LaunchFile(APDFName);
 }
@@ -589,7 +617,8 @@ void TZoneAReportFrame::DesignReport()
     fLoading = true;
     QString saved;
     try {
-        TReportDesignerForm designer(fTemplates, fTemplateCode, fData, this);
+        const TRVXReportData printed = PrintedData(); // the designer keeps a reference to it
+        TReportDesignerForm designer(fTemplates, fTemplateCode, printed, this);
         designer.exec();
         saved = designer.LastSavedReportCode();
     } catch (...) {

@@ -120,6 +120,8 @@ private:
     void LoadTemplate(const QString& iReportCode);
     void Produce();
     TRVXPrintContext PrintContext() const;
+    // The report's pipelines, with the net effective rents when reports print them.
+    TRVXReportData PrintedData() const;
     TRVXReportSettings Settings() const;
     void ShowProblems();
     void SwitchToTemplate(int iRow);
@@ -133,6 +135,7 @@ private:
     void btnDesignClick();
     void actSetLogoExecute();
     void actFooterTextExecute();
+    void actDiscountedNERToggled(bool iChecked);
     void mnuEmailClick(TSWCEMailType iType);
     void tbZoomChange(int iPosition);
     void PaintPreview(QPrinter* ioPrinter);
@@ -174,6 +177,7 @@ private:
     QToolButton* btnPriorTemplate;
     QToolButton* btnNextTemplate;
     QToolBar* tbSecondary;
+    QAction* actDiscountedNER;
     QLabel* lblProblems;
     std::unique_ptr<QPrinter> fPreviewPrinter;
     QPrintPreviewWidget* fPreview;

@@ -6,6 +6,7 @@
 #include "analytics/RVXAutoZoning.h"
 #include "analytics/RVXNetEffectiveRent.h"
 #include "analytics/RVXSensitivity.h"
+#include "analytics/RVXShopChecks.h"
 
 #include "analysis/RVXAnalysisRegistry.h"
 #include "objects/RVXObjectLoader.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void zoneRows();
     void badDimensionsAreRefused_data();
     void badDimensionsAreRefused();
+    void maskedAreaSplits_data();
+    void maskedAreaSplits();
     void bothUnits();
     void discountedNetEffectiveRent_data();
     void discountedNetEffectiveRent();
@@ -133,6 +136,52 @@ void TestAnalytics::badDimensionsAreRefused()
     QString error;
     QVERIFY(!AutoZoneRows(width, depth, {zoneDepth, 3, divisor}, error));
     QCOMPARE(error, message);
+}
+
+// A masked part of a zone goes right beneath it, halfway between its divisor and the next zone's; a
+// refused split leaves the rows as they were.
+void TestAnalytics::maskedAreaSplits_data()
+{
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<double>("area");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("error");
+    const QString untouched = QStringLiteral("Zone A:400:1, Zone B:400:2, Zone C:400:4, Remainder:200:8");
+    QTest::newRow("Zone B at A/3") << "Zone B" << 150.0
+                                   << "Zone A:400:1, Zone B:250:2, Zone B masked:150:3, Zone C:400:4, Remainder:200:8"
+                                   << "";
+    QTest::newRow("Zone C at A/6, any case") << "zone c" << 400.0
+                                             << "Zone A:400:1, Zone B:400:2, Zone C:0:4, Zone C masked:400:6, "
+                                                "Remainder:200:8"
+                                             << "";
+    QTest::newRow("Zone A at A/1.5") << "Zone A" << 0.5
+                                     << "Zone A:399.5:1, Zone A masked:0.5:1.5, Zone B:400:2, Zone C:400:4, "
+                                        "Remainder:200:8"
+                                     << "";
+    QTest::newRow("more than the zone") << "Zone B" << 400.5 << untouched
+                                        << "The masked area must be a number above 0 and no more than the 400.0 of "
+                                           "Zone B.";
+    QTest::newRow("nothing masked") << "Zone B" << 0.0 << untouched
+                                    << "The masked area must be a number above 0 and no more than the 400.0 of "
+                                       "Zone B.";
+    QTest::newRow("no such zone") << "Zone D" << 10.0 << untouched << "There is no zone named \"Zone D\".";
+}
+
+void TestAnalytics::maskedAreaSplits()
+{
+    QFETCH(QString, zone);
+    QFETCH(double, area);
+    QFETCH(QString, rows);
+    QFETCH(QString, error);
+    QString message;
+    auto made = AutoZoneRows(20, 70, {20, 3, 0}, message);
+    QVERIFY(made);
+    QCOMPARE(SplitMaskedArea(*made, zone, area, message), error.isEmpty());
+    QCOMPARE(message, error);
+    QStringList texts;
+    for (const TRVXAutoZoneRow& row : *made)
+        texts << QStringLiteral("%1:%2:%3").arg(row.Name).arg(QString::number(row.Area, 'g', 10)).arg(row.Denominator);
+    QCOMPARE(texts.join(QStringLiteral(", ")), rows);
 }
 
 void TestAnalytics::bothUnits()

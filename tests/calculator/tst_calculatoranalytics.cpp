@@ -8,6 +8,7 @@
 #include "analysis/RVXAccommodation.h"
 #include "analytics/RVXNetEffectiveRent.h"
 #include "analytics/RVXSensitivity.h"
+#include "analytics/RVXShopChecks.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/fmZoneFromDimensions.h"
 #include "calculator/frShopwise.h"
@@ -313,7 +314,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         QCOMPARE(Find<QWidget>(&frame, "pnlLargeShop")->isVisible(), shown);
-        QCOMPARE(TShopwiseFrame::LargeShopReason(list).isEmpty(), !shown);
+        QCOMPARE(LargeShopReason(list).isEmpty(), !shown);
         QVERIFY(dialogs.Asked().isEmpty()); // a notice, never a message box
     }
 

@@ -173,6 +173,96 @@ private Q_SLOTS:
         QVERIFY(pages.ItemsOf(QStringLiteral("lbIncentivesHeading")).isEmpty());
     }
 
+    // The net effective rents, straight-line and discounted at 7 %, print right beneath the incentives when
+    // their pipeline is there, the blocks below moving down; a template saved before they were printed
+    // gets the block of the built-in report; nothing prints without incentives or without the pipeline.
+    void netEffectiveRentsPrintBeneathTheIncentives_data()
+    {
+        QTest::addColumn<QString>("example");
+        QTest::addColumn<bool>("withPipeline");
+        QTest::addColumn<bool>("noIncentives");
+        QTest::addColumn<bool>("olderTemplate");
+        QTest::addColumn<QStringList>("figures"); // straight-line, discounted, the rate it implies
+        QTest::addColumn<QString>("nextBelow");   // the first element printed under the block
+        const QStringList highStreet{"£47,250", "£46,416", "£54.11"};
+        QTest::newRow("zoned, standard incentives")
+            << "high-street-shop.rvxacc" << true << false << false << highStreet << "lbRentSay";
+        QTest::newRow("zoned, explicit fit-out; no rate follows for offices")
+            << "office-suite.rvxacc" << true << false << false << QStringList{"£131,000", "£126,541"} << "lbRentSay";
+        QTest::newRow("overall, above the specifications")
+            << "overall-store.rvxacc" << true << false << false << QStringList{"£170,000", "£166,277", "£12.13"}
+            << "lbSpecificationsHeading";
+        QTest::newRow("template saved before the block")
+            << "high-street-shop.rvxacc" << true << false << true << highStreet << "lbRentSay";
+        QTest::newRow("overall template saved before the block")
+            << "overall-store.rvxacc" << true << false << true << QStringList{"£170,000", "£166,277", "£12.13"}
+            << "lbSpecificationsHeading";
+        QTest::newRow("not asked for") << "high-street-shop.rvxacc" << false << false << false << QStringList()
+                                       << "lbRentSay";
+        QTest::newRow("no incentives") << "high-street-shop.rvxacc" << true << true << false << QStringList()
+                                       << "lbRentSay";
+    }
+
+    void netEffectiveRentsPrintBeneathTheIncentives()
+    {
+        QFETCH(QString, example);
+        QFETCH(bool, withPipeline);
+        QFETCH(bool, noIncentives);
+        QFETCH(bool, olderTemplate);
+        QFETCH(QStringList, figures);
+        QFETCH(QString, nextBelow);
+        TExample loaded = LoadExample(example);
+        TRVXAccommodationList& analysis = *loaded.Analysis;
+        const bool overall = analysis.AccommodationType() == accGeneric;
+        if (overall)
+            analysis.AddSpecification()->SetSpecification(QStringLiteral("Loading bay"));
+        TRVXReportTemplate report = overall ? BuiltInOverall() : BuiltInZoned();
+        if (olderTemplate) {
+            std::vector<TRVXReportElement>& detail = report.Band(TRVXBandKind::Detail).Elements;
+            std::erase_if(detail,
+                          [](const TRVXReportElement& iElement) { return iElement.Name == u"subDiscountedNER"; });
+            QVERIFY(!report.FindElement(QStringLiteral("subDiscountedNER")));
+        }
+        TRVXReportData data = ReportDataOf(analysis);
+        if (withPipeline)
+            data.Add(DiscountedRentPipeline(analysis, 7));
+        TRVXPrintContext context;
+        context.AreThereIncentives = analysis.AreThereIncentives() && !noIncentives;
+        const TRVXReportPages pages = ProduceReport(report, data, context, FixedPrintTime());
+
+        QStringList printed = TextsOf(pages, QStringLiteral("dbStraightLineNER")) +
+                              TextsOf(pages, QStringLiteral("dbDiscountedNER")) +
+                              TextsOf(pages, QStringLiteral("dbDiscountedZoneARate"));
+        QCOMPARE(printed, figures);
+        if (figures.isEmpty())
+            return;
+        QCOMPARE(TextsOf(pages, QStringLiteral("dbDiscountRate")), QStringList{QStringLiteral("7")});
+        QCOMPARE(TextsOf(pages, QStringLiteral("lbDiscountedZoneARate")).size(), figures.size() - 2);
+        // Under every incentive line, above the next block, overlapping nothing.
+        QList<TRVXPageItem> block;
+        for (const char* name :
+             {"lbStraightLineNER", "dbStraightLineNER", "lbDiscountedNER", "dbDiscountRate", "lbDiscountRatePercent",
+              "dbDiscountedNER", "lbDiscountedZoneARate", "dbDiscountedZoneARate"})
+            block += pages.ItemsOf(QLatin1String(name));
+        double top = 1e9, bottom = 0;
+        for (const TRVXPageItem& item : std::as_const(block)) {
+            top = std::min(top, item.Rect.top());
+            bottom = std::max(bottom, item.Rect.bottom());
+        }
+        for (const char* incentive :
+             {"dbRentFreeValue", "dbIncRentFreeValue", "dbCapitalContributionValue", "dbIncFitOutAllowanceValue"})
+            for (const TRVXPageItem& item : pages.ItemsOf(QLatin1String(incentive)))
+                QVERIFY2(item.Rect.bottom() <= top, incentive);
+        QVERIFY(!pages.ItemsOf(nextBelow).isEmpty());
+        QVERIFY(pages.ItemsOf(nextBelow).first().Rect.top() >= bottom);
+        for (const TRVXPageItem& mine : std::as_const(block))
+            for (const TRVXPageItem& other : pages.Pages.first().Items)
+                if (!other.Element.contains(QStringLiteral("Discount")) &&
+                    !other.Element.contains(QStringLiteral("StraightLine")) &&
+                    other.Element != u"lbDiscountRatePercent")
+                    QVERIFY2(!mine.Rect.intersects(other.Rect), qPrintable(mine.Element + u' ' + other.Element));
+    }
+
     void footerTextAndLogo()
     {
         QTemporaryDir folder;

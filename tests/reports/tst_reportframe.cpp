@@ -20,6 +20,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -132,7 +133,8 @@ private Q_SLOTS:
         QStringList refreshMenu;
         for (const QAction* action : Find<QToolButton>(frame.get(), "btnRefresh")->actions())
             refreshMenu << action->text();
-        QCOMPARE(refreshMenu, (QStringList{"Refresh Templates", "Set Logo...", "Footer Text..."}));
+        QCOMPARE(refreshMenu,
+                 (QStringList{"Refresh Templates", "Set Logo...", "Footer Text...", "Print Discounted NER"}));
         auto* zoom = Find<QSlider>(frame.get(), "tbZoom");
         QCOMPARE(zoom->minimum(), 10);
         QCOMPARE(zoom->maximum(), 200);
@@ -379,6 +381,35 @@ private Q_SLOTS:
         Find<QAction>(frame.get(), "actSetLogo")->trigger();
         QCOMPARE(frame->LogoFilePath(), logo);
         QCOMPARE(frame->Pages().ItemsOf(QStringLiteral("imgLogo")).size(), 1);
+    }
+
+    // "Print Discounted NER" is kept in the settings and prints the net effective rents at the
+    // calculator's discount rate, in the preview and in the PDF file.
+    void discountedNetEffectiveRentCommand()
+    {
+        QSettings(IniFile(), QSettings::IniFormat).setValue(QStringLiteral("Calculator/DiscountRate"), 0);
+        auto frame = ShowReport(*fShop.Analysis);
+        auto* command = Find<QAction>(frame.get(), "actDiscountedNER");
+        QVERIFY(!command->isChecked());
+        QVERIFY(frame->Pages().ItemsOf(QStringLiteral("dbDiscountedNER")).isEmpty());
+        command->trigger();
+        QVERIFY(TRVXReportSettings(IniFile()).ShowDiscountedNER());
+        // At 0 % the discounted rent is the straight-line one.
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbDiscountedNER")), QStringList{QStringLiteral("£47,250")});
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbStraightLineNER")), QStringList{QStringLiteral("£47,250")});
+
+        QSettings(IniFile(), QSettings::IniFormat).setValue(QStringLiteral("Calculator/DiscountRate"), 7);
+        frame.reset();
+        frame = ShowReport(*fShop.Analysis); // a new session finds the command on
+        QVERIFY(Find<QAction>(frame.get(), "actDiscountedNER")->isChecked());
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbDiscountedNER")), QStringList{QStringLiteral("£46,416")});
+        const QString pdf = fHome.filePath(QStringLiteral("ner.pdf"));
+        frame->ExportToPDF(pdf, false);
+        QVERIFY(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("£46,416")));
+
+        Find<QAction>(frame.get(), "actDiscountedNER")->trigger();
+        QVERIFY(!TRVXReportSettings(IniFile()).ShowDiscountedNER());
+        QVERIFY(frame->Pages().ItemsOf(QStringLiteral("dbDiscountedNER")).isEmpty());
     }
 
     void aTemplateAskingForMissingDataSaysWhat()

@@ -560,6 +560,18 @@ private Q_SLOTS:
         const QJsonArray two = QJsonDocument::fromJson(metric.Out).object().value("Zones").toArray();
         QCOMPARE(two.size(), 2);
         QCOMPARE(two[1].toObject().value("Area").toDouble(), 6 * (10 - 6.1));
+
+        // A masked part of Zone B goes beneath it at A/3.
+        const TRun masked = RunCli({"zone", "--width", "20", "--depth", "70", "--masked", "zone b = 150", "--json"});
+        QCOMPARE(masked.ExitCode, 0);
+        QStringList rows;
+        for (const QJsonValue& row : QJsonDocument::fromJson(masked.Out).object().value("Zones").toArray())
+            rows << QStringLiteral("%1 %2 A/%3")
+                        .arg(row.toObject().value("Name").toString())
+                        .arg(row.toObject().value("Area").toDouble())
+                        .arg(row.toObject().value("Denominator").toDouble());
+        QCOMPARE(rows, (QStringList{"Zone A 400 A/1", "Zone B 250 A/2", "Zone B masked 150 A/3", "Zone C 400 A/4",
+                                    "Remainder 200 A/8"}));
     }
 
     void badZoneAndDiscountInput_data()
@@ -576,6 +588,21 @@ private Q_SLOTS:
         QTest::newRow("remainder divisor 0")
             << QStringList{"zone", "--width", "10", "--depth", "90", "--remainder", "0"}
             << "The remainder's divisor must be a number above 0.";
+        QTest::newRow("masked more than the zone")
+            << QStringList{"zone", "--width", "20", "--depth", "70", "--masked", "Zone C=401"}
+            << "The masked area must be a number above 0 and no more than the 400.0 of Zone C.";
+        QTest::newRow("masked zone not there")
+            << QStringList{"zone", "--width", "20", "--depth", "30", "--masked", "Zone C=10"}
+            << "There is no zone named \"Zone C\".";
+        QTest::newRow("masked without an area")
+            << QStringList{"zone", "--width", "20", "--depth", "30", "--masked", "Zone B"}
+            << "--masked needs ZONE=AREA, not \"Zone B\"";
+        QTest::newRow("sensitivity on a pdf")
+            << QStringList{"pdf", Example("high-street-shop.rvxacc"), "out.pdf", "--sensitivity"}
+            << "only calc and solve take --sensitivity";
+        QTest::newRow("discount rate on tables")
+            << QStringList{"tables", Example("high-street-shop.rvxacc"), "--discount-rate", "7"}
+            << "only calc, solve and pdf take --discount-rate";
         QTest::newRow("discount rate above 100")
             << QStringList{"calc", Example("high-street-shop.rvxacc"), "--discount-rate", "150"}
             << "The discount rate must be from 0 to 100 %.";
@@ -617,6 +644,47 @@ private Q_SLOTS:
             QJsonDocument::fromJson(RunCli({"calc", Example("high-street-shop.rvxacc"), "--json"}).Out).object();
         QVERIFY(plain.contains("ZoneARatePerSqM"));
         QVERIFY(!plain.contains("DiscountedNetEffectiveRent") && !plain.contains("Sensitivity"));
+        QVERIFY(!plain.contains("LargeShopNotice"));
+    }
+
+    // A shop too large for zoning gets the notice in both forms of the calculation report.
+    void largeShopNotice()
+    {
+        QTemporaryDir dir;
+        QFile example(Example("high-street-shop.rvxacc"));
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QByteArray text = example.readAll();
+        const qsizetype zoneA = text.indexOf("Area=400");
+        QVERIFY(zoneA > 0);
+        text.replace(zoneA, 8, "Area=20000");
+        const QString large = dir.filePath(QStringLiteral("large.rvxacc"));
+        WriteFile(large, text);
+        const QString expected =
+            QStringLiteral("The ground floor is 21,050 sq ft, above 19,913 sq ft: the overall model "
+                           "may suit this shop better than zoning.");
+        TRun run = RunCli({"calc", large, "--json"});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(run.Out).object().value("LargeShopNotice").toString(), expected);
+        run = RunCli({"calc", large});
+        QVERIFY2(QString::fromUtf8(run.Out).contains(QStringLiteral("Note: ") + expected), qPrintable(run.Out));
+    }
+
+    // The report prints the net effective rents beneath the incentives when a discount rate is given.
+    void pdfWithTheDiscountedNetEffectiveRent()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("ner.pdf"));
+        const TRun run = RunCli({"pdf", Example("high-street-shop.rvxacc"), out, "--discount-rate", "7"});
+        QCOMPARE(run.ExitCode, 0);
+        const QString text =
+            ReadPdfWith(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("Net Effective Rent, straight-line +£47,250")).match(text).hasMatch(),
+            qPrintable(text));
+        QVERIFY(QRegularExpression(QStringLiteral("NER discounted at +7 % p.a. +£46,416")).match(text).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("Zone A Rate it implies +£54.11")).match(text).hasMatch());
+        QVERIFY(RunCli({"pdf", Example("high-street-shop.rvxacc"), out}).ExitCode == 0);
+        QVERIFY(!ReadPdfWith(QStringLiteral("pdftotext"), {out, QStringLiteral("-")}).contains(QStringLiteral("NER")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "analytics/RVXAreaUnits.h"
 #include "analytics/RVXNetEffectiveRent.h"
 #include "analytics/RVXSensitivity.h"
+#include "analytics/RVXShopChecks.h"
 
 #include <QStringList>
 
@@ -129,6 +130,8 @@ QString CalcReportJson(const TRVXAccommodationList& a, const std::optional<TShop
                            .arg(JsonString(row.Change), JsonNumber(row.ZoneARate));
         members << QStringLiteral("\"Sensitivity\": [") + changes.join(QStringLiteral(",\n    ")) + u']';
     }
+    if (const QString notice = LargeShopReason(a); !notice.isEmpty())
+        members << QStringLiteral("\"LargeShopNotice\": ") + JsonString(notice);
 
     QStringList rows;
     for (const TRowLine& line : Rows(a))
@@ -173,6 +176,8 @@ QString CalcReportTable(const TRVXAccommodationList& a, const std::optional<TSho
     if (iExtras.Sensitivity)
         for (const TRVXSensitivityRow& row : SensitivityRows(a))
             line(QStringLiteral("Zone A rate, ") + row.Change, Money(row.ZoneARate, 4));
+    if (const QString notice = LargeShopReason(a); !notice.isEmpty())
+        out += QStringLiteral("\n  Note: ") + notice + u'\n';
 
     const QList<TRowLine> rows = Rows(a);
     if (!rows.isEmpty()) {

@@ -50,7 +50,7 @@ QByteArray TemplateText(const TRVXReportTemplateStore& iStore, const QString& iN
 } // namespace
 
 int WriteReportPdfFile(TRVXAccommodationList& ioAnalysis, const QString& iOutFile, const QString& iTemplate,
-                       QStringList& oMessages)
+                       std::optional<double> iDiscountRatePercent, QStringList& oMessages)
 {
     try {
         RegisterReportFonts();
@@ -69,7 +69,12 @@ int WriteReportPdfFile(TRVXAccommodationList& ioAnalysis, const QString& iOutFil
         context.AreThereIncentives = ioAnalysis.AreThereIncentives();
         context.FooterText = settings.FooterText();
         context.LogoPath = settings.LogoFilePath();
-        const TRVXReportPages pages = ProduceReport(report, ReportDataFromModule(module), context);
+        TRVXReportData data = ReportDataFromModule(module);
+        if (!iDiscountRatePercent && settings.ShowDiscountedNER())
+            iDiscountRatePercent = settings.DiscountRatePercent();
+        if (iDiscountRatePercent)
+            data.Add(DiscountedRentPipeline(ioAnalysis, *iDiscountRatePercent));
+        const TRVXReportPages pages = ProduceReport(report, data, context);
         oMessages.append(pages.Problems);
         WriteReportPdf(pages, iOutFile);
         return 0;

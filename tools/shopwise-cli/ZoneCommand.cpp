@@ -3,6 +3,7 @@
 #include "JsonText.h"
 
 #include "analytics/RVXAutoZoning.h"
+#include "analytics/RVXShopChecks.h"
 
 #include <QLocale>
 
@@ -30,6 +31,7 @@ int RunZoneCommand(const QStringList& iArgs)
 {
     double width = 0, depth = 0, zoneDepth = 0, zones = 3, divisor = 0;
     bool metric = false, json = false, haveWidth = false, haveDepth = false, haveZoneDepth = false;
+    QList<QPair<QString, double>> masked; // zone name, area split off it
     for (qsizetype i = 0; i < iArgs.size(); ++i) {
         const QString& arg = iArgs[i];
         if (arg == u"--metric") {
@@ -56,7 +58,17 @@ int RunZoneCommand(const QStringList& iArgs)
             ok = NumberOf(arg, value, zones);
         else if (arg == u"--remainder")
             ok = NumberOf(arg, value, divisor);
-        else {
+        else if (arg == u"--masked") {
+            // ZONE=AREA, such as "Zone B=150"
+            const qsizetype equals = value.lastIndexOf(u'=');
+            double area = 0;
+            if (equals <= 0) {
+                PrintError(QStringLiteral("--masked needs ZONE=AREA, not \"%1\"").arg(value));
+                return 2;
+            }
+            ok = NumberOf(arg, value.mid(equals + 1).trimmed(), area);
+            masked.append({value.left(equals).trimmed(), area});
+        } else {
             PrintError(QStringLiteral("unknown option %1").arg(arg));
             return 2;
         }
@@ -80,11 +92,16 @@ int RunZoneCommand(const QStringList& iArgs)
     convention.Zones = zones >= 1 && zones <= 26 ? int(zones) : 0;
     convention.RemainderDivisor = divisor;
     QString error;
-    const auto rows = AutoZoneRows(width, depth, convention, error);
+    auto rows = AutoZoneRows(width, depth, convention, error);
     if (!rows) {
         PrintError(error);
         return 2;
     }
+    for (const auto& [zone, area] : std::as_const(masked))
+        if (!SplitMaskedArea(*rows, zone, area, error)) {
+            PrintError(error);
+            return 2;
+        }
     if (json) {
         QStringList items;
         for (const TRVXAutoZoneRow& row : *rows)

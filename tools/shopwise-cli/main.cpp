@@ -33,10 +33,10 @@ const char* const kUsage =
     "  shopwise-cli calc FILE [--json] [--discount-rate PCT] [--sensitivity] [--lenient]\n"
     "  shopwise-cli solve FILE --target RENT [--set-rate] [--json] [--lenient]\n"
     "  shopwise-cli tables FILE [--json] [--lenient]\n"
-    "  shopwise-cli pdf FILE OUT.pdf [--template NAME] [--lenient]\n"
+    "  shopwise-cli pdf FILE OUT.pdf [--template NAME] [--discount-rate PCT] [--lenient]\n"
     "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH] [--lenient]\n"
     "  shopwise-cli zone --width W --depth D [--metric] [--zone-depth Z] [--zones N] [--remainder DIVISOR]\n"
-    "                    [--json]\n"
+    "                    [--masked ZONE=AREA]... [--json]\n"
     "  shopwise-cli send --code NNN [--target ADDRESS]... [--wait SECONDS] [--port P] FILE...\n"
     "  shopwise-cli --help | --version\n"
     "\n"
@@ -49,6 +49,8 @@ const char* const kUsage =
     "pdf    writes the report of the analysis in FILE to OUT.pdf, with the template the analysis\n"
     "       records (or the one the program falls back to), or the template NAME of the user's\n"
     "       template store, or the template file NAME. On failure no OUT.pdf is left behind.\n"
+    "       With --discount-rate, or when the program's settings ask for it, the report prints the\n"
+    "       net effective rents beneath the incentives.\n"
     "xlsx   exports the analysis in FILE to the Excel workbook OUT.xlsx with the template file PATH,\n"
     "       or the user's copy of the template for the analysis's model, or the program's own.\n"
     "       On failure no OUT.xlsx is left behind and an earlier one stays as it was.\n"
@@ -59,6 +61,8 @@ const char* const kUsage =
     "zone   prints the zone rows of a shop of internal width W and depth D (feet, or metres with\n"
     "       --metric): zones of depth Z (default 20 ft or 6.1 m), N of them (default 3) before the\n"
     "       remainder, weighted A/1, A/2, A/4, ... and the remainder at the next halving or A/DIVISOR.\n"
+    "       --masked splits AREA off the zone named ZONE into a row beneath it weighted halfway to\n"
+    "       the next zone (\"Zone B=150\": 150 at A/3).\n"
     "send   sends the analysis FILEs to the phone apps on the local network that prove the code NNN\n"
     "       (found by broadcast on every network, or at each ADDRESS: an IP address with an optional\n"
     "       :port, a subnet mask or a network such as 192.168.1.0/24); --wait is how long to listen\n"
@@ -161,9 +165,13 @@ bool ParseArguments(const QStringList& iArgs, TOptions& oOptions, QString& oErro
         oError = QStringLiteral("tables takes no --target or --set-rate");
         return false;
     }
-    if (oOptions.Command != u"calc" && oOptions.Command != u"solve" &&
-        (oOptions.Extras.Sensitivity || oOptions.Extras.DiscountRatePercent)) {
-        oError = QStringLiteral("only calc and solve take --discount-rate and --sensitivity");
+    const bool calculates = oOptions.Command == u"calc" || oOptions.Command == u"solve";
+    if (!calculates && oOptions.Extras.Sensitivity) {
+        oError = QStringLiteral("only calc and solve take --sensitivity");
+        return false;
+    }
+    if (!calculates && oOptions.Command != u"pdf" && oOptions.Extras.DiscountRatePercent) {
+        oError = QStringLiteral("only calc, solve and pdf take --discount-rate");
         return false;
     }
     if (oOptions.Command == u"solve" && !oOptions.HasTarget) {
@@ -229,7 +237,8 @@ int Run(const TOptions& iOptions)
     if (iOptions.Command == u"pdf" || iOptions.Command == u"xlsx") {
         QStringList messages;
         const int status = iOptions.Command == u"pdf"
-                               ? WriteReportPdfFile(*analysis, iOptions.OutFile, iOptions.Template, messages)
+                               ? WriteReportPdfFile(*analysis, iOptions.OutFile, iOptions.Template,
+                                                    iOptions.Extras.DiscountRatePercent, messages)
                                : WriteXlsxFile(*analysis, iOptions.OutFile, iOptions.Template, messages);
         for (const QString& message : messages)
             PrintError(message);
