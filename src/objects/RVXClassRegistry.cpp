@@ -96,16 +96,24 @@ void TRVXClassRegistry::Bind(const QString& iClassName, std::function<TRVXSaveab
             entry.IsInstance = iIsInstance;
         }
     }
+    const std::lock_guard<std::mutex> lock(fKeyCacheLock);
     fKeyForClassName.clear();
+    ++fGeneration;
 }
 
 int TRVXClassRegistry::IndexForKey(QStringView iKey) const
 {
-    if (fLastIndex >= 0 && iKey == fLastKey)
-        return fLastIndex;
-    fLastKey = iKey.toString();
-    fLastIndex = fFirstIndexForKey.value(fLastKey, kFallbackPosition);
-    return fLastIndex;
+    // The last key each thread looked up: sections of one class tend to follow each other, and files
+    // may be read on several threads at once.
+    thread_local QString lastKey;
+    thread_local int lastIndex = -1;
+    thread_local quint64 lastGeneration = 0;
+    if (lastIndex >= 0 && lastGeneration == fGeneration && iKey == lastKey)
+        return lastIndex;
+    lastKey = iKey.toString();
+    lastIndex = fFirstIndexForKey.value(lastKey, kFallbackPosition);
+    lastGeneration = fGeneration;
+    return lastIndex;
 }
 
 TRVXSaveableObject* TRVXClassRegistry::CreateForKey(QStringView iKey) const
@@ -116,6 +124,7 @@ TRVXSaveableObject* TRVXClassRegistry::CreateForKey(QStringView iKey) const
 QString TRVXClassRegistry::KeyForObject(const TRVXSaveableObject& iObject) const
 {
     const QString className = iObject.ClassName();
+    const std::lock_guard<std::mutex> lock(fKeyCacheLock);
     const auto cached = fKeyForClassName.constFind(className);
     if (cached != fKeyForClassName.cend())
         return cached.value();

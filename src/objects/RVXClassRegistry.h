@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // An object read from a section whose class this product does not implement (the investment
 // valuation classes). It keeps its identity, takes part in no link-up and is dropped by the reader
@@ -64,7 +65,8 @@ private:
 
     QList<TRVXClassEntry> fEntries;
     QHash<QString, int> fFirstIndexForKey;
-    mutable QHash<QString, QString> fKeyForClassName; // the written key depends only on the run-time class
-    mutable QString fLastKey;                         // sections of one class tend to follow each other
-    mutable int fLastIndex = -1;
+    // The written key depends only on the run-time class; objects may be written on several threads.
+    mutable QHash<QString, QString> fKeyForClassName;
+    mutable std::mutex fKeyCacheLock;
+    quint64 fGeneration = 1; // counts the bindings, so a lookup remembered before one is not used after
 };

@@ -13,8 +13,8 @@ std::function<QDateTime()>& clockOverride()
 
 QRandomGenerator& letters()
 {
-    // Seeded once per process from the system's entropy source.
-    static QRandomGenerator theGenerator(QRandomGenerator::system()->generate());
+    // Seeded once per thread from the system's entropy source.
+    thread_local QRandomGenerator theGenerator(QRandomGenerator::system()->generate());
     return theGenerator;
 }
 } // namespace
@@ -28,8 +28,8 @@ namespace {
 // thousand when files are read.
 qint64 localMSecsSinceEpoch(int& oOffsetSeconds)
 {
-    static qint64 offsetValidUntil = 0;
-    static int offsetSeconds = 0;
+    thread_local qint64 offsetValidUntil = 0;
+    thread_local int offsetSeconds = 0;
     const qint64 utc = QDateTime::currentMSecsSinceEpoch();
     if (utc >= offsetValidUntil) {
         offsetSeconds = QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc();

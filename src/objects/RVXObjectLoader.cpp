@@ -17,15 +17,17 @@
 
 namespace {
 
+// Each thread has its own handler and progress, so files read side by side report apart and never
+// reach a screen from a worker thread.
 TRVXLoadMessageHandler& messageHandler()
 {
-    static TRVXLoadMessageHandler theHandler;
+    thread_local TRVXLoadMessageHandler theHandler;
     return theHandler;
 }
 
 TRVXLoadProgress*& progress()
 {
-    static TRVXLoadProgress* theProgress = nullptr;
+    thread_local TRVXLoadProgress* theProgress = nullptr;
     return theProgress;
 }
 

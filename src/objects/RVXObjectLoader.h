@@ -17,7 +17,8 @@
 #include <vector>
 
 // Problems the reader meets: a missing file and each entry it cannot apply ("class; key; value").
-// The screens show them; the command line prints them. With no handler they go to qWarning.
+// The screens show them; the command line prints them. With no handler they go to qWarning. Each
+// thread has its own handler: a file read on a worker thread reports to what that thread set.
 using TRVXLoadMessageHandler = std::function<void(const QString& iMessage)>;
 void SetLoadMessageHandler(TRVXLoadMessageHandler iHandler);
 TRVXLoadMessageHandler LoadMessageHandler();
@@ -48,7 +49,7 @@ public:
     virtual void Step() = 0;
     virtual void End() = 0;
 };
-// The progress the reader reports to; none (null) until a screen installs one.
+// The progress the reader reports to; none (null) until a screen installs one (for its own thread).
 void SetLoadProgress(TRVXLoadProgress* iProgress);
 TRVXLoadProgress* LoadProgress();
 

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -126,6 +127,9 @@ void TRVXSaveableObject::LinkChild(TRVXSaveableObject* /*iChild*/) {}
 
 QString MakeTimeStampedID(int LetterCount)
 {
+    // Files are read side by side: one thread at a time marks what it issued.
+    static std::mutex issuing;
+    const std::lock_guard<std::mutex> lock(issuing);
     const qint64 stamp = static_cast<qint64>(std::round(rvx::currentDayCount() * 1000000.0));
     // Identifiers made within one tick of the stamp (86.4 ms) differ only in their letters; two
     // equal ones would merge their objects' sections in a file, so this process never repeats one.
