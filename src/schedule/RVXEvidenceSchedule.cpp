@@ -401,6 +401,8 @@ void TRVXEvidenceSchedule::CheckBasis()
             continue;
         }
         QStringList reasons;
+        if (!entry.HasRate())
+            reasons << QStringLiteral("no Zone A rate");
         if (model && entry.Model != *model)
             reasons << QStringLiteral("model %1, most are %2").arg(entry.Model, *model);
         else if (entry.Zoned && pattern && entry.Pattern != *pattern)

@@ -61,10 +61,10 @@ public:
     double ZoneARateNoIncentives(const TRVXScheduleEntry& iEntry) const;
 
     TRVXScheduleSummary Summary() const;
-    // Marks each readable entry "ok", or with why it differs from most of the readable entries: its
-    // model, its zones' weighting pattern (zoned entries among zoned), its unit of measurement or its
-    // floor type. Where values tie, none stands for most and none is flagged for it. Entries with an
-    // error get an empty basis.
+    // Marks each readable entry "ok", or with why it does not count ("no Zone A rate") or differs from
+    // most of the readable entries: its model, its zones' weighting pattern (zoned entries among zoned),
+    // its unit of measurement or its floor type. Where values tie, none stands for most and none is
+    // flagged for it. Entries with an error get an empty basis.
     void CheckBasis();
 
     // The schedule as CSV (one header line, then a line per entry; rates in the schedule's unit), and as

@@ -44,11 +44,14 @@ struct TRVXScheduleEntry
     double ZoneARate = 0;        // on the net effective rent: the analysis's own rate
     double ZoneARateNoIncentives = 0;
 
-    bool Included = true; // the user's tick; an entry with an error is never counted
+    bool Included = true; // the user's tick; an entry with an error or without a rate is never counted
     QString Basis;        // "ok", or why it is not on the same basis as most entries
 
     bool IsReadable() const { return Error.isEmpty(); }
-    bool Counts() const { return Included && IsReadable(); }
+    // Whether the analysis has a Zone A rate at all (offices, or zones never valued, have none).
+    bool HasRate() const { return ZoneARate > 0; }
+    // Whether the entry's rate goes into the summary: ticked, readable and with a rate.
+    bool Counts() const { return Included && IsReadable() && HasRate(); }
     // The figures in the unit asked for.
     double AreaIn(TRVXScheduleUnit iUnit, double iArea) const;
     double RateIn(TRVXScheduleUnit iUnit, double iRate) const;

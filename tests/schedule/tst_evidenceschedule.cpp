@@ -103,6 +103,8 @@ private Q_SLOTS:
                                             << QList<double>{2, 55, 55, 50, 60, 7.0710678118654755};
         QTest::newRow("one entry") << QStringList{"42.5 ft"} << -1 << false
                                    << QList<double>{1, 42.5, 42.5, 42.5, 42.5, 0};
+        QTest::newRow("an analysis without a rate") << QStringList{"50 ft", "0 ft", "60 ft"} << -1 << false
+                                                    << QList<double>{2, 55, 55, 50, 60, 7.0710678118654755};
         QTest::newRow("nothing counts") << QStringList{"bad"} << -1 << false << QList<double>{0, 0, 0, 0, 0, 0};
     }
 
@@ -165,6 +167,8 @@ private Q_SLOTS:
                            "model Overall, most are Zoned; measured in m², most in sq ft; floor Gross Internal, "
                            "most are Net Internal",
                            "ok", "ok"};
+        QTest::newRow("no rate: counted out")
+            << QStringList{"50 ft", "0 ft", "54 ft"} << QStringList{"ok", "no Zone A rate", "ok"};
         QTest::newRow("a tie flags neither")
             << QStringList{"50 ft 1,2,4,8", "52 ft 1,2,4,16"} << QStringList{"ok", "ok"};
         QTest::newRow("an unreadable file has no basis")

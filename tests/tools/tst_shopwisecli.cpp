@@ -647,6 +647,102 @@ private Q_SLOTS:
         QVERIFY(!plain.contains("LargeShopNotice"));
     }
 
+    // The evidence schedule of a folder and a transaction file: every analysis once, the unreadable file
+    // listed with its error and left out, the figures in the unit asked for, the tone as given.
+    void scheduleOfAFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("street/older")));
+        QVERIFY(QFile::copy(Example("high-street-shop.rvxacc"), dir.filePath("street/shop.rvxacc")));
+        QVERIFY(QFile::copy(Example("overall-store.rvxacc"), dir.filePath("street/older/store.rvxacc")));
+        WriteFile(dir.filePath("street/notes.rvxacc"), "a note about the letting\n");
+        const QString tenancy = QStringLiteral(RVX_FIXTURES_DIR "/tenancy.edacc");
+        TRun run = RunCli({"schedule", dir.filePath("street"), dir.filePath("street/shop.rvxacc"), tenancy, "--json"});
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY2(run.Err.isEmpty(), qPrintable(run.Err));
+        const QJsonObject schedule = QJsonDocument::fromJson(run.Out).object();
+        QCOMPARE(schedule.value("Unit").toString(), QStringLiteral("sqft"));
+        const QJsonArray rows = schedule.value("Rows").toArray();
+        QStringList analyses;
+        for (const QJsonValue& row : rows)
+            analyses << row.toObject().value("Analysis").toString();
+        QCOMPARE(analyses.size(), 5);
+        QCOMPARE(analyses.at(0), QStringLiteral("notes.rvxacc"));
+        QVERIFY(rows.at(0).toObject().value("Error").toString().contains(QStringLiteral("is not an analysis file")));
+        QCOMPARE(analyses.at(1), QStringLiteral("Unit 3 - homeware store"));
+        QCOMPARE(analyses.at(2), QStringLiteral("Unit 14 - fashion retailer letting"));
+        QVERIFY(analyses.at(3).startsWith(QStringLiteral("Lease Renewal ")));
+        const double shop = rows.at(2).toObject().value("ZoneARate").toDouble();
+        const double store = rows.at(1).toObject().value("ZoneARate").toDouble();
+        QCOMPARE(shop, QJsonDocument::fromJson(RunCli({"calc", Example("high-street-shop.rvxacc"), "--json"}).Out)
+                           .object()
+                           .value("ZoneARate")
+                           .toDouble());
+        // Counted: the shop, the store and the renewal at £40; the second opinion has no rate.
+        const QJsonObject summary = schedule.value("Summary").toObject();
+        QCOMPARE(summary.value("Count").toInt(), 3);
+        QCOMPARE(summary.value("Median").toDouble(), 40.0);
+        QCOMPARE(summary.value("Min").toDouble(), store);
+        QCOMPARE(summary.value("Max").toDouble(), shop);
+        QCOMPARE(summary.value("Tone").toDouble(), 40.0);
+        QCOMPARE(rows.at(4).toObject().value("Basis").toString(), QStringLiteral("no Zone A rate"));
+
+        run = RunCli({"schedule", dir.filePath("street"), "--metric", "--tone", "600", "--json"});
+        const QJsonObject metric = QJsonDocument::fromJson(run.Out).object();
+        QCOMPARE(metric.value("Unit").toString(), QStringLiteral("sqm"));
+        QCOMPARE(metric.value("Rows").toArray().at(2).toObject().value("ZoneARate").toDouble(), shop / 0.09290304);
+        QCOMPARE(metric.value("Summary").toObject().value("Tone").toDouble(), 600.0);
+
+        run = RunCli({"schedule", dir.filePath("street"), "--csv"});
+        QCOMPARE(run.ExitCode, 0);
+        const QList<QByteArray> lines = run.Out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.at(0).startsWith("File,Analysis,Address,Town,"));
+        run = RunCli({"schedule", dir.filePath("street")});
+        QVERIFY2(run.Out.contains("Count 2  Mean "), run.Out.constData());
+    }
+
+    void badScheduleInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tone not a number")
+            << QStringList{"schedule", RVX_EXAMPLES_DIR, "--tone", "high"} << 2
+            << "shopwise-cli: The tone \"high\" is neither \"median\" nor a rate of 0 or more.";
+        QTest::newRow("nothing named") << QStringList{"schedule", "--json"} << 2
+                                       << "shopwise-cli: schedule needs at least one file or folder";
+        QTest::newRow("both forms") << QStringList{"schedule", RVX_EXAMPLES_DIR, "--json", "--csv"} << 2
+                                    << "shopwise-cli: schedule takes --json or --csv, not both";
+        QTest::newRow("a missing path") << QStringList{"schedule", "/no/such/folder"} << 1
+                                        << "shopwise-cli: /no/such/folder does not exist.\n"
+                                           "shopwise-cli: there is nothing to schedule";
+    }
+
+    void badScheduleInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const TRun run = RunCli(arguments);
+        QCOMPARE(run.ExitCode, exitCode);
+        QCOMPARE(run.Err.trimmed(), message);
+        QVERIFY(run.Out.isEmpty());
+    }
+
+    // An empty folder beside a readable one is said; the rest is scheduled.
+    void scheduleWithAnEmptyFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("empty")));
+        const TRun run = RunCli({"schedule", dir.filePath("empty"), Example("high-street-shop.rvxacc"), "--json"});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err.trimmed(),
+                 QStringLiteral("shopwise-cli: The folder %1 holds no analysis or transaction files.")
+                     .arg(dir.filePath("empty")));
+        QCOMPARE(QJsonDocument::fromJson(run.Out).object().value("Rows").toArray().size(), 1);
+    }
+
     // A shop too large for zoning gets the notice in both forms of the calculation report.
     void largeShopNotice()
     {

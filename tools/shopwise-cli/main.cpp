@@ -4,6 +4,7 @@
 #include "CalcReport.h"
 #include "HeapTuning.h"
 #include "PdfReport.h"
+#include "ScheduleCommand.h"
 #include "SendCommand.h"
 #include "TablesReport.h"
 #include "XlsxReport.h"
@@ -37,6 +38,7 @@ const char* const kUsage =
     "  shopwise-cli xlsx FILE OUT.xlsx [--template PATH] [--lenient]\n"
     "  shopwise-cli zone --width W --depth D [--metric] [--zone-depth Z] [--zones N] [--remainder DIVISOR]\n"
     "                    [--masked ZONE=AREA]... [--json]\n"
+    "  shopwise-cli schedule FILE|FOLDER... [--metric] [--tone median|FIGURE] [--json|--csv]\n"
     "  shopwise-cli send --code NNN [--target ADDRESS]... [--wait SECONDS] [--port P] FILE...\n"
     "  shopwise-cli --help | --version\n"
     "\n"
@@ -63,6 +65,11 @@ const char* const kUsage =
     "       remainder, weighted A/1, A/2, A/4, ... and the remainder at the next halving or A/DIVISOR.\n"
     "       --masked splits AREA off the zone named ZONE into a row beneath it weighted halfway to\n"
     "       the next zone (\"Zone B=150\": 150 at A/3).\n"
+    "schedule lists the analyses of the analysis and transaction files named and of those in each\n"
+    "       FOLDER and its subfolders, each file once, with the summary of their Zone A rates (count,\n"
+    "       mean, median, min, max, standard deviation) and the tone (the median, or FIGURE), per\n"
+    "       sq ft or per m² with --metric; a file that cannot be read is listed with its error and left\n"
+    "       out of the figures. --csv prints the schedule as CSV.\n"
     "send   sends the analysis FILEs to the phone apps on the local network that prove the code NNN\n"
     "       (found by broadcast on every network, or at each ADDRESS: an IP address with an optional\n"
     "       :port, a subnet mask or a network such as 192.168.1.0/24); --wait is how long to listen\n"
@@ -280,6 +287,8 @@ int main(int argc, char* argv[])
     }
     if (command == u"zone")
         return RunZoneCommand(args.mid(1));
+    if (command == u"schedule")
+        return RunScheduleCommand(args.mid(1));
     if (command == u"send") {
         QCoreApplication application(argc, argv);
         return RunSendCommand(args.mid(1));
