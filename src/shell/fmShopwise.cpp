@@ -11,6 +11,7 @@
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
 #include "reports/frStandaloneCalcReport.h"
+#include "schedule/fmEvidenceSchedule.h"
 #include "shell/RVXShellIcons.h"
 #include "shell/RVXShellSettings.h"
 #include "shell/RVXUpdateCheck.h"
@@ -185,6 +186,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
 TShopwiseQuickCalcForm::~TShopwiseQuickCalcForm()
 {
     FinishViewAnimation();
+    delete fScheduleForm;
     // The rows of the calculator point into the analysis: they go first.
     delete FShopwiseFrame;
     FShopwiseFrame = nullptr;
@@ -306,6 +308,8 @@ void TShopwiseQuickCalcForm::closeEvent(QCloseEvent* iEvent)
         return;
     }
     iEvent->accept();
+    if (fScheduleForm)
+        fScheduleForm->close();
     Q_EMIT Closed();
 }
 

@@ -44,6 +44,7 @@ class QToolButton;
 class QUrl;
 class TRVXAccTransactionManager;
 class TRVXAccommodationList;
+class TEvidenceScheduleForm;
 class TRVXUpdateCheck;
 class TZoneAReportFrame;
 class TdmdSWC;
@@ -112,6 +113,8 @@ public:
     TZoneAReportFrame* ReportFrame() const { return fReportFrame; }
     TdmdSWC* ReportingDM() const { return fReportingDM; }
     TRVXUpdateCheck* UpdateCheck() const { return fUpdateCheck; }
+    // The evidence schedule window, once opened (it stays until this window goes).
+    TEvidenceScheduleForm* EvidenceScheduleForm() const;
     // Waits for the file-type registration started at the first showing of a window in this run.
     static void WaitForFileTypeRegistration();
 
@@ -196,6 +199,8 @@ private:
     void actXLSExecute();
     void actEmailReportExecute();
     void actTetheringExecute();
+    void actEvidenceScheduleExecute();
+    void ScheduleOpenAnalysis(const QString& iFile);
     void ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame);
     void actCloseExecute();
     void actUserGuideExecute();
@@ -247,6 +252,7 @@ private:
     QString fVersion;
     TRVXUpdateCheck* fUpdateCheck = nullptr;
     QPointer<QPropertyAnimation> fSlideOut;
+    QPointer<TEvidenceScheduleForm> fScheduleForm;
     QPointer<QPropertyAnimation> fSlideIn;
     std::function<void()> fAfterSlideOut;
 
@@ -262,6 +268,7 @@ private:
     QAction* actXLS;
     QAction* actEmailReport;
     QAction* actTethering;
+    QAction* actEvidenceSchedule;
     QAction* actClose;
     QAction* actExit;
     QAction* actUserGuide;

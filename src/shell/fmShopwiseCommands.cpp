@@ -15,6 +15,7 @@
 #include "objects/RVXObjectSaver.h"
 #include "reports/dmZoneAXlsxReport.h"
 #include "reports/frStandaloneCalcReport.h"
+#include "schedule/fmEvidenceSchedule.h"
 #include "shell/RVXShellSettings.h"
 #include "shell/fmUserGuide.h"
 #include "transfer/fmTetherWindow.h"
@@ -345,6 +346,32 @@ void TShopwiseQuickCalcForm::actTetheringExecute()
     form.SetAccList(fAccList);
     form.SetFileList(fRecentFiles.Paths());
     form.exec();
+}
+
+TEvidenceScheduleForm* TShopwiseQuickCalcForm::EvidenceScheduleForm() const
+{
+    return fScheduleForm;
+}
+
+void TShopwiseQuickCalcForm::actEvidenceScheduleExecute()
+{
+    // One schedule window per main window, kept while hidden so that its rows wait for the next opening.
+    if (!fScheduleForm) {
+        fScheduleForm = new TEvidenceScheduleForm;
+        connect(fScheduleForm, &TEvidenceScheduleForm::OpenAnalysisRequested, this,
+                [this](const QString& iFile, int) { ScheduleOpenAnalysis(iFile); });
+    }
+    fScheduleForm->show();
+    fScheduleForm->raise();
+    fScheduleForm->activateWindow();
+}
+
+void TShopwiseQuickCalcForm::ScheduleOpenAnalysis(const QString& iFile)
+{
+    // A transaction file opens at the analysis it opens with; the schedule's row is only the way in.
+    LoadAFile(iFile, true);
+    raise();
+    activateWindow();
 }
 
 void TShopwiseQuickCalcForm::ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame)

@@ -131,6 +131,10 @@ void TShopwiseQuickCalcForm::CreateActions()
     actTethering = MakeAction("actTethering", QStringLiteral("Send To Phone"), QStringLiteral("Transfer to tablet"), {},
                               &F::actTetheringExecute);
     actTethering->setIcon(ShellIcon(TShellIcon::Phone));
+    actEvidenceSchedule =
+        MakeAction("actEvidenceSchedule", QStringLiteral("&Evidence Schedule..."),
+                   QStringLiteral("Gather analyses side by side and find the tone of their Zone A rates"),
+                   QKeySequence(Qt::CTRL | Qt::Key_E), &F::actEvidenceScheduleExecute);
     actImportToED = MakeAction("actImportToED", QStringLiteral("Import into ED"), QStringLiteral("Import into ED"), {},
                                &F::btnImportToEDClick);
     actImportToED->setIcon(ShellIcon(TShellIcon::ImportToED));
@@ -178,6 +182,8 @@ void TShopwiseQuickCalcForm::CreateMenus()
     mnuRecentFiles->setObjectName(QStringLiteral("mnuRecentFiles"));
     file->addAction(actSaveAs);
     file->addAction(actSave);
+    file->addSeparator();
+    file->addAction(actEvidenceSchedule);
     file->addSeparator();
     file->addAction(actPrint);
     file->addAction(actBackToRecord);

@@ -8,6 +8,7 @@
 #include "calculator/RVXAccomScrollBox.h"
 #include "desktop/RVXDateBox.h"
 #include "desktop/RVXMailHandOff.h"
+#include "schedule/fmEvidenceSchedule.h"
 #include "shell/RVXUpdateCheck.h"
 #include "shell/fmUserGuide.h"
 #include "support/RVXModalDriver.h"
@@ -215,6 +216,11 @@ private Q_SLOTS:
                                << "Send To Phone"
                                << ""
                                << "Transfer to tablet" << true;
+        QTest::newRow("evidence schedule")
+            << "actEvidenceSchedule"
+            << "&Evidence Schedule..."
+            << "Ctrl+E"
+            << "Gather analyses side by side and find the tone of their Zone A rates" << true;
         QTest::newRow("close") << "actClose"
                                << "Close"
                                << ""
@@ -375,12 +381,49 @@ private Q_SLOTS:
                 texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
             return texts;
         };
-        QCOMPARE(entries("mnuFile"),
-                 (QStringList{"New Analysis", "New Analysis with Wizard...", "-", "Open File...", "&Recent Files",
-                              "Save As...", "Save", "-", "Print Preview", "Back to Record", "-", "E&xit"}));
+        QCOMPARE(entries("mnuFile"), (QStringList{"New Analysis", "New Analysis with Wizard...", "-", "Open File...",
+                                                  "&Recent Files", "Save As...", "Save", "-", "&Evidence Schedule...",
+                                                  "-", "Print Preview", "Back to Record", "-", "E&xit"}));
         QCOMPARE(entries("mnuHelp"), (QStringList{"&User Guide", "Check for an update...", "-", "&About Shopwise"}));
         QCOMPARE(Find<QAction>(&form, "actSaveAs")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Alt+S"), QKeySequence("Ctrl+Shift+S")}));
+    }
+
+    // "Evidence Schedule..." opens one schedule window, raised again on the next asking; a row the user
+    // double-clicks opens its file in the calculator, and a file that cannot be read is refused with
+    // the analysis held kept.
+    void evidenceScheduleOpensOneWindowThatOpensFiles()
+    {
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        QCOMPARE(form.EvidenceScheduleForm(), nullptr);
+        Find<QAction>(&form, "actEvidenceSchedule")->trigger();
+        TEvidenceScheduleForm* schedule = form.EvidenceScheduleForm();
+        QVERIFY(schedule != nullptr);
+        QVERIFY(schedule->isVisible());
+        QVERIFY(schedule->isWindow());
+        QCOMPARE(schedule->windowTitle(), "Evidence Schedule");
+        schedule->close();
+        Find<QAction>(&form, "actEvidenceSchedule")->trigger();
+        QCOMPARE(form.EvidenceScheduleForm(), schedule);
+        QVERIFY(schedule->isVisible());
+
+        const QString file = Work("briggate.rvxacc");
+        WriteZonedAnalysis(file, "22 Briggate");
+        Q_EMIT schedule->OpenAnalysisRequested(file, 0);
+        QCOMPARE(form.CurrentFileName(), file);
+        QCOMPARE(form.AccList()->Address(), "22 Briggate");
+
+        const QString garbage = Work("notes.rvxacc");
+        WriteBytes(garbage, QByteArray("Not an analysis."));
+        Q_EMIT schedule->OpenAnalysisRequested(garbage, 0);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QCOMPARE(form.CurrentFileName(), file);
+        QCOMPARE(form.AccList()->Address(), "22 Briggate");
+
+        // The schedule window goes with the main window.
+        form.close();
+        QVERIFY(!schedule->isVisible());
     }
 
     // Ctrl+Q leaves the program, after the save question when there is unsaved work.
