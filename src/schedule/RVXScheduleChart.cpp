@@ -52,7 +52,8 @@ TRVXScheduleChart::TRVXScheduleChart(QWidget* AOwner) : QChartView(AOwner)
     fDates->setFormat(QStringLiteral("MMM yyyy"));
     fDates->setTitleText(QStringLiteral("Transaction date"));
     fRates = new QValueAxis(chart);
-    fRates->setLabelFormat(QStringLiteral("£%.2f"));
+    // The axis formats its labels with printf, which knows no "£": the pounds are in the axis title.
+    fRates->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(fDates, Qt::AlignBottom);
     chart->addAxis(fRates, Qt::AlignLeft);
     for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(fPoints), static_cast<QAbstractSeries*>(fToneLine)}) {

@@ -11,7 +11,11 @@ namespace {
 
 const QString kMoneyFormat = QStringLiteral("£###,##0");
 const QString kRateFormat = QStringLiteral("£###,##0.00");
-const QString kAreaFormat = QStringLiteral("###,##0.00");
+// Square feet in whole feet, square metres to the hundredth.
+QString AreaFormat(TRVXScheduleUnit iUnit)
+{
+    return iUnit == TRVXScheduleUnit::SquareMetres ? QStringLiteral("###,##0.00") : QStringLiteral("###,##0");
+}
 
 // A row whose basis differs from most, in the warning colour of the calculator's notices.
 const QColor kBasisWarning(255, 236, 179);
@@ -31,8 +35,11 @@ QString ScheduleUnitLabel(TRVXScheduleUnit iUnit)
 
 QString ScheduleEntryTitle(const TRVXScheduleEntry& iEntry)
 {
-    const QString file = QFileInfo(iEntry.File).fileName();
-    return iEntry.Analysis.isEmpty() ? file : QStringLiteral("%1 — %2").arg(file, iEntry.Analysis);
+    // An analysis described by its file's own name is not named twice.
+    const QFileInfo file(iEntry.File);
+    if (iEntry.Analysis.isEmpty() || iEntry.Analysis == file.completeBaseName())
+        return file.fileName();
+    return QStringLiteral("%1 — %2").arg(file.fileName(), iEntry.Analysis);
 }
 
 TRVXScheduleTableModel::TRVXScheduleTableModel(TRVXEvidenceSchedule& ioSchedule, QObject* AOwner)
@@ -70,9 +77,9 @@ QVariant TRVXScheduleTableModel::DisplayValue(const TRVXScheduleEntry& iEntry, i
     case sccFloorType:
         return iEntry.FloorType;
     case sccTotalArea:
-        return readable ? FormatFloat(kAreaFormat, iEntry.AreaIn(unit, iEntry.TotalArea)) : QString();
+        return readable ? FormatFloat(AreaFormat(unit), iEntry.AreaIn(unit, iEntry.TotalArea)) : QString();
     case sccItzaOrArea:
-        return readable ? FormatFloat(kAreaFormat, iEntry.AreaIn(unit, iEntry.ItzaOrArea)) : QString();
+        return readable ? FormatFloat(AreaFormat(unit), iEntry.AreaIn(unit, iEntry.ItzaOrArea)) : QString();
     case sccHeadlineRent:
         return readable ? FormatFloat(kMoneyFormat, iEntry.HeadlineRent) : QString();
     case sccNetEffectiveRent:

@@ -39,7 +39,7 @@ const QString kAnalysisFilter = QStringLiteral(
 const QString kScheduleFilter = QStringLiteral("Evidence Schedules (*.rvxschedule)");
 const QString kRateFormat = QStringLiteral("£###,##0.00");
 // The widest a text column starts, so that a long address leaves room for the figures.
-constexpr int kWidestTextColumn = 260;
+constexpr int kWidestTextColumn = 220;
 
 QLabel* MakeLabel(const QString& iText, QWidget* iParent, const char* iName)
 {

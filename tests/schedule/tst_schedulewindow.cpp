@@ -600,6 +600,12 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromUtf8(figure)), figure);
         QVERIFY(text.contains(QStringLiteral("viewing.rvxacc")));
         QVERIFY(text.contains(QStringLiteral("Tone: as set")));
+
+        // The schedule prints on A4 turned on its side (842 by 595 points).
+        const QString info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("Page size:")), qPrintable(info));
+        QEXPECT_FAIL("", "The PDF writer of the report engine turns a landscape page size upright", Continue);
+        QVERIFY2(info.contains(QStringLiteral("842 x 595")), qPrintable(info.section(u'\n', 0, 0)));
     }
 
     // An export that cannot be written says why and leaves no file behind.
