@@ -24,6 +24,7 @@ public:
     QString AskForText(const QString&, const QString&, bool) override { return {}; }
     QString AskForPassword(const QString&, const QString&) override { return {}; }
     QString ChooseFileToOpen(const TRVXFileChoice&) override { return {}; }
+    QStringList ChooseFilesToOpen(const TRVXFileChoice&) override { return {}; }
     QString ChooseFileToSave(const TRVXFileChoice&) override { return {}; }
     QString ChooseFolder(const QString&, const QString&, const QString&) override { return {}; }
     void ShowFlashMessage(const QString& Text, double) override { qInfo("%s", qPrintable(Text)); }

@@ -36,6 +36,8 @@ public:
     virtual QString AskForPassword(const QString& InitialText, const QString& Prompt) = 0;
     // The chosen path, or an empty text when cancelled.
     virtual QString ChooseFileToOpen(const TRVXFileChoice& iChoice) = 0;
+    // The paths of one or more files chosen at once; empty when cancelled.
+    virtual QStringList ChooseFilesToOpen(const TRVXFileChoice& iChoice) = 0;
     virtual QString ChooseFileToSave(const TRVXFileChoice& iChoice) = 0;
     virtual QString ChooseFolder(const QString& iTitle, const QString& iStartFolder, const QString& iAcceptLabel) = 0;
     // A self-closing message shown for the given time.

@@ -90,6 +90,15 @@ QString TRVXQtDialogs::ChooseFileToOpen(const TRVXFileChoice& iChoice)
     return ChosenPath(dialog);
 }
 
+QStringList TRVXQtDialogs::ChooseFilesToOpen(const TRVXFileChoice& iChoice)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    PrepareFileDialog(dialog, iChoice);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 QString TRVXQtDialogs::ChooseFileToSave(const TRVXFileChoice& iChoice)
 {
     QFileDialog dialog(QApplication::activeWindow());

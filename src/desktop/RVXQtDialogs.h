@@ -14,6 +14,7 @@ public:
     QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine) override;
     QString AskForPassword(const QString& InitialText, const QString& Prompt) override;
     QString ChooseFileToOpen(const TRVXFileChoice& iChoice) override;
+    QStringList ChooseFilesToOpen(const TRVXFileChoice& iChoice) override;
     QString ChooseFileToSave(const TRVXFileChoice& iChoice) override;
     QString ChooseFolder(const QString& iTitle, const QString& iStartFolder, const QString& iAcceptLabel) override;
     void ShowFlashMessage(const QString& Text, double Seconds) override;

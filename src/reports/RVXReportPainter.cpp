@@ -2,6 +2,7 @@
 
 #include "reports/RVXReportFonts.h"
 
+#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -94,4 +95,13 @@ QImage RenderReportPage(const TRVXReportPages& iPages, int iPage, double iDotsPe
         PaintReportPage(painter, iPages.Pages.at(iPage));
     }
     return image;
+}
+
+QPageLayout ReportPageLayout(const TRVXReportPages& iPages)
+{
+    const bool landscape = iPages.PageSize.width() > iPages.PageSize.height();
+    const QSizeF upright = landscape ? iPages.PageSize.transposed() : iPages.PageSize;
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }

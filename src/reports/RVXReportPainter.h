@@ -6,6 +6,7 @@
 #include "reports/RVXReportPages.h"
 
 #include <QImage>
+#include <QPageLayout>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -18,3 +19,7 @@ void PaintReportPages(QPainter& ioPainter, QPagedPaintDevice& ioDevice, const TR
 
 // One page as a white picture at the given resolution, to look at or compare.
 QImage RenderReportPage(const TRVXReportPages& iPages, int iPage, double iDotsPerInch);
+
+// The paper of the pages, without margins: the page size upright and the orientation that turns it, as
+// Qt's page sizes are always named upright (a landscape A4 is A4 turned, not a 297 x 210 sheet).
+QPageLayout ReportPageLayout(const TRVXReportPages& iPages);

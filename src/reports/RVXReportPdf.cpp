@@ -32,10 +32,7 @@ QByteArray PaintedPdf(const TRVXReportPages& iPages, const TRVXPdfInfo& iInfo)
         QPdfWriter writer(&buffer);
         writer.setTitle(iInfo.Title);
         writer.setCreator(iInfo.Creator);
-        writer.setPageLayout(QPageLayout(QPageSize(iPages.PageSize, QPageSize::Millimeter),
-                                         iPages.PageSize.width() > iPages.PageSize.height() ? QPageLayout::Landscape
-                                                                                            : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer.setPageLayout(ReportPageLayout(iPages));
         QPainter painter;
         if (!painter.begin(&writer))
             throw TRVXError(QStringLiteral("The PDF document could not be started."));

@@ -50,14 +50,6 @@ public:
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
-QPageLayout PaperLayout(const TRVXReportPages& iPages)
-{
-    return QPageLayout(QPageSize(iPages.PageSize, QPageSize::Millimeter),
-                       iPages.PageSize.width() > iPages.PageSize.height() ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
 // An address fit to end a file name: no spaces, and a space for each character no file name may hold.
 QString AddressForFileName(const QString& iAddress)
 {
@@ -95,7 +87,7 @@ TZoneAReportFrame::TZoneAReportFrame(QWidget* AOwner, const QString& iTemplatesF
 
     fPreviewPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     fPreviewPrinter->setFullPage(true);
-    fPreviewPrinter->setPageLayout(PaperLayout(fPages));
+    fPreviewPrinter->setPageLayout(ReportPageLayout(fPages));
     fPreview = new QPrintPreviewWidget(fPreviewPrinter.get(), this);
     fPreview->setObjectName(QStringLiteral("ppReport"));
     connect(fPreview, &QPrintPreviewWidget::paintRequested, this, &TZoneAReportFrame::PaintPreview);
@@ -395,7 +387,7 @@ void TZoneAReportFrame::Produce()
 {
     fPages = ProduceReport(fTemplate, PrintedData(), PrintContext());
     ShowProblems();
-    fPreviewPrinter->setPageLayout(PaperLayout(fPages));
+    fPreviewPrinter->setPageLayout(ReportPageLayout(fPages));
     fPreview->updatePreview();
 }
 
@@ -457,7 +449,7 @@ void TZoneAReportFrame::PrintReport(QPrinter& ioPrinter)
     // The print date and time are those of the printing.
     const TRVXReportPages pages = ProduceReport(fTemplate, PrintedData(), PrintContext());
     ioPrinter.setFullPage(true);
-    ioPrinter.setPageLayout(PaperLayout(pages));
+    ioPrinter.setPageLayout(ReportPageLayout(pages));
     QPainter painter;
     if (!painter.begin(&ioPrinter))
         throw TRVXError(QStringLiteral("The printer %1 could not be started.").arg(ioPrinter.printerName()));
@@ -577,7 +569,7 @@ void TZoneAReportFrame::btnPrintClick()
     Guarded([this] {
         QPrinter printer(QPrinter::HighResolution);
         printer.setFullPage(true);
-        printer.setPageLayout(PaperLayout(fPages));
+        printer.setPageLayout(ReportPageLayout(fPages));
         printer.setDocName(QStringLiteral("Shopwise Analysis"));
         const bool print = fChoosePrinter ? fChoosePrinter(printer) : [&] {
             QPrintDialog dialog(&printer, this);

@@ -108,7 +108,7 @@ void TEvidenceScheduleForm::CreateActions()
 {
     using F = TEvidenceScheduleForm;
     actAddFiles = MakeAction("actAddFiles", QStringLiteral("Add Files..."),
-                             QStringLiteral("Add an analysis file or a transaction file"), &F::actAddFilesExecute);
+                             QStringLiteral("Add analysis and transaction files"), &F::actAddFilesExecute);
     actAddFolder = MakeAction("actAddFolder", QStringLiteral("Add Folder..."),
                               QStringLiteral("Add every analysis and transaction file of a folder and its subfolders"),
                               &F::actAddFolderExecute);
@@ -532,11 +532,11 @@ void TEvidenceScheduleForm::actAddFilesExecute()
     choice.Title = QStringLiteral("Add Files");
     choice.Filter = kAnalysisFilter;
     choice.StartPath = fLastFolder;
-    const QString file = Dialogs().ChooseFileToOpen(choice);
-    if (file.isEmpty())
+    const QStringList files = Dialogs().ChooseFilesToOpen(choice);
+    if (files.isEmpty())
         return;
-    fLastFolder = QFileInfo(file).absolutePath();
-    AddPaths({file});
+    fLastFolder = QFileInfo(files.first()).absolutePath();
+    AddPaths(files);
 }
 
 void TEvidenceScheduleForm::actAddFolderExecute()

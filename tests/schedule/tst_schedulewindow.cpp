@@ -211,6 +211,23 @@ private Q_SLOTS:
         QVERIFY2(fDialogs.Unanswered().isEmpty(), qPrintable(fDialogs.Unanswered().join(u'\n')));
     }
 
+    // "Add Files" takes several files at once; a file already in the schedule is not added again.
+    void addFilesTakesSeveral()
+    {
+        const QString shop = QStringLiteral(RVX_EXAMPLES_DIR "/high-street-shop.rvxacc");
+        const QString store = QStringLiteral(RVX_EXAMPLES_DIR "/overall-store.rvxacc");
+        for (int round = 0; round < 2; ++round) {
+            QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
+            fDialogs.Answer(shop + u'\n' + store);
+            Find<QAction>("actAddFiles")->trigger();
+            QTRY_COMPARE(finished.count(), 1);
+            QCOMPARE(fForm->TableModel()->rowCount(), 2);
+        }
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFilesToOpen", "ChooseFilesToOpen"}));
+        QVERIFY(RowOf(QStringLiteral("high-street-shop.rvxacc")) >= 0);
+        QVERIFY(RowOf(QStringLiteral("overall-store.rvxacc")) >= 0);
+    }
+
     // The example analyses and a file that is no analysis, found through a subfolder: a row each, the
     // note greyed with its error and never counted, and no message for a folder that could be read.
     void addFolderListsEveryFileAndTheUnreadableOne()
@@ -604,7 +621,6 @@ private Q_SLOTS:
         // The schedule prints on A4 turned on its side (842 by 595 points).
         const QString info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QStringLiteral("Page size:")), qPrintable(info));
-        QEXPECT_FAIL("", "The PDF writer of the report engine turns a landscape page size upright", Continue);
         QVERIFY2(info.contains(QStringLiteral("842 x 595")), qPrintable(info.section(u'\n', 0, 0)));
     }
 

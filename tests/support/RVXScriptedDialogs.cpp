@@ -102,6 +102,12 @@ QString TRVXScriptedDialogs::ChooseFileToOpen(const TRVXFileChoice& iChoice)
     return NextText();
 }
 
+QStringList TRVXScriptedDialogs::ChooseFilesToOpen(const TRVXFileChoice& iChoice)
+{
+    Record(QStringLiteral("ChooseFilesToOpen"), iChoice.Title, iChoice.StartPath);
+    return NextText().split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString TRVXScriptedDialogs::ChooseFileToSave(const TRVXFileChoice& iChoice)
 {
     Record(QStringLiteral("ChooseFileToSave"), iChoice.Title, iChoice.StartPath);

@@ -40,6 +40,8 @@ public:
     QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine) override;
     QString AskForPassword(const QString& InitialText, const QString& Prompt) override;
     QString ChooseFileToOpen(const TRVXFileChoice& iChoice) override;
+    // The next text answer, one path per line.
+    QStringList ChooseFilesToOpen(const TRVXFileChoice& iChoice) override;
     QString ChooseFileToSave(const TRVXFileChoice& iChoice) override;
     QString ChooseFolder(const QString& iTitle, const QString& iStartFolder, const QString& iAcceptLabel) override;
     void ShowFlashMessage(const QString& Text, double Seconds) override;

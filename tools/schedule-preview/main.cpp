@@ -122,7 +122,11 @@ int main(int argc, char** argv)
             width = args.value(++i).toInt();
         else if (args.at(i) == u"--height")
             height = args.value(++i).toInt();
-        else
+        else if (args.at(i).startsWith(u"-")) {
+            std::fprintf(stderr, "usage: schedule-preview [FOLDER...] [--table PNG] [--chart PNG] [--pdf PDF] "
+                                 "[--width PIXELS] [--height PIXELS]\n");
+            return args.at(i) == u"--help" ? 0 : 2;
+        } else
             folders << args.at(i);
     }
 
