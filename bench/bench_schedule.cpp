@@ -1,6 +1,7 @@
 // The evidence schedule of 1,000 analysis files: `shopwise-cli schedule FOLDER --json` timed as a whole
-// process (start, reading every file on all cores, the summary, the JSON), and the schedule library's
-// reading of the same files inside one process.
+// process (start, reading every file on all cores, the summary, the JSON), the schedule library's
+// reading of the same files inside one process, and the "Evidence Schedule" window's load of the folder
+// (from adding it to the rows, summary and chart shown).
 //
 //   bench_schedule [RUNS]   (SHOPWISE_CLI_PATH names another build of the command line to time)
 
@@ -9,10 +10,12 @@
 #include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
 #include "schedule/RVXEvidenceSchedule.h"
+#include "schedule/fmEvidenceSchedule.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -40,13 +43,20 @@ void WriteFiles(const QString& iFolder, int iCount)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // The offscreen platform's notes about window hints are no part of the timings.
+    qInstallMessageHandler([](QtMsgType iType, const QMessageLogContext&, const QString& iMessage) {
+        if (iType != QtWarningMsg && iType != QtDebugMsg && iType != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(iMessage));
+    });
     RegisterAnalysisClasses();
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir folder;
     WriteFiles(folder.path(), 1000);
 
-    std::vector<double> process, library;
+    std::vector<double> process, library, window;
     for (int run = 0; run < runs; ++run) {
         QProcess cli;
         QElapsedTimer clock;
@@ -66,12 +76,30 @@ int main(int argc, char** argv)
         library.push_back(clock.nsecsElapsed() / 1e6);
         if (schedule.Entries().size() != 1000 || summary.Count == 0)
             std::fprintf(stderr, "the schedule read %lld entries\n", static_cast<long long>(schedule.Entries().size()));
+
+        TEvidenceScheduleForm form;
+        form.resize(1200, 800);
+        form.show();
+        QEventLoop loading;
+        QObject::connect(&form, &TEvidenceScheduleForm::LoadFinished, &loading, &QEventLoop::quit);
+        clock.restart();
+        form.AddPaths({folder.path()});
+        if (form.IsLoading())
+            loading.exec();
+        QCoreApplication::processEvents(); // the table and the chart painted once
+        window.push_back(clock.nsecsElapsed() / 1e6);
+        if (form.Schedule().Entries().size() != 1000)
+            std::fprintf(stderr, "the window read %lld entries\n",
+                         static_cast<long long>(form.Schedule().Entries().size()));
     }
     std::sort(process.begin(), process.end());
     std::sort(library.begin(), library.end());
+    std::sort(window.begin(), window.end());
     std::printf("shopwise-cli schedule, 1,000 files, whole process   median %7.1f ms  best %7.1f ms  (budget 300 ms)\n",
                 process[process.size() / 2], process.front());
     std::printf("reading and summing the schedule, 1,000 files      median %7.1f ms  best %7.1f ms\n",
                 library[library.size() / 2], library.front());
+    std::printf("the Evidence Schedule window's load of the folder     median %7.1f ms  best %7.1f ms\n",
+                window[window.size() / 2], window.front());
     return 0;
 }

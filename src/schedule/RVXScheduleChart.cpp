@@ -26,7 +26,8 @@ TRVXScheduleChart::TRVXScheduleChart(QWidget* AOwner) : QChartView(AOwner)
 {
     setObjectName(QStringLiteral("chtSchedule"));
     setRenderHint(QPainter::Antialiasing);
-    auto* chart = new QChart;
+    // The view's own chart: one set in its place would leave the view's first chart to nobody.
+    QChart* chart = this->chart();
     chart->setObjectName(QStringLiteral("chartSchedule"));
     chart->legend()->setAlignment(Qt::AlignBottom);
 
@@ -60,7 +61,6 @@ TRVXScheduleChart::TRVXScheduleChart(QWidget* AOwner) : QChartView(AOwner)
         series->attachAxis(fDates);
         series->attachAxis(fRates);
     }
-    setChart(chart);
     ShowSchedule(TRVXEvidenceSchedule());
 }
 

@@ -88,6 +88,8 @@ TEvidenceScheduleForm::TEvidenceScheduleForm(QWidget* AOwner) : QMainWindow(AOwn
 
 TEvidenceScheduleForm::~TEvidenceScheduleForm()
 {
+    // The tone box loses the focus as the window goes: its editing must reach no half-destroyed window.
+    edTone->disconnect(this);
     // The readers hold no reference to the window, but the watcher must not outlive its future's events.
     fWatcher.cancel();
     fWatcher.waitForFinished();
