@@ -2,6 +2,8 @@
 
 #include "analysis/RVXAccommodation.h"
 
+#include <QSettings>
+
 #include <cmath>
 
 namespace {
@@ -66,4 +68,25 @@ bool ParseDiscountRatePercent(const QString& iText, double& oPercent, QString& o
     }
     oPercent = percent;
     return true;
+}
+
+namespace {
+const QString kDiscountRateKey = QStringLiteral("Calculator/DiscountRate");
+constexpr double kDefaultDiscountRatePercent = 7;
+} // namespace
+
+double StoredDiscountRatePercent(const QString& iIniFileName)
+{
+    if (iIniFileName.isEmpty())
+        return kDefaultDiscountRatePercent;
+    const QString stored = QSettings(iIniFileName, QSettings::IniFormat).value(kDiscountRateKey).toString();
+    double percent = 0;
+    QString error;
+    return !stored.isEmpty() && ParseDiscountRatePercent(stored, percent, error) ? percent
+                                                                                 : kDefaultDiscountRatePercent;
+}
+
+void StoreDiscountRatePercent(const QString& iIniFileName, double iPercent)
+{
+    QSettings(iIniFileName, QSettings::IniFormat).setValue(kDiscountRateKey, iPercent);
 }

@@ -26,3 +26,8 @@ double ZoneARateForNetEffectiveRent(const TRVXAccommodationList& iAnalysis, doub
 // The discount rate a user typed, in percent ("7", "7.5 %"); false with a message for a text that is not
 // a number, a rate below 0 or one above 100.
 bool ParseDiscountRatePercent(const QString& iText, double& oPercent, QString& oError);
+
+// The discount rate the user keeps in the settings file ([Calculator] DiscountRate), in percent: 7 when
+// there is no file, no entry or no rate in it. Store writes it there.
+double StoredDiscountRatePercent(const QString& iIniFileName);
+void StoreDiscountRatePercent(const QString& iIniFileName, double iPercent);

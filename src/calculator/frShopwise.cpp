@@ -42,7 +42,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -86,9 +85,6 @@ void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& 
         if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
             AppendTabStops(widget, ioStops, ioSeen);
 }
-
-const QString kDiscountRateKey = QStringLiteral("Calculator/DiscountRate");
-constexpr double kDefaultDiscountRatePercent = 7;
 
 const QString kRentSayMessage =
     QStringLiteral("You must enter a Rent Say value in order to recalculate the Zone A Rate");
@@ -1084,15 +1080,8 @@ void TShopwiseFrame::ShowSensitivity()
 void TShopwiseFrame::SetIniFileName(const QString& iFileName)
 {
     fIniFileName = iFileName;
-    double percent = kDefaultDiscountRatePercent;
-    QString error;
-    if (!iFileName.isEmpty()) {
-        const QString stored = QSettings(iFileName, QSettings::IniFormat).value(kDiscountRateKey).toString();
-        if (stored.isEmpty() || !ParseDiscountRatePercent(stored, percent, error))
-            percent = kDefaultDiscountRatePercent;
-    }
-    fDiscountRatePercent = percent;
-    edDiscountRate->setText(QLocale().toString(percent, 'g', 6));
+    fDiscountRatePercent = StoredDiscountRatePercent(iFileName);
+    edDiscountRate->setText(QLocale().toString(fDiscountRatePercent, 'g', 6));
     if (fAccList)
         ShowDiscountedNetEffectiveRent();
 }
@@ -1120,7 +1109,7 @@ void TShopwiseFrame::edDiscountRateEditingFinished()
     fDiscountRatePercent = percent;
     edDiscountRate->setText(QLocale().toString(percent, 'g', 6));
     if (!fIniFileName.isEmpty())
-        QSettings(fIniFileName, QSettings::IniFormat).setValue(kDiscountRateKey, percent);
+        StoreDiscountRatePercent(fIniFileName, percent);
     if (fAccList)
         ShowDiscountedNetEffectiveRent();
 }

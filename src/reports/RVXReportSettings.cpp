@@ -13,8 +13,6 @@ namespace {
 const QString kLogoPath = QStringLiteral("Report/LogoPath");
 const QString kFooterText = QStringLiteral("Report/FooterText");
 const QString kShowDiscountedNER = QStringLiteral("Report/ShowDiscountedNER");
-const QString kDiscountRate = QStringLiteral("Calculator/DiscountRate");
-constexpr double kDefaultDiscountRatePercent = 7;
 const QString kPasswordHash = QStringLiteral("Designer/PasswordHash");
 
 // The salted hash of the default designer password, "MARBLE": the program carries no password in clear.
@@ -68,11 +66,7 @@ void TRVXReportSettings::SetShowDiscountedNER(bool iShow)
 
 double TRVXReportSettings::DiscountRatePercent() const
 {
-    const QString stored = QSettings(fIniFileName, QSettings::IniFormat).value(kDiscountRate).toString();
-    double percent = 0;
-    QString error;
-    return !stored.isEmpty() && ParseDiscountRatePercent(stored, percent, error) ? percent
-                                                                                 : kDefaultDiscountRatePercent;
+    return StoredDiscountRatePercent(fIniFileName);
 }
 
 QString TRVXReportSettings::DefaultFooterText()
