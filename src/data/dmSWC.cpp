@@ -73,7 +73,9 @@ QList<TRVXColumnDef> KeyReportColumns()
             FloatColumn("FitOutMonthsActual"),
             FloatColumn("TotalRentBeforeIncentives"),
             FloatColumn("TotalOfIncentives"),
-            TextColumn("BreakWithOwnerName", 20)};
+            TextColumn("BreakWithOwnerName", 20),
+            TextColumn("AreaUnit", 10),
+            FloatColumn("StraightLineNER")};
 }
 
 QList<TRVXColumnDef> AccTransactionsColumns()
@@ -244,7 +246,9 @@ QList<TRVXColumnDef> DisabilitiesColumns(bool iGroundFloor)
                                  TextColumn("AdjustmentBasis", 1),
                                  TextColumn("IndividualAdjustmentID", 15),
                                  FloatColumn("DisabilityActualValue"),
-                                 Calculated(TextColumn("AppliesToLabelStandalone", 30))};
+                                 Calculated(TextColumn("AppliesToLabelStandalone", 30)),
+                                 Calculated(FloatColumn("AdjustmentFraction")),
+                                 Calculated(FloatColumn("AdjustmentAmount"))};
     const TRVXColumnDef value = Calculated(FloatColumn("ValueStandalone"));
     const TRVXColumnDef percent = Calculated(FloatColumn("AdjustmentPercentStandalone"));
     if (iGroundFloor)
@@ -666,6 +670,8 @@ QString ReviewClauseReportText(TRVXAccReviewClause iReviewClause)
 
 namespace {
 
+const QString kReportRateFormat = QStringLiteral("£###,##0.00;-£###,##0.00");
+
 // The general number form with at most 12 significant digits, in the user's locale.
 QString GeneralNumber12(double iValue)
 {
@@ -678,9 +684,15 @@ QString GeneralNumber12(double iValue)
 
 QString RateOrWeightingDisplay(const TRVXAncillaryAccommodation& iArea, TRVXAccommodationType iModel)
 {
+    // Pounds as the reports print rates, whatever the user's own currency symbol.
     if (iArea.UseOtherRate())
-        return FormatCurrencyStyle(iArea.OtherRate(), 2);
+        return FormatFloat(kReportRateFormat, iArea.OtherRate());
     if (iModel == accZoned)
         return (QStringLiteral("A/") + GeneralNumber12(iArea.Denominator())).left(7);
     return GeneralNumber12(iArea.PercentageWeighting()) + u'%';
+}
+
+QString BasicRateDisplay(const TRVXBasicAccommodation& iArea)
+{
+    return FormatFloat(kReportRateFormat, iArea.OtherRate());
 }

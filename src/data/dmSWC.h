@@ -265,3 +265,5 @@ QString ReviewClauseReportText(TRVXAccReviewClause iReviewClause);
 // The Rate column of an area in the reports: its own rate in the currency format ("£12.50"),
 // "A/" and its denominator in a zoned analysis ("A/3.333"), or its percentage ("50%").
 QString RateOrWeightingDisplay(const TRVXAncillaryAccommodation& iArea, TRVXAccommodationType iModel);
+// The Rate column of a basic area (offices, industrial): its own rate ("£22.50").
+QString BasicRateDisplay(const TRVXBasicAccommodation& iArea);

@@ -29,12 +29,18 @@ void LocateOrAppend(TRVXDataTable& ioTable, TRVXObject& ioObject)
 // Basis and value of an adjustment: "1" and the amount, or "0" and the percentage x 100.
 void WriteAdjustmentBasis(TRVXDataTable& ioTable, const TRVXAccAdjustment& iAdj)
 {
+    // The workbook shows a percentage as a fraction in a percent cell and an amount in a money cell; the
+    // other of the two stays empty.
     if (iAdj.AdjustmentModel() == amAmount) {
         ioTable.SetText("AdjustmentBasis", QStringLiteral("1"));
         ioTable.SetFloat("DisabilityActualValue", iAdj.AmountAdjustment());
+        ioTable.SetFloat("AdjustmentAmount", iAdj.AmountAdjustment());
+        ioTable.Clear("AdjustmentFraction");
     } else {
         ioTable.SetText("AdjustmentBasis", QStringLiteral("0"));
         ioTable.SetFloat("DisabilityActualValue", iAdj.PercentageAdjustment() * 100);
+        ioTable.SetFloat("AdjustmentFraction", iAdj.PercentageAdjustment());
+        ioTable.Clear("AdjustmentAmount");
     }
 }
 
@@ -161,8 +167,9 @@ void TdmdSWC::ConvertZonesToDataset(TRVXAccommodationList& list)
         t.SetInteger("ZoneIndex", zone.AccommodationIndex());
         t.SetFloat("ZoneWeighting", zone.Weighting());
         t.SetFloat("DenominatorStandaloneOnly", zone.Denominator());
-        t.SetFloat("WeightedArea", zone.WeightedArea());
-        t.SetFloat("ZoneValue", zone.TotalERV());
+        // A zone left out of the totals adds nothing to the ITZA or the rent, and its line says so.
+        t.SetFloat("WeightedArea", zone.ExcludeAreaFromTotal() ? 0 : zone.WeightedArea());
+        t.SetFloat("ZoneValue", zone.ExcludeAreaFromTotal() ? 0 : zone.TotalERV());
         t.Post();
     }
 }
@@ -228,6 +235,7 @@ void TdmdSWC::ConvertBasicToDataset(TRVXAccommodationList& list)
         t.SetInteger("AncillaryIndex", area.AccommodationIndex());
         t.SetFloat("StandaloneValue", area.TotalERV());
         t.SetFloat("FloorValue", area.TotalERV());
+        t.SetText("RateOrWeightingDisplay", BasicRateDisplay(area));
         t.Post();
     }
 }
@@ -321,10 +329,14 @@ void TdmdSWC::PopulateKeyReportData(TRVXAccommodationList& list)
     t.SetFloat("ZoneARateNoIncentives", list.ZoneARateNoIncentives());
     t.SetFloat("TotalRent", list.GetTotalERVDeductionsAndAdjustments());
     t.SetFloat("RentSay", list.ERVSay());
-    t.SetFloat("TotalITZAFigure",
-               list.ManualITZA() ? list.ManualITZAFigure() : list.GetTotalWeightedGroundFloorArea(false));
-    t.SetFloat("TotalGroundFloorValue", t.AsFloat("ZoneARate") * t.AsFloat("TotalITZAFigure"));
+    // The ITZA and the ground-floor rent the total rent is made of: zones left out of the totals count
+    // for nothing, and a manual ITZA figure stands for the zones.
+    t.SetFloat("TotalITZAFigure", list.GetGFWeightedArea());
+    t.SetFloat("TotalGroundFloorValue", list.GetGFERV());
     t.SetFloat("TotalRentBeforeIncentives", list.GetTotalERVAndAdjustments());
+    const double target = list.TargetRentForDeductions().ToDouble();
+    t.SetFloat("StraightLineNER", target - list.GetTotalOfDeductions(target));
+    t.SetText("AreaUnit", list.DimensionsAreMetric() ? QStringLiteral("m²") : QStringLiteral("sq ft"));
 
     t.SetText("FloorType", QString());
     t.SetText("FloorTypeShortForm", QString());

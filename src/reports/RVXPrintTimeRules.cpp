@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -30,6 +33,69 @@ QByteArray LogoBytes(const QString& iPath)
         return {};
     const QByteArray bytes = file.readAll();
     return QImage::fromData(bytes).isNull() ? QByteArray() : bytes;
+}
+
+// The model of the analysis being printed, from the analysis row's code ("Z" zoned, "S" overall, "A" food,
+// "F" offices, "I" industrial); report data without it are taken as zoned.
+struct TModel
+{
+    bool Zoned = true;
+    bool HasRate = true; // some area is valued at the Zone A or overall rate
+};
+
+TModel ModelOf(const TRVXReportData& iData)
+{
+    const QString code = iData.AsText(kAnalysis, QStringLiteral("AccType")).toUpper();
+    TModel model;
+    model.Zoned = code.isEmpty() || code == u"Z";
+    model.HasRate = code != u"F" && code != u"I";
+    return model;
+}
+
+// The lines of the incentive blocks: a label and the figures printed beside it.
+struct TFigureRow
+{
+    const char* Label;
+    std::initializer_list<const char*> Figures;
+};
+
+const TFigureRow kIncentiveRows[] = {
+    {"lbRentFreeMonths", {"dbRentFreeMonths", "dbRentFreeValue"}},
+    {"lbFitOutAllowance", {"dbFitOutMonths", "dbFitOutMonthsValue"}},
+    {"lbFitOutAllowanceAmount", {"dbFitOutAllowance", "dbFitOutAllowanceValue"}},
+    {"lbCapitalContribution", {"dbCapitalContribution", "dbCapitalContributionValue"}},
+    {"lbIncentivesTotal", {"dbIncentivesTotal"}},
+    {"lbNetEffectiveRent", {"dbNetEffectiveRent"}},
+    {"lbIncRentFreeMonths", {"dbIncRentFreeMonths", "dbIncRentFreeValue"}},
+    {"lbIncFitOutMonths", {"dbIncFitOutMonths", "dbIncFitOutMonthsValue"}},
+    {"lbIncCapitalContribution", {"dbIncCapitalContribution", "dbIncCapitalContributionValue"}},
+    {"lbIncFitOutAllowance", {"dbIncFitOutAllowance", "dbIncFitOutAllowanceValue"}},
+    {"lbIncIncentivesTotal", {"dbIncIncentivesTotal"}},
+    {"lbIncNetEffectiveRent", {"dbIncNetEffectiveRent"}},
+};
+
+// Every incentive line prints with its label, or not at all when all its figures are zero or empty; the
+// lines below close up where the template places them under each other.
+void ShowRowsWithFigures(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData)
+{
+    for (const TFigureRow& row : kIncentiveRows) {
+        bool found = false;
+        bool hasFigure = false;
+        for (const char* name : row.Figures) {
+            const TRVXReportElement* figure = ioTemplate.FindElement(QLatin1String(name));
+            if (!figure)
+                continue;
+            found = true;
+            const QVariant value = iData.Value(figure->Pipeline, figure->Field);
+            hasFigure = hasFigure || (value.isValid() && !value.isNull() && value.toDouble() != 0);
+        }
+        // A template that names the label but not its figures keeps the label as it is.
+        if (!found)
+            continue;
+        SetVisible(ioTemplate, row.Label, hasFigure);
+        for (const char* name : row.Figures)
+            SetVisible(ioTemplate, name, hasFigure);
+    }
 }
 
 // A template saved before reports printed the net effective rents lacks their block: it gets the one of
@@ -60,11 +126,12 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
     if (showDiscounted)
         AddDiscountedRentBlock(ioTemplate);
 
+    const TModel model = ModelOf(iData);
     const auto key = [&](const char* iColumn) { return iData.AsFloat(kKeyData, QLatin1String(iColumn)); };
-    const double fitOutAllowance = key("FitOutAllowanceValue");
-    const double rentFree = key("RentFreeInMonthsValue");
-    const double capitalContribution = key("CapitalContributionValue");
-    const double incentives = fitOutAllowance + rentFree + capitalContribution;
+    // Every incentive counts, the fit-out months as much as the others, so a letting whose only incentive is
+    // a fit-out period still prints it.
+    const double incentives = key("FitOutAllowanceValue") + key("RentFreeInMonthsValue") +
+                              key("CapitalContributionValue") + key("FitOutInMonthsValue");
     const bool explicitFitOut = std::trunc(key("FitOutInMonthsValue")) != 0;
 
     TRVXReportElement* notes = ioTemplate.FindElement(QStringLiteral("regNotes"));
@@ -75,18 +142,21 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
     if (iData.AsBoolean(kAnalysis, QStringLiteral("FitOutPeriodExplicit")))
         SetVisible(ioTemplate, "lbRentFreeDisclaim", false);
 
+    // The block for an explicit fit-out period takes positive incentives with fit-out months; the standard
+    // block takes every other letting with incentives, and all of them in a template without the other.
+    TRVXReportElement* withFitOut = ioTemplate.FindElement(QStringLiteral("SubIncentivesExplicitFitOut"));
+    if (withFitOut)
+        withFitOut->Visible = incentives > 0 && explicitFitOut;
     if (TRVXReportElement* standard = ioTemplate.FindElement(QStringLiteral("subIncentives"))) {
         // The standard block takes the size of the incentives, so negative ones show as well.
-        standard->Visible = std::abs(incentives) > 0 && !explicitFitOut;
+        standard->Visible = std::abs(incentives) > 0 && !(withFitOut && withFitOut->Visible);
         last = standard;
     }
-    if (TRVXReportElement* withFitOut = ioTemplate.FindElement(QStringLiteral("SubIncentivesExplicitFitOut"))) {
-        withFitOut->Visible = incentives > 0 && explicitFitOut;
-        if (withFitOut->Visible)
-            last = withFitOut;
-    }
+    if (withFitOut && withFitOut->Visible)
+        last = withFitOut;
+    ShowRowsWithFigures(ioTemplate, iData);
 
-    // The net effective rents, straight-line and discounted, go beneath the incentives when asked for.
+    // The discounted net effective rent goes beneath the incentives when asked for.
     TRVXReportElement* discounted = ioTemplate.FindElement(QStringLiteral("subDiscountedNER"));
     if (discounted) {
         discounted->Visible = showDiscounted;
@@ -100,13 +170,18 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
         SetVisible(ioTemplate, "dbDiscountedZoneARate", impliesRate);
     }
 
-    SetVisible(ioTemplate, "lbWithoutIncentives", iContext.AreThereIncentives);
-    SetVisible(ioTemplate, "dbWithoutIncentives", iContext.AreThereIncentives);
-    SetVisible(ioTemplate, "lbCapitalContribution", capitalContribution != 0);
-    SetVisible(ioTemplate, "lbIncCapitalContribution", capitalContribution != 0);
-    SetVisible(ioTemplate, "lbFitOutAllowance", fitOutAllowance != 0);
-    SetVisible(ioTemplate, "lbIncFitOutAllowance", fitOutAllowance != 0);
-    SetVisible(ioTemplate, "subITZAOnly", iData.RowCount(QStringLiteral("Zones")) == 0);
+    // The rate in the header is the Zone A rate of a zoned analysis and the overall rate of an overall one;
+    // offices and industrial units value each area at its own rate and have neither.
+    for (const char* name : {"lbZoneARate", "lbOverallRate", "dbZoneARate"})
+        SetVisible(ioTemplate, name, model.HasRate);
+    if (!model.Zoned)
+        for (const char* name : {"lbZoneARate", "lbDiscountedZoneARate"})
+            if (TRVXReportElement* label = ioTemplate.FindElement(QLatin1String(name)))
+                label->Text.replace(QStringLiteral("Zone A Rate"), QStringLiteral("Overall Rate"));
+    SetVisible(ioTemplate, "lbWithoutIncentives", iContext.AreThereIncentives && model.HasRate);
+    SetVisible(ioTemplate, "dbWithoutIncentives", iContext.AreThereIncentives && model.HasRate);
+    // The ITZA line stands for the zones of a zoned analysis that has none (a manual ITZA figure, say).
+    SetVisible(ioTemplate, "subITZAOnly", model.Zoned && iData.RowCount(QStringLiteral("Zones")) == 0);
 
     if (TRVXReportElement* specifications = ioTemplate.FindElement(QStringLiteral("subSpecifications"))) {
         specifications->Visible = iData.RowCount(QStringLiteral("Specifications")) > 0;
@@ -116,6 +191,8 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
             specifications->Below.compare(QStringLiteral("SubIncentivesExplicitFitOut"), Qt::CaseInsensitive) == 0;
         if (discounted && discounted->Visible && underIncentives)
             specifications->Below = discounted->Name;
+        else if (underIncentives && withFitOut && withFitOut->Visible)
+            specifications->Below = withFitOut->Name;
         if (specifications->Visible)
             last = specifications;
     }
@@ -139,8 +216,68 @@ void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& i
     SetVisible(ioTemplate, "lbComments", hasComments);
     SetVisible(ioTemplate, "dbmemNotes", hasComments);
 
+    // Headings name the analysis's unit where the template asks for it.
+    QString unit = iData.AsText(kKeyData, QStringLiteral("AreaUnit"));
+    if (unit.isEmpty())
+        unit = QStringLiteral("sq ft");
+    ioTemplate.ForEachElement([&](TRVXReportElement& ioElement) {
+        if (ioElement.Kind == TRVXElementKind::Label || ioElement.Kind == TRVXElementKind::Memo)
+            ioElement.Text.replace(kAreaUnitField, unit);
+    });
+
     if (notes && last && notes != last)
         notes->Below = last->Name;
+}
+
+QStringList ReportLeftOutSections(const TRVXReportTemplate& iTemplate, const TRVXReportData& iData)
+{
+    // What prints: the pipelines and key columns that visible elements read, inside visible containers.
+    QSet<QString> pipelines;
+    QSet<QString> keyColumns;
+    std::function<void(const std::vector<TRVXReportElement>&)> visit =
+        [&](const std::vector<TRVXReportElement>& iElements) {
+            for (const TRVXReportElement& element : iElements) {
+                if (!element.Visible)
+                    continue;
+                if (element.Kind == TRVXElementKind::SubReport)
+                    pipelines.insert(element.Pipeline.toLower());
+                if (element.IsData()) {
+                    pipelines.insert(element.Pipeline.toLower());
+                    if (element.Pipeline.compare(kKeyData, Qt::CaseInsensitive) == 0)
+                        keyColumns.insert(element.Field.toLower());
+                }
+                visit(element.Children);
+                for (const TRVXReportBand& band : element.Bands)
+                    visit(band.Elements);
+            }
+        };
+    for (const TRVXReportBand& band : iTemplate.Bands)
+        visit(band.Elements);
+
+    QStringList leftOut;
+    const struct
+    {
+        const char* Pipeline;
+        const char* What;
+    } sections[] = {{"Zones", "the zones"},
+                    {"GroundFloorAdjustments", "the ground-floor adjustments"},
+                    {"Ancillary", "the areas"},
+                    {"OtherIncome", "the other income"},
+                    {"OtherAdjustments", "the other adjustments"},
+                    {"Specifications", "the specifications"}};
+    for (const auto& section : sections)
+        if (iData.RowCount(QLatin1String(section.Pipeline)) > 0 &&
+            !pipelines.contains(QString::fromLatin1(section.Pipeline).toLower()))
+            leftOut.append(QLatin1String(section.What));
+    const auto key = [&](const char* iColumn) { return iData.AsFloat(kKeyData, QLatin1String(iColumn)); };
+    const bool incentives = key("FitOutAllowanceValue") != 0 || key("RentFreeInMonthsValue") != 0 ||
+                            key("CapitalContributionValue") != 0 || key("FitOutInMonthsValue") != 0;
+    const bool incentivesPrint =
+        std::any_of(std::begin(kIncentiveValueColumns), std::end(kIncentiveValueColumns),
+                    [&](const char* iColumn) { return keyColumns.contains(QString::fromLatin1(iColumn).toLower()); });
+    if (incentives && !incentivesPrint)
+        leftOut.append(QStringLiteral("the incentives"));
+    return leftOut;
 }
 
 TRVXReportPages ProduceReport(const TRVXReportTemplate& iTemplate, const TRVXReportData& iData,
@@ -148,5 +285,15 @@ TRVXReportPages ProduceReport(const TRVXReportTemplate& iTemplate, const TRVXRep
 {
     TRVXReportTemplate printed = iTemplate;
     ApplyPrintTimeRules(printed, iData, iContext);
-    return LayoutReport(printed, iData, iOptions);
+    TRVXReportPages pages = LayoutReport(printed, iData, iOptions);
+    const QStringList leftOut = ReportLeftOutSections(printed, iData);
+    if (!leftOut.isEmpty()) {
+        QString list = leftOut.first();
+        for (int i = 1; i < leftOut.size(); ++i)
+            list += (i + 1 == leftOut.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + leftOut.at(i);
+        pages.Problems.prepend(QStringLiteral("This template leaves out %1 of this analysis; choose a template "
+                                              "that prints them.")
+                                   .arg(list));
+    }
+    return pages;
 }

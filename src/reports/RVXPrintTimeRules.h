@@ -21,6 +21,18 @@ struct TRVXPrintContext
 // pipeline is there.
 void ApplyPrintTimeRules(TRVXReportTemplate& ioTemplate, const TRVXReportData& iData, const TRVXPrintContext& iContext);
 
-// A copy of the template with the print-time rules applied, laid out over the data.
+// Where a label's text names the analysis's unit of area: "sq ft" or "m²" at print time.
+inline const QString kAreaUnitField = QStringLiteral("{AreaUnit}");
+
+// The key report columns whose figures are the incentives' values.
+inline constexpr const char* kIncentiveValueColumns[] = {"RentFreeInMonthsValue", "FitOutInMonthsValue",
+                                                         "FitOutAllowanceValue", "CapitalContributionValue"};
+
+// What the analysis fills and the template, as the rules left it, does not print ("the zones", "the
+// incentives" ...), in the order a report shows them.
+QStringList ReportLeftOutSections(const TRVXReportTemplate& iTemplate, const TRVXReportData& iData);
+
+// A copy of the template with the print-time rules applied, laid out over the data; a template that
+// leaves out what the analysis fills says so first among the pages' problems.
 TRVXReportPages ProduceReport(const TRVXReportTemplate& iTemplate, const TRVXReportData& iData,
                               const TRVXPrintContext& iContext, const TRVXLayoutOptions& iOptions = {});

@@ -18,6 +18,21 @@ QFont ReportQFont(const TRVXReportFont& iFont);
 // Text measured in millimetres.
 double ReportLineHeight(const TRVXReportFont& iFont);
 double ReportTextWidth(const TRVXReportFont& iFont, const QString& iText);
-// The lines a text takes within a width: its own line breaks kept, long lines broken between words
-// (inside a word only when the word alone is wider than the line).
-QStringList WrapReportText(const TRVXReportFont& iFont, const QString& iText, double iWidth);
+double ReportAscent(const TRVXReportFont& iFont);
+
+// A text made to keep within a width: the lines it prints, the font it prints in, and whether a line had
+// to be cut (with "…") because nothing else would make it fit.
+struct TRVXFittedText
+{
+    QStringList Lines;
+    TRVXReportFont Font;
+    bool Cut = false;
+};
+
+// Fits each line of a text (its own line breaks kept) within the width as iFit says; Auto is taken as
+// Cut here (the layout chooses what Auto means for an element).
+TRVXFittedText FitReportText(const TRVXReportFont& iFont, const QString& iText, double iWidth, TRVXTextFit iFit);
+
+// A line cut after its last whole word that fits with "…" behind it (inside the first word only when
+// that word alone is too wide); the line itself when it fits.
+QString CutReportLine(const TRVXReportFont& iFont, const QString& iLine, double iWidth);

@@ -109,13 +109,17 @@ private:
         return column;
     }
 
-    QString DataText(const TRVXReportElement& iElement)
+    // The text a data element shows; oFigure says whether it is a number or a date.
+    QString DataText(const TRVXReportElement& iElement, bool* oFigure = nullptr)
     {
         const TRVXReportPipeline* pipeline = nullptr;
         const int column = CheckColumn(iElement, pipeline);
         if (column < 0)
             return {};
         const TRVXColumnType type = pipeline->Columns.at(column).Type;
+        if (oFigure)
+            *oFigure =
+                iElement.Kind == TRVXElementKind::DBCalc || type == ctFloat || type == ctInteger || type == ctDateTime;
         if (iElement.Kind == TRVXElementKind::DBCalc) {
             double sum = 0;
             for (const QVariantList& row : pipeline->Rows)
@@ -222,23 +226,24 @@ private:
                 oItems.append(item);
             return iRect.height();
         case TRVXElementKind::Label:
-            // A label prints every line it is given (a footer of two lines, say); only memos wrap.
-            return TextLines(item, iElement.Text.split(u'\n'), true, oItems);
+            // A label prints every line it is given (a footer of two lines, say).
+            return FittedLines(iElement, item, iElement.Text, false, true, oItems);
         case TRVXElementKind::Memo:
-            return TextLines(item, WrapReportText(iElement.Font, iElement.Text, iRect.width()), iElement.Stretch,
-                             oItems);
+            return FittedLines(iElement, item, iElement.Text, false, iElement.Stretch, oItems);
         case TRVXElementKind::DBMemo:
-            return TextLines(item, WrapReportText(iElement.Font, DataText(iElement), iRect.width()), iElement.Stretch,
-                             oItems);
+            return FittedLines(iElement, item, DataText(iElement), false, iElement.Stretch, oItems);
         case TRVXElementKind::DBText:
-        case TRVXElementKind::DBCalc:
-            return TextLines(item, {DataText(iElement)}, false, oItems);
+        case TRVXElementKind::DBCalc: {
+            bool figure = false;
+            const QString text = DataText(iElement, &figure);
+            return FittedLines(iElement, item, text, figure, iElement.Fit == TRVXTextFit::Wrap, oItems);
+        }
         case TRVXElementKind::SystemText:
-            return TextLines(
-                item,
-                {FormatDateTimeText(iElement.DisplayFormat.isEmpty() ? kDefaultDateTimeFormat : iElement.DisplayFormat,
-                                    fPrintedAt)},
-                false, oItems);
+            return FittedLines(
+                iElement, item,
+                FormatDateTimeText(iElement.DisplayFormat.isEmpty() ? kDefaultDateTimeFormat : iElement.DisplayFormat,
+                                   fPrintedAt),
+                true, false, oItems);
         case TRVXElementKind::Region:
         case TRVXElementKind::SubReport:
             break;
@@ -246,26 +251,54 @@ private:
         return 0;
     }
 
+    // A text kept inside its box as the element's fit says (memos always wrap; figures shrink and texts are
+    // cut unless the element says otherwise), then laid out as lines. A text cut with "…" is said once per
+    // element.
+    double FittedLines(const TRVXReportElement& iElement, const TRVXPageItem& iItem, const QString& iText, bool iFigure,
+                       bool iStretch, QList<TRVXPageItem>& oItems)
+    {
+        TRVXTextFit fit = iElement.Fit;
+        if (iElement.Kind == TRVXElementKind::Memo || iElement.Kind == TRVXElementKind::DBMemo)
+            fit = TRVXTextFit::Wrap;
+        else if (fit == TRVXTextFit::Auto)
+            fit = iFigure ? TRVXTextFit::Shrink : TRVXTextFit::Cut;
+        const TRVXFittedText fitted = FitReportText(iItem.Font, iText, iItem.Rect.width(), fit);
+        if (fitted.Cut && !fCutElements.contains(iElement.Name)) {
+            fCutElements.insert(iElement.Name);
+            Problem(QStringLiteral("%1 cannot show \"%2\" in full within its %3 mm, even at %4 pt; it is cut "
+                                   "with \u2026.")
+                        .arg(Who(iElement), iText.simplified())
+                        .arg(iItem.Rect.width(), 0, 'g', 4)
+                        .arg(fitted.Font.Size, 0, 'g', 3));
+        }
+        TRVXPageItem item = iItem;
+        item.Font = fitted.Font;
+        // A smaller font keeps the line's baseline where the template's font puts it.
+        const double drop = ReportAscent(iItem.Font) - ReportAscent(fitted.Font);
+        return TextLines(item, fitted.Lines, iStretch, drop, oItems);
+    }
+
     // One text item per line, a line height apart; a text that does not stretch keeps to its height
     // (its first line always prints).
-    static double TextLines(const TRVXPageItem& iItem, const QStringList& iLines, bool iStretch,
+    static double TextLines(const TRVXPageItem& iItem, const QStringList& iLines, bool iStretch, double iDrop,
                             QList<TRVXPageItem>& oItems)
     {
         const double lineHeight = ReportLineHeight(iItem.Font);
         const double designHeight = iItem.Rect.height();
         const int lines = static_cast<int>(iLines.size());
         for (int i = 0; i < lines; ++i) {
-            const double y = iItem.Rect.top() + i * lineHeight;
+            const double y = iItem.Rect.top() + iDrop + i * lineHeight;
             if (i > 0 && !iStretch && y + lineHeight > iItem.Rect.top() + designHeight + kEpsilon)
                 break;
             if (iLines.at(i).isEmpty())
                 continue;
             TRVXPageItem item = iItem;
             item.Text = iLines.at(i);
-            item.Rect = QRectF(iItem.Rect.left(), y, iItem.Rect.width(), lines == 1 ? designHeight : lineHeight);
+            item.Rect =
+                QRectF(iItem.Rect.left(), y, iItem.Rect.width(), lines == 1 ? designHeight - iDrop : lineHeight);
             oItems.append(item);
         }
-        return iStretch ? std::max(designHeight, lines * lineHeight) : designHeight;
+        return iStretch ? std::max(designHeight, iDrop + lines * lineHeight) : designHeight;
     }
 
     // --- sub-reports ---
@@ -436,7 +469,8 @@ private:
     const TRVXReportTemplate& fTemplate;
     const TRVXReportData& fData;
     QDateTime fPrintedAt;
-    QHash<QString, int> fRows; // the row each pipeline is on, by lower-case name
+    QHash<QString, int> fRows;  // the row each pipeline is on, by lower-case name
+    QSet<QString> fCutElements; // elements whose cut value was said
     TRVXReportPages fPages;
 };
 

@@ -38,6 +38,19 @@ constexpr std::array kBandNames{
     TBandName{TRVXBandKind::Total, "Total"},
 };
 
+struct TFitName
+{
+    TRVXTextFit Fit;
+    const char* Name;
+};
+
+constexpr std::array kFitNames{
+    TFitName{TRVXTextFit::Auto, ""},
+    TFitName{TRVXTextFit::Wrap, "wrap"},
+    TFitName{TRVXTextFit::Shrink, "shrink"},
+    TFitName{TRVXTextFit::Cut, "cut"},
+};
+
 QString BandName(TRVXBandKind iKind)
 {
     for (const TBandName& band : kBandNames)
@@ -162,6 +175,15 @@ private:
         return font;
     }
 
+    TRVXTextFit ReadFit() const
+    {
+        const QString fit = Text(QStringLiteral("fit"));
+        for (const TFitName& name : kFitNames)
+            if (fit == QLatin1String(name.Name))
+                return name.Fit;
+        Fail(QStringLiteral("fit=\"%1\" is not wrap, shrink or cut").arg(fit));
+    }
+
     TRVXBandKind BandKind(std::initializer_list<TRVXBandKind> iAllowed) const
     {
         for (TRVXBandKind kind : iAllowed)
@@ -214,6 +236,7 @@ private:
         element.DisplayFormat = Text(QStringLiteral("format"));
         element.BlankWhenZero = Bool(QStringLiteral("blankWhenZero"), false);
         element.Stretch = Bool(QStringLiteral("stretch"), false);
+        element.Fit = ReadFit();
         element.PenWidth = Double(QStringLiteral("penWidth"), element.PenWidth);
         element.Below = Text(QStringLiteral("below"));
         element.PrintWhenEmpty = Bool(QStringLiteral("printWhenEmpty"), false);
@@ -288,6 +311,7 @@ void WriteElement(QXmlStreamWriter& ioXml, const TRVXReportElement& iElement, co
     text("format", iElement.DisplayFormat);
     flag("blankWhenZero", iElement.BlankWhenZero, false);
     flag("stretch", iElement.Stretch, false);
+    text("fit", TextFitName(iElement.Fit));
     if (iElement.PenWidth != defaults.PenWidth)
         ioXml.writeAttribute(QStringLiteral("penWidth"), Number(iElement.PenWidth));
     text("below", iElement.Below);
@@ -426,6 +450,14 @@ QByteArray TRVXReportTemplate::ToXml() const
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;
+}
+
+QString TextFitName(TRVXTextFit iFit)
+{
+    for (const TFitName& name : kFitNames)
+        if (name.Fit == iFit)
+            return QLatin1String(name.Name);
+    return {};
 }
 
 QString ElementKindName(TRVXElementKind iKind)

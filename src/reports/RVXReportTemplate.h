@@ -36,6 +36,18 @@ enum class TRVXTextAlign
     Right
 };
 
+// How a text keeps inside its box when its value is wider than the box. Words are never cut in the middle
+// while another way remains; what cannot fit even at the smallest size is cut with "…" and said.
+enum class TRVXTextFit
+{
+    Auto,   // figures and dates shrink, texts are cut after their last whole word
+    Wrap,   // onto more lines between words; the element grows and what is below moves down
+    Shrink, // a smaller font, down to kMinimumFitFontSize
+    Cut     // after the last whole word that fits, followed by "…"
+};
+
+inline constexpr double kMinimumFitFontSize = 7; // points
+
 enum class TRVXBandKind
 {
     Header,
@@ -74,6 +86,7 @@ struct TRVXReportElement
     QString DisplayFormat; // numbers: "£###,##0;-£###,##0;-"; dates: "dd-mmm-yyyy"
     bool BlankWhenZero = false;
     bool Stretch = false;                    // memos grow to hold their text
+    TRVXTextFit Fit = TRVXTextFit::Auto;     // texts wider than the box
     double PenWidth = 0.25;                  // lines and shapes, millimetres
     QByteArray ImageData;                    // pictures: the image file's bytes (PNG, JPEG ...)
     QString Below;                           // the element this one is placed directly under
@@ -128,3 +141,5 @@ public:
 
 // The element kinds by their names in the template file ("Label", "DBText" ...).
 QString ElementKindName(TRVXElementKind iKind);
+// The fits by their names in the template file ("wrap", "shrink", "cut"; empty for Auto).
+QString TextFitName(TRVXTextFit iFit);

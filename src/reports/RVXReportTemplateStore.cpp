@@ -2,6 +2,7 @@
 
 #include "desktop/RVXDesktop.h"
 #include "objects/RVXError.h"
+#include "reports/RVXReportTemplate.h"
 #include "reports/dmSWCReportTemplates.h"
 
 #include <QDir>
@@ -40,6 +41,33 @@ void CopyElement(QXmlStreamReader& ioReader, QXmlStreamWriter& ioWriter)
     } while (!ioReader.atEnd() && !ioReader.hasError());
 }
 
+// A template in the one form the program writes, so that two texts of the same template compare equal
+// whatever spacing and attribute order they were kept in; empty for a text that is no template.
+QByteArray CanonicalTemplate(const QByteArray& iReport)
+{
+    try {
+        return TRVXReportTemplate::FromXml(iReport).ToXml();
+    } catch (const TRVXError&) {
+        return {};
+    }
+}
+
+// The built-in report of that kind ("Zoned" or "Overall") when the text is one an earlier release carried,
+// unchanged; empty otherwise.
+QByteArray NewerBuiltIn(const QString& iReportType, const QByteArray& iReport)
+{
+    const bool zoned = iReportType == u"Zoned";
+    if (!zoned && iReportType != u"Overall")
+        return {};
+    const QByteArray mine = CanonicalTemplate(iReport);
+    if (mine.isEmpty())
+        return {};
+    for (const QByteArray& earlier : TdmdSWCReportTemplates::EarlierReports(zoned))
+        if (CanonicalTemplate(earlier) == mine)
+            return zoned ? TdmdSWCReportTemplates::ZonedReport() : TdmdSWCReportTemplates::OverallReport();
+    return {};
+}
+
 // A template's text as one XML element of its own.
 QByteArray ElementText(QXmlStreamReader& ioReader)
 {
@@ -65,8 +93,13 @@ void TRVXReportTemplateStore::Open()
         Read();
         // A store emptied by hand gets the zoned report back, so there is always something to print with.
         if (fRows.isEmpty()) {
-            fRows.append(
-                {QStringLiteral("Zoned"), TdmdSWCReportTemplates::ZonedReport(), {}, {}, QStringLiteral("1. Zoned")});
+            fRows.append({QStringLiteral("Zoned"),
+                          TdmdSWCReportTemplates::ZonedReport(),
+                          TdmdSWCReportTemplates::ZonedDescription(),
+                          {},
+                          QStringLiteral("1. Zoned")});
+            Save();
+        } else if (UpdateBuiltInRows()) {
             Save();
         }
     } else {
@@ -118,9 +151,37 @@ void TRVXReportTemplateStore::Reload()
 
 void TRVXReportTemplateStore::AddBuiltInRows()
 {
-    fRows.append({QStringLiteral("Zoned"), TdmdSWCReportTemplates::ZonedReport(), {}, {}, QStringLiteral("1. Zoned")});
-    fRows.append(
-        {QStringLiteral("Overall"), TdmdSWCReportTemplates::OverallReport(), {}, {}, QStringLiteral("2. Overall")});
+    fRows.append({QStringLiteral("Zoned"),
+                  TdmdSWCReportTemplates::ZonedReport(),
+                  TdmdSWCReportTemplates::ZonedDescription(),
+                  {},
+                  QStringLiteral("1. Zoned")});
+    fRows.append({QStringLiteral("Overall"),
+                  TdmdSWCReportTemplates::OverallReport(),
+                  TdmdSWCReportTemplates::OverallDescription(),
+                  {},
+                  QStringLiteral("2. Overall")});
+}
+
+bool TRVXReportTemplateStore::UpdateBuiltInRows()
+{
+    bool changed = false;
+    for (TRVXReportTemplateRow& row : fRows) {
+        const QByteArray newer = NewerBuiltIn(row.ReportType, row.Report);
+        if (!newer.isEmpty()) {
+            row.Report = newer;
+            changed = true;
+        }
+        // The built-in rows of an earlier store had no description; one a user wrote stays.
+        if (row.Description.isEmpty() && row.ReportCode == u"1. Zoned" && row.ReportType == u"Zoned") {
+            row.Description = TdmdSWCReportTemplates::ZonedDescription();
+            changed = true;
+        } else if (row.Description.isEmpty() && row.ReportCode == u"2. Overall" && row.ReportType == u"Overall") {
+            row.Description = TdmdSWCReportTemplates::OverallDescription();
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 void TRVXReportTemplateStore::Read()
@@ -304,13 +365,11 @@ QString TemplateCodeForAnalysis(const TRVXReportTemplateStore& iStore, const QSt
     const int named = iStore.IndexOf(iTemplateCode);
     if (named >= 0)
         return iStore.Row(named).ReportCode;
-    // The fallback looks for the words as the built-in names spell them.
-    const QString word = iModel == accZoned     ? QStringLiteral("Zone")
-                         : iModel == accGeneric ? QStringLiteral("Overall")
-                                                : QString();
-    if (!word.isEmpty())
-        for (int i = 0; i < iStore.Count(); ++i)
-            if (iStore.Row(i).ReportCode.contains(word, Qt::CaseSensitive))
-                return iStore.Row(i).ReportCode;
+    // The fallback looks for the words as the built-in names spell them; every model without zones prints
+    // on the overall report (a zoned report would print an empty zone block for it).
+    const QString word = iModel == accZoned ? QStringLiteral("Zone") : QStringLiteral("Overall");
+    for (int i = 0; i < iStore.Count(); ++i)
+        if (iStore.Row(i).ReportCode.contains(word, Qt::CaseSensitive))
+            return iStore.Row(i).ReportCode;
     return iStore.CurrentRow() ? iStore.CurrentRow()->ReportCode : QString();
 }

@@ -64,6 +64,9 @@ public:
 
 private:
     void AddBuiltInRows();
+    // Brings rows that still hold a built-in report of an earlier release, unchanged, to this release's
+    // report, and gives the built-in rows their descriptions; true when something changed.
+    bool UpdateBuiltInRows();
     void Read();
     void Save();
     void SortKeeping(const QString& iCurrentCode);
@@ -75,7 +78,7 @@ private:
 };
 
 // The template an analysis prints with: the row its TemplateCode names (compared without regard to
-// case); otherwise, for a zoned analysis the first row whose name contains "Zone", for a generic one the
-// first whose name contains "Overall"; otherwise the store's current row. Empty for an empty store.
+// case); otherwise, for a zoned analysis the first row whose name contains "Zone", for any other model
+// the first whose name contains "Overall"; otherwise the store's current row. Empty for an empty store.
 QString TemplateCodeForAnalysis(const TRVXReportTemplateStore& iStore, const QString& iTemplateCode,
                                 TRVXAccommodationType iModel);

@@ -22,3 +22,9 @@ QByteArray TdmdSWCReportTemplates::BuiltInReport(const QString& iResourceName)
         throw TRVXError(QStringLiteral("The program carries no report named %1.").arg(iResourceName));
     return file.readAll();
 }
+
+QList<QByteArray> TdmdSWCReportTemplates::EarlierReports(bool iZoned)
+{
+    const QString base = iZoned ? QStringLiteral("REPORT_ZONED_") : QStringLiteral("REPORT_OVERALL_");
+    return {BuiltInReport(base + u'1'), BuiltInReport(base + u'2')};
+}

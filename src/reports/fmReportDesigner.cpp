@@ -117,6 +117,12 @@ bool HasFont(TRVXElementKind iKind)
     return HasText(iKind) || HasField(iKind) || iKind == TRVXElementKind::SystemText;
 }
 
+// Texts printed on one line choose how a value too wide for them fits; memos always wrap.
+bool HasFit(TRVXElementKind iKind)
+{
+    return HasFont(iKind) && iKind != TRVXElementKind::Memo && iKind != TRVXElementKind::DBMemo;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -498,6 +504,10 @@ void TReportDesignerForm::CreatePropertyPanel()
                      {QStringLiteral("Left"), QStringLiteral("Centre"), QStringLiteral("Right")});
     chkVisible = check("chkVisible", QStringLiteral("Visible"));
     chkStretch = check("chkStretch", QStringLiteral("Stretch with its text"));
+    // In the order of TRVXTextFit.
+    cbxFit = combo("cbxFit", QStringLiteral("Too wide"),
+                   {QStringLiteral("Figures shrink, texts are cut"), QStringLiteral("Wrap onto more lines"),
+                    QStringLiteral("Shrink to fit"), QStringLiteral("Cut with \u2026")});
     cbxBelow = combo("cbxBelow", QStringLiteral("Placed under"), {});
     spnLeft = number("spnLeft", QStringLiteral("Left (mm)"), 1000);
     spnTop = number("spnTop", QStringLiteral("Top (mm)"), 1000);
@@ -872,6 +882,7 @@ void TReportDesignerForm::ShowProperties()
     cbxAlign->setCurrentIndex(element ? static_cast<int>(element->Align) : 0);
     chkVisible->setChecked(!element || element->Visible);
     chkStretch->setChecked(element && element->Stretch);
+    cbxFit->setCurrentIndex(element ? static_cast<int>(element->Fit) : 0);
     cbxBelow->clear();
     cbxBelow->addItem(QString());
     if (!refs.isEmpty())
@@ -904,6 +915,7 @@ void TReportDesignerForm::ShowProperties()
     for (QWidget* editor : std::initializer_list<QWidget*>{cbxFont, spnFontSize, chkBold, chkItalic})
         editor->setEnabled(element && HasFont(kind));
     chkStretch->setEnabled(element && (kind == TRVXElementKind::Memo || kind == TRVXElementKind::DBMemo));
+    cbxFit->setEnabled(element && HasFit(kind));
     findChild<QPushButton*>(QStringLiteral("btnPicture"))->setEnabled(element && kind == TRVXElementKind::Image);
     spnBandHeight->setEnabled(part >= 0);
     fShowingProperties = false;
@@ -952,6 +964,8 @@ void TReportDesignerForm::PropertyEdited()
                 element->Align = static_cast<TRVXTextAlign>(cbxAlign->currentIndex());
                 element->Visible = chkVisible->isChecked();
                 element->Stretch = chkStretch->isChecked();
+                if (HasFit(kind))
+                    element->Fit = static_cast<TRVXTextFit>(cbxFit->currentIndex());
                 element->Below = cbxBelow->currentText();
                 element->Left = spnLeft->value();
                 element->Top = spnTop->value();

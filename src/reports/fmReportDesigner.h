@@ -133,6 +133,7 @@ private:
     QComboBox* cbxAlign;
     QCheckBox* chkVisible;
     QCheckBox* chkStretch;
+    QComboBox* cbxFit;
     QComboBox* cbxBelow;
     QDoubleSpinBox* spnLeft;
     QDoubleSpinBox* spnTop;

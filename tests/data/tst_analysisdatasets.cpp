@@ -129,7 +129,9 @@ private Q_SLOTS:
                                    "FitOutMonthsActual",
                                    "TotalRentBeforeIncentives",
                                    "TotalOfIncentives",
-                                   "BreakWithOwnerName"};
+                                   "BreakWithOwnerName",
+                                   "AreaUnit",
+                                   "StraightLineNER"};
         QCOMPARE(ColumnNames(module.cdKeyReportData), expected);
         const TRVXDataTable& key = module.cdKeyReportData;
         QCOMPARE(key.Columns().at(key.ColumnIndex("FitOutInMonths")).Type, ctInteger);
@@ -179,7 +181,9 @@ private Q_SLOTS:
                                        "AdjustmentBasis",
                                        "IndividualAdjustmentID",
                                        "DisabilityActualValue",
-                                       "AppliesToLabelStandalone"};
+                                       "AppliesToLabelStandalone",
+                                       "AdjustmentFraction",
+                                       "AdjustmentAmount"};
         QCOMPARE(ColumnNames(module.cdGFDisabilities),
                  disabilities + QStringList({"ValueStandalone", "AdjustmentPercentStandalone"}));
         QCOMPARE(ColumnNames(module.cdOtherDisabilities),
@@ -211,13 +215,13 @@ private Q_SLOTS:
         QTest::newRow("areas") << "cdAncillary" << 21 << "AncillaryCode"
                                << "prAncillary"
                                << "AccommodationCode";
-        QTest::newRow("gf") << "cdGFDisabilities" << 13 << "DisabilityCode"
+        QTest::newRow("gf") << "cdGFDisabilities" << 15 << "DisabilityCode"
                             << "prGFDis"
                             << "AccommodationCode";
         QTest::newRow("specs") << "cdSpecifications" << 6 << "SpecCode"
                                << "prSpec"
                                << "AccommodationCode";
-        QTest::newRow("other") << "cdOtherDisabilities" << 13 << "DisabilityCode"
+        QTest::newRow("other") << "cdOtherDisabilities" << 15 << "DisabilityCode"
                                << "prOtherDis"
                                << "AccommodationCode";
         QTest::newRow("income") << "cdMiscIncome" << 4 << "AccMiscCode"

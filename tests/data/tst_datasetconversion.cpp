@@ -389,7 +389,8 @@ private Q_SLOTS:
         areas.First();
         QCOMPARE(areas.AsFloat("AncillaryPSF"), 18.5);
         QCOMPARE(areas.AsFloat("FloorValue"), 4200 * 18.5);
-        QVERIFY(areas.IsNull("RateOrWeightingDisplay"));
+        // Offices and industrial units print each area's own rate.
+        QCOMPARE(areas.AsText("RateOrWeightingDisplay"), QStringLiteral("£18.50"));
         QVERIFY(areas.IsNull("Usage"));
         QVERIFY(areas.IsNull("Weighting"));
     }
@@ -551,9 +552,12 @@ private Q_SLOTS:
         QCOMPARE(key.AsFloat("RentSay"), analysis->ERVSay());
         QCOMPARE(key.AsFloat("TotalRent"), analysis->GetTotalERVDeductionsAndAdjustments());
         QCOMPARE(key.AsFloat("TotalRentBeforeIncentives"), analysis->GetTotalERVAndAdjustments());
-        QCOMPARE(key.AsFloat("TotalITZAFigure"), analysis->GetTotalWeightedGroundFloorArea(false));
-        QCOMPARE(key.AsFloat("TotalGroundFloorValue"),
-                 analysis->ZoneARate() * analysis->GetTotalWeightedGroundFloorArea(false));
+        QCOMPARE(key.AsFloat("TotalITZAFigure"), analysis->GetGFWeightedArea());
+        QCOMPARE(key.AsFloat("TotalGroundFloorValue"), analysis->GetGFERV());
+        QCOMPARE(key.AsFloat("StraightLineNER"),
+                 analysis->TargetRentForDeductions().ToDouble() -
+                     analysis->GetTotalOfDeductions(analysis->TargetRentForDeductions().ToDouble()));
+        QCOMPARE(key.AsText("AreaUnit"), QStringLiteral("sq ft"));
         QCOMPARE(key.AsFloat("TotalOfIncentives"), analysis->GetTotalOfDeductions(analysis->ERVSay()));
         QCOMPARE(key.AsText("Town"), analysis->Town());
         QCOMPARE(key.AsText("TransactionTypeDisplay"), analysis->Transaction());
@@ -562,6 +566,84 @@ private Q_SLOTS:
         QCOMPARE(key.AsText("DisclaimerText"), QString()); // stand-alone: nobody is represented
         QVERIFY(key.IsNull("LeaseStart"));
         QVERIFY(key.IsNull("NextBreakAfterEvent"));
+    }
+
+    // The ITZA and ground-floor rent the report prints are those the total rent is made of: a zone left out
+    // of the totals adds nothing (its own line shows no ITZA or rent), ITZA is rounded once at the end, and a
+    // manual ITZA figure stands for the zones.
+    void groundFloorLineMatchesTheRent_data()
+    {
+        QTest::addColumn<double>("zoneA"); // at A/1; Zone B at A/2, Zone C 100 at A/4
+        QTest::addColumn<double>("zoneB");
+        QTest::addColumn<bool>("excludeZoneB");
+        QTest::addColumn<bool>("roundITZA");
+        QTest::addColumn<bool>("manualITZA");
+        QTest::addColumn<double>("itza");
+        QTest::addColumn<double>("zoneBITZA");
+        QTest::newRow("all zones") << 400.0 << 300.0 << false << false << false << 575.0 << 150.0;
+        QTest::newRow("zone B left out") << 400.0 << 300.0 << true << false << false << 425.0 << 0.0;
+        // Rounded at each step the ITZA would be 225 (100.5 to 100, 200.5 to 200); the rent rounds once.
+        QTest::newRow("rounded once, half to even") << 100.5 << 201.0 << false << true << false << 226.0 << 100.5;
+        QTest::newRow("manual ITZA") << 400.0 << 300.0 << false << false << true << 500.0 << 0.0;
+    }
+    void groundFloorLineMatchesTheRent()
+    {
+        QFETCH(double, zoneA);
+        QFETCH(double, zoneB);
+        QFETCH(bool, excludeZoneB);
+        QFETCH(bool, roundITZA);
+        QFETCH(bool, manualITZA);
+        QFETCH(double, itza);
+        QFETCH(double, zoneBITZA);
+        TRVXAccommodationList analysis;
+        analysis.SetAccommodationType(accZoned);
+        for (const auto& [area, denominator] : {std::pair{zoneA, 1.0}, std::pair{zoneB, 2.0}, std::pair{100.0, 4.0}}) {
+            TRVXZonedAccommodation* zone = analysis.AddGFAccommodation();
+            zone->SetArea(area);
+            zone->SetDenominator(denominator);
+        }
+        analysis.GFAccommodation(1)->SetExcludeAreaFromTotal(excludeZoneB);
+        analysis.SetRoundITZAValue(roundITZA);
+        analysis.SetManualITZA(manualITZA);
+        analysis.SetManualITZAFigure(500);
+        analysis.SetZoneARate(40);
+        TStandAlone print;
+        print.Module.PopulateDatasetsWithAnalysisForPrinting(&analysis);
+        const TRVXDataTable& key = print.Module.cdKeyReportData;
+        QCOMPARE(key.AsFloat("TotalITZAFigure"), itza);
+        QCOMPARE(key.AsFloat("TotalGroundFloorValue"), itza * 40);
+        QCOMPARE(key.AsFloat("TotalGroundFloorValue"), analysis.GetGFERV());
+        TRVXDataTable& zones = print.Module.cdZones;
+        zones.First();
+        zones.Next();
+        QCOMPARE(zones.AsFloat("WeightedArea"), zoneBITZA);
+        QCOMPARE(zones.AsFloat("ZoneSize"), zoneB);
+    }
+
+    // The workbook shows a percentage adjustment as a fraction in a percent cell and an amount adjustment as
+    // an amount in a money cell; each leaves the other cell empty.
+    void adjustmentsAsFractionOrAmount()
+    {
+        TRVXAccommodationList analysis;
+        analysis.SetAccommodationType(accZoned);
+        analysis.AddGFAccommodation()->SetArea(400);
+        analysis.SetZoneARate(40);
+        analysis.AddGFAdjustment()->SetPercentageAdjustment(-0.1);
+        TRVXAccAdjustment* amount = analysis.AddAncillaryAdjustment();
+        amount->SetAdjustmentModel(amAmount);
+        amount->SetAmountAdjustment(-2500);
+        analysis.SetDimensionsAreMetric(true);
+        TStandAlone print;
+        print.Module.PopulateDatasetsWithAnalysisForPrinting(&analysis);
+        TRVXDataTable& groundFloor = print.Module.cdGFDisabilities;
+        groundFloor.First();
+        QCOMPARE(groundFloor.AsFloat("AdjustmentFraction"), -0.1);
+        QVERIFY(groundFloor.IsNull("AdjustmentAmount"));
+        TRVXDataTable& other = print.Module.cdOtherDisabilities;
+        other.First();
+        QCOMPARE(other.AsFloat("AdjustmentAmount"), -2500.0);
+        QVERIFY(other.IsNull("AdjustmentFraction"));
+        QCOMPARE(print.Module.cdKeyReportData.AsText("AreaUnit"), QStringLiteral("m²"));
     }
 
     void keyReportIncentives()

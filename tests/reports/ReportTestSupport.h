@@ -97,3 +97,51 @@ inline void PrepareReportTests()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     RegisterReportFonts();
 }
+
+// Where a text item's ink lies across the page, in millimetres: its measured width placed as its
+// alignment puts it in its rectangle.
+inline std::pair<double, double> TextExtent(const TRVXPageItem& iItem)
+{
+    const double width = ReportTextWidth(iItem.Font, iItem.Text);
+    switch (iItem.Align) {
+    case TRVXTextAlign::Right:
+        return {iItem.Rect.right() - width, iItem.Rect.right()};
+    case TRVXTextAlign::Center:
+        return {iItem.Rect.center().x() - width / 2, iItem.Rect.center().x() + width / 2};
+    case TRVXTextAlign::Left:
+        break;
+    }
+    return {iItem.Rect.left(), iItem.Rect.left() + width};
+}
+
+// The texts of a page that print outside their element's box or over another text, one sentence each;
+// empty for a clean page.
+inline QStringList TextsOutOfPlace(const TRVXReportPage& iPage)
+{
+    constexpr double kTolerance = 0.02; // millimetres
+    QStringList faults;
+    QList<TRVXPageItem> texts;
+    for (const TRVXPageItem& item : iPage.Items)
+        if (item.Kind == TRVXPageItem::piText && !item.Text.trimmed().isEmpty())
+            texts.append(item);
+    for (int i = 0; i < texts.size(); ++i) {
+        const TRVXPageItem& item = texts.at(i);
+        const auto [left, right] = TextExtent(item);
+        if (left < item.Rect.left() - kTolerance || right > item.Rect.right() + kTolerance)
+            faults.append(QStringLiteral("%1 \"%2\" runs out of its %3 mm box")
+                              .arg(item.Element, item.Text)
+                              .arg(item.Rect.width()));
+        const double lineHeight = ReportLineHeight(item.Font);
+        for (int j = i + 1; j < texts.size(); ++j) {
+            const TRVXPageItem& other = texts.at(j);
+            const auto [otherLeft, otherRight] = TextExtent(other);
+            const double otherHeight = ReportLineHeight(other.Font);
+            const bool sameLine = item.Rect.top() < other.Rect.top() + otherHeight - kTolerance &&
+                                  other.Rect.top() < item.Rect.top() + lineHeight - kTolerance;
+            if (sameLine && left < otherRight - kTolerance && otherLeft < right - kTolerance)
+                faults.append(QStringLiteral("%1 \"%2\" prints over %3 \"%4\"")
+                                  .arg(item.Element, item.Text, other.Element, other.Text));
+        }
+    }
+    return faults;
+}

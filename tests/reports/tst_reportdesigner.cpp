@@ -101,6 +101,12 @@ private Q_SLOTS:
             text->selectAll();
             QTest::keyClicks(text, QStringLiteral("Shop Rent Review"));
             QCOMPARE(form.Template().FindElement(QStringLiteral("lbTitle"))->Text, QStringLiteral("Shop Rent Review"));
+            // A title too wide for its box is to shrink rather than be cut.
+            auto* fit = form.findChild<QComboBox*>(QStringLiteral("cbxFit"));
+            QVERIFY(fit->isVisible() && fit->isEnabled());
+            QTest::keyClick(fit, Qt::Key_Down);
+            QTest::keyClick(fit, Qt::Key_Down);
+            QCOMPARE(form.Template().FindElement(QStringLiteral("lbTitle"))->Fit, TRVXTextFit::Shrink);
 
             fDialogs.Answer(QStringLiteral("Agency Layout"));
             ActionOf(form, "actSaveAs")->trigger();
@@ -119,6 +125,8 @@ private Q_SLOTS:
         const QList<TRVXPageItem> title = pages.ItemsOf(QStringLiteral("lbTitle"));
         QCOMPARE(title.size(), 1);
         QCOMPARE(title.first().Text, QStringLiteral("Shop Rent Review"));
+        QCOMPARE(TRVXReportTemplate::FromXml(fStore->Row(row).Report).FindElement(QStringLiteral("lbTitle"))->Fit,
+                 TRVXTextFit::Shrink);
         QCOMPARE(title.first().Rect.left(), 6.35 + 23);
         QCOMPARE(title.first().Rect.top(), 6.35 + 11);
         QCOMPARE(TextsOf(pages, QStringLiteral("dbZonesValue")), QStringList{QStringLiteral("£40,301")});

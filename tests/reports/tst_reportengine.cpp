@@ -182,37 +182,37 @@ private Q_SLOTS:
         row("without incentives", "dbWithoutIncentives", 0, 109.35, 50.35, 22, "£61.39");
         row("zones heading", "lbZonesHeading", 0, 19.35, 59.35, 24, "Ground Floor");
         row("weighting heading", "lbZonesWeighting", 0, 73.35, 59.35, 14, "A /");
-        row("first zone", "dbZoneName", 0, 19.35, 65.35, 24, "Zone A");
-        row("last zone", "dbZoneName", 3, 19.35, 80.35, 24, "Zone D");
-        row("zone area", "dbZoneSize", 3, 48.35, 80.35, 17, "250.0");
-        row("zone weighting", "dblWeighting", 3, 73.35, 80.35, 14, "8.0");
-        row("zone ITZA", "dblITZA", 3, 106.35, 80.35, 14, "31.3");
-        row("zone rent", "dblRentZone", 0, 133.35, 65.35, 25, "£22,045");
-        row("area total", "calcZoneSize", 0, 40.35, 87.35, 26, "1,450.0");
-        row("rate box", "shpZoneARate", 0, 68.35, 86.35, 24, "");
-        row("rate in box", "dbZonesRate", 0, 69.35, 87.35, 18, "£55.11");
-        row("ITZA total", "dbZonesITZA", 0, 104.35, 87.35, 17, "731.3");
-        row("equals", "lbZonesEquals", 0, 126.35, 87.35, 3, "=");
-        row("ground floor rent", "dbZonesValue", 0, 133.35, 87.35, 25, "£40,301");
-        row("adjustments heading", "lbGFAdjustmentsHeading", 0, 19.35, 96.35, 47, "Ground Floor Adjustments");
-        row("adjustment percentage", "dbGFAdjustmentPercent", 1, 67.35, 107.35, 26, "-10.00%");
-        row("adjustment applies to", "dbGFAdjustmentAppliesTo", 1, 97.35, 107.35, 30, "Zone D");
-        row("adjustments total", "calcGFAdjustments", 0, 133.35, 113.35, 25, "£1,843");
-        row("areas heading", "lbAncillaryHeading", 0, 19.35, 121.35, 60, "Ancillary & Other Areas");
-        row("area usage", "dbAncillaryUsage", 0, 54.35, 127.35, 28, "Ancillary");
-        row("area size", "dbAncillaryArea", 0, 85.35, 127.35, 18, "620");
-        row("area rate", "dbAncillaryRate", 1, 106.35, 132.35, 16, "A/15");
-        row("other income", "dbOtherIncomeRent", 0, 133.35, 152.35, 25, "£1,200");
-        row("other adjustment", "dbOtherAdjustmentValue", 0, 133.35, 172.35, 25, "-£1,164");
-        row("incentives heading", "lbIncentivesHeading", 0, 19.35, 186.35, 40, "Incentives");
-        row("rent free disclaimer", "lbRentFreeDisclaim", 0, 19.35, 192.85, 55, "* Excluding usual 3 months rent free");
-        row("rent free months", "dbRentFreeMonths", 0, 125.35, 192.35, 7, "6");
-        row("rent free value", "dbRentFreeValue", 0, 141.35, 192.35, 17, "£5,250");
-        row("amortisation", "dbAmortisationPeriod", 0, 51.35, 197.85, 7, "60");
-        row("rent say", "lbRentSay", 0, 112.35, 216.35, 16, "Rent Say");
-        row("rent say value", "dbRentSay", 0, 133.35, 216.35, 25, "£52,500");
-        row("comments heading", "lbComments", 0, 20.35, 223.35, 60, "Surveyor Comments");
-        row("comments", "dbmemNotes", 0, 20.35, 229.35, 156, "Ten-year lease with a tenant break at year five.");
+        row("first zone", "dbZoneName", 0, 19.35, 68.35, 24, "Zone A");
+        row("last zone", "dbZoneName", 3, 19.35, 83.35, 24, "Zone D");
+        row("zone area", "dbZoneSize", 3, 48.35, 83.35, 17, "250.0");
+        row("zone weighting", "dblWeighting", 3, 73.35, 83.35, 14, "A/8");
+        row("zone ITZA", "dblITZA", 3, 106.35, 83.35, 14, "31.3");
+        row("zone rent", "dblRentZone", 0, 133.35, 68.35, 25, "£22,045");
+        row("area total", "calcZoneSize", 0, 40.35, 90.35, 26, "1,450.0");
+        row("rate box", "shpZoneARate", 0, 68.35, 89.35, 24, "");
+        row("rate in box", "dbZonesRate", 0, 69.35, 90.35, 18, "£55.11");
+        row("ITZA total", "dbZonesITZA", 0, 104.35, 90.35, 17, "731.3");
+        row("equals", "lbZonesEquals", 0, 126.35, 90.35, 3, "=");
+        row("ground floor rent", "dbZonesValue", 0, 133.35, 90.35, 25, "£40,301");
+        row("adjustments heading", "lbGFAdjustmentsHeading", 0, 19.35, 99.35, 47, "Ground Floor Adjustments");
+        row("adjustment percentage", "dbGFAdjustmentPercent", 1, 67.35, 110.35, 26, "-10.00%");
+        row("adjustment applies to", "dbGFAdjustmentAppliesTo", 1, 97.35, 110.35, 35, "Zone D");
+        row("adjustments total", "calcGFAdjustments", 0, 133.35, 116.35, 25, "£1,843");
+        row("areas heading", "lbAncillaryHeading", 0, 19.35, 124.35, 60, "Ancillary & Other Areas");
+        row("area usage", "dbAncillaryUsage", 0, 54.35, 133.35, 28, "Ancillary");
+        row("area size", "dbAncillaryArea", 0, 85.35, 133.35, 18, "620");
+        row("area rate", "dbAncillaryRate", 1, 106.35, 138.35, 16, "A/15");
+        row("other income", "dbOtherIncomeRent", 0, 133.35, 158.35, 25, "£1,200");
+        row("other adjustment", "dbOtherAdjustmentValue", 0, 133.35, 178.35, 25, "-£1,164");
+        row("incentives heading", "lbIncentivesHeading", 0, 19.35, 192.35, 40, "Incentives");
+        row("rent free disclaimer", "lbRentFreeDisclaim", 0, 19.35, 198.85, 55, "* Excluding usual 3 months rent free");
+        row("rent free months", "dbRentFreeMonths", 0, 125.35, 198.35, 7, "6");
+        row("rent free value", "dbRentFreeValue", 0, 141.35, 198.35, 17, "£5,250");
+        row("amortisation", "dbAmortisationPeriod", 0, 51.35, 203.85, 7, "60");
+        row("rent say", "lbRentSay", 0, 112.35, 238.35, 16, "Rent Say");
+        row("rent say value", "dbRentSay", 0, 133.35, 238.35, 25, "£52,500");
+        row("comments heading", "lbComments", 0, 20.35, 245.35, 60, "Surveyor Comments");
+        row("comments", "dbmemNotes", 0, 20.35, 251.35, 156, "Ten-year lease with a tenant break at year five.");
         row("footer text", "lbSignedAndOnBehalfOf", 0, 20.35, 282.65, 49, "Signed for the firm");
         row("print time", "sysPrintDateTime", 0, 166.35, 282.65, 27, "04/03/2026 09:30");
     }
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(pages.ItemsOf(QStringLiteral("lbGFAdjustmentsHeading")).isEmpty());
         // The areas follow the ITZA line (9 mm) directly; the notes follow the areas' total.
         QCOMPARE(pages.ItemsOf(QStringLiteral("lbAncillaryHeading")).first().Rect.top(), 57.35 + 9 + 2);
-        QCOMPARE(pages.ItemsOf(QStringLiteral("lbRentSay")).first().Rect.top(), 57.35 + 9 + 8 + 5 + 7 + 3);
+        QCOMPARE(pages.ItemsOf(QStringLiteral("lbRentSay")).first().Rect.top(), 57.35 + 9 + 11 + 5 + 7 + 3);
     }
 
     void longCommentsWrapAndPushNothingOffThePage()
@@ -268,7 +268,10 @@ private Q_SLOTS:
                                                 "of condition and a break at the fifth year. ");
         example.Analysis->SetNotes(sentence.repeated(6));
         const TRVXReportPages pages = ReportOf(*example.Analysis, BuiltInZoned());
-        const QList<TRVXPageItem> lines = pages.ItemsOf(QStringLiteral("dbmemNotes"));
+        // The notes print whole, with the Rent Say, on the page they fit on: the first or the next.
+        const int page = pages.ItemsOf(QStringLiteral("dbmemNotes")).isEmpty() ? 1 : 0;
+        QCOMPARE(pages.ItemsOf(QStringLiteral("dbRentSay"), page).size(), 1);
+        const QList<TRVXPageItem> lines = pages.ItemsOf(QStringLiteral("dbmemNotes"), page);
         QVERIFY2(lines.size() >= 6, qPrintable(QString::number(lines.size())));
         QString joined;
         for (int i = 0; i < lines.size(); ++i) {
@@ -278,7 +281,7 @@ private Q_SLOTS:
             joined += lines.at(i).Text + u' ';
         }
         QCOMPARE(joined.simplified(), sentence.repeated(6).simplified());
-        const double footerTop = pages.ItemsOf(QStringLiteral("lbSignedAndOnBehalfOf")).first().Rect.top();
+        const double footerTop = pages.ItemsOf(QStringLiteral("lbSignedAndOnBehalfOf"), page).first().Rect.top();
         QVERIFY(lines.last().Rect.bottom() < footerTop);
     }
 

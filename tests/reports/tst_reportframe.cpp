@@ -396,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(TRVXReportSettings(IniFile()).ShowDiscountedNER());
         // At 0 % the discounted rent is the straight-line one.
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbDiscountedNER")), QStringList{QStringLiteral("£47,250")});
-        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbStraightLineNER")), QStringList{QStringLiteral("£47,250")});
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbNetEffectiveRent")), QStringList{QStringLiteral("£47,250")});
 
         QSettings(IniFile(), QSettings::IniFormat).setValue(QStringLiteral("Calculator/DiscountRate"), 7);
         frame.reset();

@@ -122,6 +122,42 @@ private Q_SLOTS:
         QCOMPARE(TRVXReportTemplateStore::NewTemplateName(QDate(2026, 12, 6)), QStringLiteral("New 20261206"));
     }
 
+    // A store an earlier release made still holds that release's built-in reports: unchanged ones become this
+    // release's (which print every line), a changed one stays the user's, and the built-in rows get their
+    // descriptions unless the user wrote one.
+    void earlierBuiltInReportsAreBroughtUpToDate()
+    {
+        const QList<QByteArray> zoned = TdmdSWCReportTemplates::EarlierReports(true);
+        const QList<QByteArray> overall = TdmdSWCReportTemplates::EarlierReports(false);
+        QCOMPARE(zoned.size(), 2);
+        QVERIFY(zoned.last() != TdmdSWCReportTemplates::ZonedReport());
+        TRVXReportTemplate changed = TRVXReportTemplate::FromXml(zoned.last());
+        changed.FindElement(QStringLiteral("lbTitle"))->Text = QStringLiteral("Our Rental Analysis");
+        {
+            TRVXReportTemplateStore earlier(StoreFile());
+            earlier.Open();
+            earlier.SaveTemplate(QStringLiteral("1. Zoned"), zoned.last(), QStringLiteral("Zoned"));
+            earlier.SaveTemplate(QStringLiteral("2. Overall"), overall.first(), QStringLiteral("Overall"));
+            earlier.SaveTemplate(QStringLiteral("3. Ours"), changed.ToXml(), QStringLiteral("Zoned"));
+            earlier.SetDescription(0, QString());
+            earlier.SetDescription(1, QStringLiteral("Our overall layout"));
+        }
+        TRVXReportTemplateStore store(StoreFile());
+        store.Open();
+        QCOMPARE(Codes(store), QStringList({"1. Zoned", "2. Overall", "3. Ours"}));
+        QCOMPARE(store.Row(0).Report, TdmdSWCReportTemplates::ZonedReport());
+        QCOMPARE(store.Row(0).Description, TdmdSWCReportTemplates::ZonedDescription());
+        QCOMPARE(store.Row(1).Report, TdmdSWCReportTemplates::OverallReport());
+        QCOMPARE(store.Row(1).Description, QStringLiteral("Our overall layout"));
+        QCOMPARE(TRVXReportTemplate::FromXml(store.Row(2).Report).ToXml(), changed.ToXml());
+        // The file holds the change: a program reading it again finds the same rows.
+        TRVXReportTemplateStore again(StoreFile());
+        again.Open();
+        QCOMPARE(TRVXReportTemplate::FromXml(again.Row(0).Report).ToXml(),
+                 TRVXReportTemplate::FromXml(TdmdSWCReportTemplates::ZonedReport()).ToXml());
+        QCOMPARE(again.Row(0).Description, TdmdSWCReportTemplates::ZonedDescription());
+    }
+
     void anEmptiedStoreGetsTheZonedReportBack()
     {
         QDir().mkpath(QFileInfo(StoreFile()).path());
@@ -191,10 +227,16 @@ private Q_SLOTS:
                                         << QStringLiteral("1. Zoned");
         QTest::newRow("deleted, generic")
             << builtIn << 0 << QStringLiteral("Gone") << int(accGeneric) << QStringLiteral("2. Overall");
-        QTest::newRow("deleted, offices: current row")
-            << builtIn << 1 << QStringLiteral("Gone") << int(accOffices) << QStringLiteral("2. Overall");
-        QTest::newRow("none, food: current row")
-            << builtIn << 0 << QString() << int(accA3) << QStringLiteral("1. Zoned");
+        // Every model without zones prints on the overall report, whichever row is current.
+        QTest::newRow("deleted, offices: the overall report")
+            << builtIn << 0 << QStringLiteral("Gone") << int(accOffices) << QStringLiteral("2. Overall");
+        QTest::newRow("none, food: the overall report")
+            << builtIn << 0 << QString() << int(accA3) << QStringLiteral("2. Overall");
+        QTest::newRow("none, industrial: the overall report")
+            << builtIn << 0 << QString() << int(accIndustrial) << QStringLiteral("2. Overall");
+        QTest::newRow("offices, no overall row: current row")
+            << QStringList{QStringLiteral("1. Zoned"), QStringLiteral("My Offices")} << 1 << QString()
+            << int(accOffices) << QStringLiteral("My Offices");
         QTest::newRow("zoned renamed: current row")
             << QStringList{QStringLiteral("2. Overall"), QStringLiteral("My Shop Layout")} << 1 << QString()
             << int(accZoned) << QStringLiteral("My Shop Layout");

@@ -77,8 +77,10 @@ QStringList ExpectedReportTexts(const QJsonObject& iCalc, bool iOverall)
 {
     QStringList texts;
     texts << (iOverall ? QStringLiteral("Valuation Report") : QStringLiteral("Rental Analysis Report"));
-    texts << (iOverall ? QStringLiteral("Overall Rate:") : QStringLiteral("Zone A Rate:"))
-          << FormatFloat(QStringLiteral("£###,##0.00"), iCalc.value("ZoneARate").toDouble(), QLocale::c());
+    // Offices value every area (a basic area) at its own rate: no rate in the header.
+    if (iCalc.value("BasicAccommodationTotalArea").toDouble() == 0)
+        texts << (iOverall ? QStringLiteral("Overall Rate:") : QStringLiteral("Zone A Rate:"))
+              << FormatFloat(QStringLiteral("£###,##0.00"), iCalc.value("ZoneARate").toDouble(), QLocale::c());
     const QJsonArray rows = iCalc.value("Rows").toArray();
     const QJsonArray adjustments = iCalc.value("Adjustments").toArray();
     const auto rowsOf = [&](const QStringList& iLists) {
@@ -97,8 +99,7 @@ QStringList ExpectedReportTexts(const QJsonObject& iCalc, bool iOverall)
         texts << QStringLiteral("Ground Floor") << QStringLiteral("Area") << QStringLiteral("ITZA")
               << QStringLiteral("Rent");
         rowsOf({QStringLiteral("Zones")});
-        texts << FormatFloat(QStringLiteral("0.0"), iCalc.value("TotalWeightedGroundFloorArea").toDouble(),
-                             QLocale::c())
+        texts << FormatFloat(QStringLiteral("#,##0.0"), iCalc.value("GFWeightedArea").toDouble(), QLocale::c())
               << Money(iCalc.value("GFERV").toDouble());
     }
     if (!iOverall)
@@ -257,7 +258,7 @@ private Q_SLOTS:
 
         const QJsonObject keyTable = byName.value("cdKeyReportData");
         const QJsonArray columns = keyTable.value("columns").toArray();
-        QCOMPARE(columns.size(), 60);
+        QCOMPARE(columns.size(), 62);
         QCOMPARE(columns.first().toObject().value("name").toString(), QStringLiteral("ID"));
         QCOMPARE(columns.first().toObject().value("width").toInt(), 15);
         QCOMPARE(columns.at(51).toObject().value("name").toString(), QStringLiteral("TransactionTypeDisplay"));
@@ -309,7 +310,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("overall");
         QTest::newRow("shop") << Example("high-street-shop.rvxacc") << QString() << false;
         QTest::newRow("store") << Example("overall-store.rvxacc") << QString() << true;
-        QTest::newRow("offices") << Example("office-suite.rvxacc") << QString() << false;
+        // Offices print on the overall report: a zoned one would print an empty zone block for them.
+        QTest::newRow("offices") << Example("office-suite.rvxacc") << QString() << true;
         QTest::newRow("shop, overall template")
             << Example("high-street-shop.rvxacc") << QStringLiteral("2. overall") << true;
     }
@@ -324,8 +326,14 @@ private Q_SLOTS:
         if (!templateName.isEmpty())
             arguments << QStringLiteral("--template") << templateName;
         const TRun run = RunCli(arguments);
-        QCOMPARE(run.Err, QString());
+        // The overall report has no zones: it says so, as the preview does.
+        QCOMPARE(run.Err, QString(file.endsWith(QStringLiteral("high-street-shop.rvxacc")) && overall
+                                      ? QStringLiteral("shopwise-cli: This template leaves out the zones and the "
+                                                       "ground-floor adjustments of this analysis; choose a template "
+                                                       "that prints them.\n")
+                                      : QString()));
         QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out, pdf + QStringLiteral(": 1 page\n"));
 
         const QString info = ReadPdfWith(QStringLiteral("pdfinfo"), {pdf});
         for (const char* line :
@@ -341,8 +349,9 @@ private Q_SLOTS:
         QCOMPARE(checked, 0);
 
         const QJsonObject calc = QJsonDocument::fromJson(RunCli({"calc", file, "--json"}).Out).object();
+        // In the order the page paints its lines, a name wrapped onto two lines reads as one.
         const QString text =
-            ReadPdfWith(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            ReadPdfWith(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).simplified();
         qsizetype at = 0;
         for (const QString& expected : ExpectedReportTexts(calc, overall)) {
             const qsizetype found = text.indexOf(expected, at);

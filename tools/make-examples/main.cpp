@@ -70,8 +70,12 @@ void BuildHighStreetShop(TRVXAccommodationList& a)
         ->SetParticularAccID(a.GFAccommodation(3)->ExternalReference());
     Adjust(a.AddAncillaryAdjustment(), QStringLiteral("Quantum"), atOverall, QStringLiteral("Overall excl. GF Adj"),
            -0.025);
-    a.AddSpecification()->SetSpecification(QStringLiteral("Fully glazed shopfront with recessed entrance"));
-    a.AddSpecification()->SetSpecification(QStringLiteral("Air conditioning to ground floor sales"));
+    TRVXAccSpecification* shopfront = a.AddSpecification();
+    shopfront->SetSpecification(QStringLiteral("Shopfront"));
+    shopfront->SetAccUnitName(QStringLiteral("Fully glazed, with a recessed entrance"));
+    TRVXAccSpecification* cooling = a.AddSpecification();
+    cooling->SetSpecification(QStringLiteral("Air conditioning"));
+    cooling->SetAccUnitName(QStringLiteral("To the ground-floor sales area"));
     a.SetNotes(QStringLiteral("Ten-year lease with a tenant break at year five.\n"
                               "Six months rent free in return for the tenant's fitting out."));
     a.SetRentFreePeriodInMonths(6);

@@ -50,8 +50,9 @@ QByteArray TemplateText(const TRVXReportTemplateStore& iStore, const QString& iN
 } // namespace
 
 int WriteReportPdfFile(TRVXAccommodationList& ioAnalysis, const QString& iOutFile, const QString& iTemplate,
-                       std::optional<double> iDiscountRatePercent, QStringList& oMessages)
+                       std::optional<double> iDiscountRatePercent, QStringList& oMessages, int& oPages)
 {
+    oPages = 0;
     try {
         RegisterReportFonts();
         TdmdSWC module;
@@ -77,6 +78,7 @@ int WriteReportPdfFile(TRVXAccommodationList& ioAnalysis, const QString& iOutFil
         const TRVXReportPages pages = ProduceReport(report, data, context);
         oMessages.append(pages.Problems);
         WriteReportPdf(pages, iOutFile);
+        oPages = static_cast<int>(pages.Pages.size());
         return 0;
     } catch (const TRVXError& e) {
         oMessages.append(e.Message());

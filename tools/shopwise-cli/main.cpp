@@ -243,12 +243,15 @@ int Run(const TOptions& iOptions)
         return PrintTables(*analysis, iOptions.Json);
     if (iOptions.Command == u"pdf" || iOptions.Command == u"xlsx") {
         QStringList messages;
+        int pages = 0;
         const int status = iOptions.Command == u"pdf"
                                ? WriteReportPdfFile(*analysis, iOptions.OutFile, iOptions.Template,
-                                                    iOptions.Extras.DiscountRatePercent, messages)
+                                                    iOptions.Extras.DiscountRatePercent, messages, pages)
                                : WriteXlsxFile(*analysis, iOptions.OutFile, iOptions.Template, messages);
         for (const QString& message : messages)
             PrintError(message);
+        if (pages > 0)
+            std::printf("%s: %d %s\n", qPrintable(iOptions.OutFile), pages, pages == 1 ? "page" : "pages");
         return status;
     }
     std::optional<TShopwiseRec> solved;
