@@ -55,6 +55,16 @@ QString ProgramFolder()
 
 } // namespace
 
+QString AddressForFileName(const QString& iAddress)
+{
+    QString name = iAddress;
+    name.remove(u' ');
+    for (QChar& c : name)
+        if (QStringLiteral("\\/\"?*:<>|").contains(c) || c.category() == QChar::Other_Control)
+            c = u' ';
+    return name;
+}
+
 QString GetDocumentsFolder(int FolderKind, const QString& ProductName, bool CreateIfMissing)
 {
     QString folder;

@@ -39,6 +39,10 @@ enum : int
 // folder cannot be created, the program's own folder is returned instead. Never throws.
 QString GetDocumentsFolder(int FolderKind, const QString& ProductName, bool CreateIfMissing);
 
+// An address fit to end a file name: no spaces, and a space for each character no file name may hold
+// ("12 High St: Unit 3/4" gives "12HighSt Unit3 4").
+QString AddressForFileName(const QString& iAddress);
+
 // Opens a document, folder or web address in its default program, or starts a program with the given
 // parameters in the given working folder. Throws TRVXError "Cannot launch " when that fails.
 void LaunchFile(const QString& FileName, const QString& Parameters = {}, const QString& Directory = {});

@@ -3,11 +3,14 @@
 #include "data/dmSWC.h"
 #include "desktop/RVXDesktop.h"
 #include "objects/RVXError.h"
+#include "xlsx/RVXXlsxPackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 // Outside any namespace: the resource's start-up function is global.
 static void InitialiseXlsxResources()
@@ -44,6 +47,13 @@ QList<TRVXXlsxTable> TdmdZoneAXlsx::Tables() const
 void TdmdZoneAXlsx::Export(const QString& iTemplatePath, const QString& iOutput, bool iOpenAfterwards,
                            const QString& iBuiltIn)
 {
+    // The workbook replaces a file by renaming a new one over it, which a read-only file would not stop (nor,
+    // for the administrator, would the file's permissions).
+    const QFileInfo output(iOutput);
+    if (output.exists() && (!output.isWritable() || !(output.permissions() & QFileDevice::WriteOwner)))
+        throw TRVXError(QStringLiteral("The workbook %1 is read-only, so it was not replaced. Choose another name, "
+                                       "or allow changes to the file and export again.")
+                            .arg(QDir::toNativeSeparators(output.absoluteFilePath())));
     TRVXXlsxTemplate workbook = iTemplatePath.isEmpty()
                                     ? TRVXXlsxTemplate(BuiltInTemplate(iBuiltIn), iBuiltIn + QStringLiteral(".xlsx"))
                                     : TRVXXlsxTemplate(iTemplatePath);
@@ -65,6 +75,14 @@ QString TdmdZoneAXlsx::OutputFileName()
     return GetDocumentsFolder(dfExport, QStringLiteral("Shopwise"), true) + QStringLiteral("RentalAnalysis.xlsx");
 }
 
+QString TdmdZoneAXlsx::DefaultOutputFileName(const QString& iAddress)
+{
+    if (iAddress.trimmed().isEmpty())
+        return OutputFileName();
+    return GetDocumentsFolder(dfExport, QStringLiteral("Shopwise"), true) + QStringLiteral("Analysis - ") +
+           AddressForFileName(iAddress.trimmed()) + QStringLiteral(".xlsx");
+}
+
 QByteArray TdmdZoneAXlsx::BuiltInTemplate(const QString& iName)
 {
     InitialiseXlsxResources();
@@ -74,13 +92,45 @@ QByteArray TdmdZoneAXlsx::BuiltInTemplate(const QString& iName)
     return file.readAll();
 }
 
+namespace {
+
+// True when the two packages hold the same parts with the same bytes.
+bool SameParts(const TRVXXlsxPackage& iOne, const TRVXXlsxPackage& iOther)
+{
+    QStringList parts = iOne.PartNames();
+    QStringList others = iOther.PartNames();
+    parts.sort();
+    others.sort();
+    if (parts != others)
+        return false;
+    return std::all_of(parts.begin(), parts.end(),
+                       [&](const QString& iPart) { return iOne.Read(iPart) == iOther.Read(iPart); });
+}
+
+} // namespace
+
+bool TdmdZoneAXlsx::IsUnchangedEarlierTemplate(const QString& iFileName, const QString& iName)
+{
+    try {
+        const TRVXXlsxPackage copy(iFileName);
+        for (const QString& earlier : {iName + QStringLiteral("-1"), iName + QStringLiteral("-2")})
+            if (SameParts(copy, TRVXXlsxPackage(BuiltInTemplate(earlier), earlier)))
+                return true;
+    } catch (const TRVXError&) {
+        // A file that is no workbook is the user's business, not an earlier template.
+    }
+    return false;
+}
+
 QString TdmdZoneAXlsx::TemplateFile(const QString& iName, const QString& iFolder)
 {
     QString folder = iFolder.isEmpty() ? GetDocumentsFolder(dfTemplates, QStringLiteral("Shopwise"), true) : iFolder;
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const QString path = folder + iName + QStringLiteral(".xlsx");
-    if (QFileInfo::exists(path))
+    // A copy the user changed is theirs to keep; one an earlier release wrote and nobody changed becomes
+    // this release's.
+    if (QFileInfo::exists(path) && !IsUnchangedEarlierTemplate(path, iName))
         return path;
     const QByteArray bytes = BuiltInTemplate(iName);
     QSaveFile file(path);

@@ -34,12 +34,18 @@ public:
     // Exports with the template at AReportTemplatePath to the Export folder's "RentalAnalysis.xlsx".
     static void GenerateReport(TdmdSWC* AHistDM, const QString& AReportTemplatePath, bool OpenAfterwards);
     static QString OutputFileName();
+    // The workbook offered for an analysis at that address: "Analysis - 14MarketStreet.xlsx" in the
+    // Export folder, as the report's PDF is named, or "RentalAnalysis.xlsx" for one without an address.
+    static QString DefaultOutputFileName(const QString& iAddress);
 
     // The template the program carries under that name ("ZoneATemplate" or "OverallTemplate").
     static QByteArray BuiltInTemplate(const QString& iName);
     // The template's file in the folder (the Templates folder when empty), written from the program's
-    // copy when it is missing.
+    // copy when it is missing or is an unchanged copy of the template an earlier release carried.
     static QString TemplateFile(const QString& iName, const QString& iFolder = {});
+    // True when the file holds exactly the template of that name an earlier release carried
+    // ("ZoneATemplate-1", "ZoneATemplate-2" ...).
+    static bool IsUnchangedEarlierTemplate(const QString& iFileName, const QString& iName);
 
 private:
     TdmdSWC* fHistDM = nullptr;

@@ -50,17 +50,6 @@ public:
     TBusyCursor& operator=(const TBusyCursor&) = delete;
 };
 
-// An address fit to end a file name: no spaces, and a space for each character no file name may hold.
-QString AddressForFileName(const QString& iAddress)
-{
-    QString name = iAddress;
-    name.remove(u' ');
-    for (QChar& c : name)
-        if (QStringLiteral("\\/\"?*:<>|").contains(c) || c.category() == QChar::Other_Control)
-            c = u' ';
-    return name;
-}
-
 } // namespace
 
 TZoneAReportFrame::TZoneAReportFrame(QWidget* AOwner, const QString& iTemplatesFile)

@@ -71,6 +71,18 @@ QString ReviewClauseName(TRVXAccReviewClause iClause)
     return QString();
 }
 
+// The description a new analysis starts with.
+const QString kUnnamedAnalysis = QStringLiteral("New Analysis");
+
+// Whether one zoning pattern is the other cut short ("A/1 A/2 A/4" of "A/1 A/2 A/4 A/8"): a shop with fewer
+// zones, zoned on the same basis.
+bool SameZoning(const QString& iPattern, const QString& iOther)
+{
+    const QString& shorter = iPattern.size() <= iOther.size() ? iPattern : iOther;
+    const QString& longer = iPattern.size() <= iOther.size() ? iOther : iPattern;
+    return longer == shorter || longer.startsWith(shorter + u' ') || shorter.isEmpty();
+}
+
 // The zones' weightings in order, "A/1 A/2 A/4 A/8".
 QString WeightingPattern(const TRVXAccommodationList& iAnalysis)
 {
@@ -86,7 +98,10 @@ TRVXScheduleEntry EntryOf(const QString& iFile, int iIndex, const TRVXAccommodat
     TRVXScheduleEntry entry;
     entry.File = iFile;
     entry.Index = iIndex;
+    // An analysis the user never named goes by its address, as a surveyor would call it.
     entry.Analysis = iAnalysis.Description();
+    if (entry.Analysis.trimmed().isEmpty() || entry.Analysis == kUnnamedAnalysis)
+        entry.Analysis = iAnalysis.Address();
     entry.Address = iAnalysis.Address();
     entry.Town = iAnalysis.Town();
     entry.TransactionType = iAnalysis.Transaction();
@@ -340,8 +355,10 @@ void TRVXEvidenceSchedule::Clear()
 
 void TRVXEvidenceSchedule::SetIncluded(int iRow, bool iIncluded)
 {
-    if (iRow >= 0 && iRow < fEntries.size())
+    if (iRow >= 0 && iRow < fEntries.size()) {
         fEntries[iRow].Included = iIncluded;
+        fEntries[iRow].TickSet = true;
+    }
 }
 
 double TRVXEvidenceSchedule::ZoneARate(const TRVXScheduleEntry& iEntry) const
@@ -401,18 +418,43 @@ void TRVXEvidenceSchedule::CheckBasis()
             continue;
         }
         QStringList reasons;
+        // A rate of another model, zoning or floor measure is no evidence of the same kind; a rate measured
+        // in the other unit is converted and stays comparable.
+        bool comparable = true;
         if (!entry.HasRate())
             reasons << QStringLiteral("no Zone A rate");
-        if (model && entry.Model != *model)
+        if (model && entry.Model != *model) {
             reasons << QStringLiteral("model %1, most are %2").arg(entry.Model, *model);
-        else if (entry.Zoned && pattern && entry.Pattern != *pattern)
+            comparable = false;
+        } else if (entry.Zoned && pattern && !SameZoning(entry.Pattern, *pattern)) {
             reasons << QStringLiteral("zones %1, most are %2").arg(entry.Pattern, *pattern);
+            comparable = false;
+        }
         if (unit && UnitText(entry.Metric) != *unit)
             reasons << QStringLiteral("measured in %1, most in %2").arg(UnitText(entry.Metric), *unit);
-        if (floor && entry.FloorType != *floor)
+        if (floor && entry.FloorType != *floor) {
             reasons << QStringLiteral("floor %1, most are %2").arg(entry.FloorType, *floor);
+            comparable = false;
+        }
         entry.Basis = reasons.isEmpty() ? QStringLiteral("ok") : reasons.join(QStringLiteral("; "));
+        // Until someone ticks it, an entry counts exactly when it is comparable with most.
+        if (!entry.TickSet)
+            entry.Included = comparable;
     }
+}
+
+QList<TRVXScheduleSummaryLine> TRVXEvidenceSchedule::SummaryLines() const
+{
+    const TRVXScheduleSummary s = Summary();
+    const auto figure = [&](double iValue) { return s.Count > 0 ? std::optional<double>(iValue) : std::nullopt; };
+    return {{QStringLiteral("Count"), double(s.Count), false},
+            {QStringLiteral("Mean"), figure(s.Mean)},
+            {QStringLiteral("Median"), figure(s.Median)},
+            {QStringLiteral("Min"), figure(s.Min)},
+            {QStringLiteral("Max"), figure(s.Max)},
+            {QStringLiteral("Standard deviation"), figure(s.StdDev)},
+            {fTone ? QStringLiteral("Tone (as set)") : QStringLiteral("Tone (the median)"),
+             fTone ? std::optional<double>(s.Tone) : figure(s.Tone)}};
 }
 
 QString TRVXEvidenceSchedule::ToCsv() const
@@ -454,6 +496,11 @@ QString TRVXEvidenceSchedule::ToCsv() const
         fields << (e.Counts() ? QStringLiteral("yes") : QStringLiteral("no")) << CsvText(e.Basis) << CsvText(e.Error);
         lines << fields.join(u',');
     }
+    // The summary of the rows above, a label and its figure a line, under a blank line.
+    lines << QString();
+    for (const TRVXScheduleSummaryLine& line : SummaryLines())
+        lines << CsvText(line.IsRate ? QStringLiteral("%1 (£ per %2)").arg(line.Label, per) : line.Label) + u',' +
+                     (line.Value ? CsvNumber(*line.Value, line.IsRate ? 4 : 0) : QString());
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -574,8 +621,10 @@ void TRVXEvidenceSchedule::Load(const QString& iFileName, QStringList& oFiles)
 
 void TRVXEvidenceSchedule::ApplyExclusions()
 {
-    for (TRVXScheduleEntry& entry : fEntries)
-        if (fExcluded.contains({entry.File, entry.Index}))
-            entry.Included = false;
+    // A schedule kept in a file keeps its ticks as they were saved, on the basis or not.
+    for (TRVXScheduleEntry& entry : fEntries) {
+        entry.Included = !fExcluded.contains({entry.File, entry.Index});
+        entry.TickSet = true;
+    }
     fExcluded.clear();
 }

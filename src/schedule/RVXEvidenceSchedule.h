@@ -23,6 +23,14 @@ struct TRVXScheduleSummary
     double Tone = 0; // the median, or the figure the user set
 };
 
+// One line of the summary as the exports print it: its label and its figure (none when nothing counts).
+struct TRVXScheduleSummaryLine
+{
+    QString Label;
+    std::optional<double> Value;
+    bool IsRate = true; // a Zone A rate in the schedule's unit; otherwise a count
+};
+
 // The files to read for what the user named: each file as named, each folder searched through its
 // subfolders for analysis and transaction files (*.rvxacc, *.edacc). A path named twice, or found twice,
 // is read once. What cannot be used (a missing path, an unreadable or empty folder) is said in oMessages.
@@ -61,14 +69,16 @@ public:
     double ZoneARateNoIncentives(const TRVXScheduleEntry& iEntry) const;
 
     TRVXScheduleSummary Summary() const;
+    // The summary as lines: count, mean, median, min, max, standard deviation and the tone.
+    QList<TRVXScheduleSummaryLine> SummaryLines() const;
     // Marks each readable entry "ok", or with why it does not count ("no Zone A rate") or differs from
     // most of the readable entries: its model, its zones' weighting pattern (zoned entries among zoned),
     // its unit of measurement or its floor type. Where values tie, none stands for most and none is
     // flagged for it. Entries with an error get an empty basis.
     void CheckBasis();
 
-    // The schedule as CSV (one header line, then a line per entry; rates in the schedule's unit), and as
-    // the JSON object of the command line.
+    // The schedule as CSV (one header line, a line per entry, a blank line and the summary lines; rates in
+    // the schedule's unit), and as the JSON object of the command line.
     QString ToCsv() const;
     QString ToJson() const;
 

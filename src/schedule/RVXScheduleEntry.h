@@ -44,7 +44,8 @@ struct TRVXScheduleEntry
     double ZoneARate = 0;        // on the net effective rent: the analysis's own rate
     double ZoneARateNoIncentives = 0;
 
-    bool Included = true; // the user's tick; an entry with an error or without a rate is never counted
+    bool Included = true; // the tick; an entry with an error or without a rate is never counted
+    bool TickSet = false; // the user (or a schedule file) set the tick; until then it follows the basis
     QString Basis;        // "ok", or why it is not on the same basis as most entries
 
     bool IsReadable() const { return Error.isEmpty(); }

@@ -14,8 +14,9 @@
 // The model's CSV text, written as UTF-8.
 void WriteScheduleCsv(const TRVXEvidenceSchedule& iSchedule, const QString& iFileName);
 
-// The worksheet's XML: one header row, one row per entry, a blank row, then the summary (a label and
-// its figure a row).
+// The worksheet's XML: one header row (kept in view and heading every printed page), one row per entry
+// with real dates, areas, pounds and rates in their formats, a blank row, then the summary (a label and its
+// figure a row); it prints landscape on A4, one page wide.
 QByteArray ScheduleSheetXml(const TRVXEvidenceSchedule& iSchedule);
 // A workbook of that one worksheet.
 void WriteScheduleXlsx(const TRVXEvidenceSchedule& iSchedule, const QString& iFileName);

@@ -310,11 +310,24 @@ void TShopwiseQuickCalcForm::actXLSExecute()
     PrepareReport();
     if (!fReportingDM)
         return;
+    // The workbook is named after the analysis's address in the Export folder; the dialog asks before
+    // it replaces a workbook that is there.
+    TRVXFileChoice choice;
+    choice.Title = QStringLiteral("Export to Excel");
+    choice.Filter = QStringLiteral("Excel Workbooks (*.xlsx)");
+    choice.DefaultSuffix = QStringLiteral("xlsx");
+    choice.StartPath = TdmdZoneAXlsx::DefaultOutputFileName(fReportingDM->cdKeyReportData.AsText("Address"));
+    choice.ConfirmOverwrite = true;
+    const QString output = Dialogs().ChooseFileToSave(choice);
+    if (output.isEmpty())
+        return;
     try {
         // The first model is the zoned one; every other model exports with the overall template.
         const QString name =
             fModelButtons->checkedId() == 0 ? QStringLiteral("ZoneATemplate") : QStringLiteral("OverallTemplate");
-        TdmdZoneAXlsx::GenerateReport(fReportingDM, TdmdZoneAXlsx::TemplateFile(name, TemplatesFolder()), true);
+        TdmdZoneAXlsx module;
+        module.SetHistDM(fReportingDM);
+        module.Export(TdmdZoneAXlsx::TemplateFile(name, TemplatesFolder()), output, true);
     } catch (const std::exception& error) {
         // An export that could not be made says why; the earlier workbook stays as it was.
         ShowError(error);

@@ -21,14 +21,19 @@ namespace {
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kMoney = QStringLiteral("_-\"£\"* #,##0.00_-;\\-\"£\"* #,##0.00_-;_-\"£\"* \"-\"??_-;_-@_-");
 
-// The cells of Sheet1 as openpyxl reads them: reference -> {value, format, bold}.
-QJsonObject SheetCells(const QString& iWorkbook)
+// The workbook as openpyxl reads it (see dump_xlsx.py).
+QJsonObject Dump(const QString& iWorkbook)
 {
     QProcess process;
     process.start(kPython, {QStringLiteral(XLSX_DUMP_SCRIPT), iWorkbook});
     process.waitForFinished(60000);
-    const QJsonObject dump = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    return dump.value("sheets").toObject().value("Sheet1").toObject().value("cells").toObject();
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+// The cells of Sheet1 as openpyxl reads them: reference -> {value, format, bold}.
+QJsonObject SheetCells(const QString& iWorkbook)
+{
+    return Dump(iWorkbook).value("sheets").toObject().value("Sheet1").toObject().value("cells").toObject();
 }
 
 QJsonValue Value(const QJsonObject& iCells, const QString& iCell)
@@ -185,7 +190,9 @@ private Q_SLOTS:
                 .arg(at(iBandRow) + rows);
         };
         QCOMPARE(Value(cells, Cell("C", at(15))).toString(), sum("C", 13));
-        QCOMPARE(Value(cells, Cell("F", at(15))).toString(), sum("F", 13));
+        // The ground floor's rent is the calculation's own, whatever the zones' lines add up to.
+        QCOMPARE(Value(cells, Cell("F", at(15))).toDouble(), list.GetGFERV());
+        QCOMPARE(Format(cells, Cell("F", at(15))), kMoney);
         QCOMPARE(Value(cells, Cell("F", at(20))).toString(), sum("F", 18));
         QCOMPARE(Value(cells, Cell("F", at(25))).toString(), sum("F", 23));
         QCOMPARE(Value(cells, Cell("F", at(30))).toString(), sum("F", 28));
@@ -223,6 +230,79 @@ private Q_SLOTS:
         QCOMPARE(Value(cells, "F19").toDouble(), -0.1 * list.GetGFERV());
         QCOMPARE(Format(cells, "F19"), kMoney);
         QCOMPARE(Value(cells, "D19").toString(), QStringLiteral("All Ground Floor"));
+    }
+
+    // A percentage adjustment shows its percentage, an amount adjustment its amount in pounds; neither shows
+    // the other as a zero.
+    void amountAndPercentageAdjustments()
+    {
+        TRVXAccommodationList list;
+        BuildZoned(list, 1, 1, 0, 0, 0);
+        TRVXAccAdjustment* amount = list.AddGFAdjustment();
+        amount->SetAdjustmentModel(amAmount);
+        amount->SetAmountAdjustment(-1500);
+        const QJsonObject cells =
+            SheetCells(Export(list, QString(), Path(QStringLiteral("amounts.xlsx")), QStringLiteral("ZoneATemplate")));
+        QCOMPARE(Value(cells, "C18").toDouble(), -0.1);
+        QCOMPARE(Format(cells, "C18"), QStringLiteral("0.00%"));
+        QVERIFY(!cells.contains(QStringLiteral("E18")));
+        QVERIFY(!cells.contains(QStringLiteral("C19")));
+        QCOMPARE(Value(cells, "E19").toDouble(), -1500.0);
+        QCOMPARE(Format(cells, "E19"), kMoney);
+        QCOMPARE(Value(cells, "F19").toDouble(), -1500.0);
+        QCOMPARE(Value(cells, "E17").toString(), QStringLiteral("Amount"));
+        // The zones' weightings read as the calculator shows them.
+        QCOMPARE(Format(cells, "D13"), QStringLiteral("\"A/\"General"));
+    }
+
+    // Every sheet of both templates prints on A4 portrait, one page wide, the title and address repeated.
+    void bothTemplatesPrintOnePageWide_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zoned") << QStringLiteral("ZoneATemplate");
+        QTest::newRow("overall") << QStringLiteral("OverallTemplate");
+    }
+
+    void bothTemplatesPrintOnePageWide()
+    {
+        QFETCH(QString, name);
+        TExample shop = LoadExample(QStringLiteral("high-street-shop.rvxacc"));
+        const QJsonObject sheets = Dump(Export(*shop.Analysis, QString(), Path(name + QStringLiteral(".xlsx")), name))
+                                       .value("sheets")
+                                       .toObject();
+        QCOMPARE(sheets.keys(), QStringList({"Sheet1", "Sheet2", "Sheet3"}));
+        for (const QString& sheet : sheets.keys()) {
+            const QJsonObject print = sheets.value(sheet).toObject().value("print").toObject();
+            QCOMPARE(print.value("paperSize").toVariant().toString(), QStringLiteral("9"));
+            QCOMPARE(print.value("orientation").toString(), QStringLiteral("portrait"));
+            QCOMPARE(print.value("fitToWidth").toVariant().toInt(), 1);
+            QCOMPARE(print.value("fitToHeight").toVariant().toInt(), 0);
+            QVERIFY(print.value("fitToPage").toBool());
+        }
+        QCOMPARE(sheets.value("Sheet1").toObject().value("print").toObject().value("titleRows").toString(),
+                 QStringLiteral("$3:$6"));
+    }
+
+    // A copy of a template an earlier release wrote, unchanged, becomes this release's; an edited one stays.
+    void anUnchangedCopyOfAnEarlierTemplateIsBroughtUpToDate()
+    {
+        QTemporaryDir templates;
+        for (const char* name : {"ZoneATemplate", "OverallTemplate"}) {
+            const QString copy = templates.filePath(QLatin1String(name) + QStringLiteral(".xlsx"));
+            const QByteArray earlier = TdmdZoneAXlsx::BuiltInTemplate(QLatin1String(name) + QStringLiteral("-2"));
+            {
+                QFile file(copy);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(earlier);
+            }
+            QVERIFY(TdmdZoneAXlsx::IsUnchangedEarlierTemplate(copy, QLatin1String(name)));
+            QCOMPARE(TdmdZoneAXlsx::TemplateFile(QLatin1String(name), templates.path()), copy);
+            QFile file(copy);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), TdmdZoneAXlsx::BuiltInTemplate(QLatin1String(name)));
+        }
+        QVERIFY(!TdmdZoneAXlsx::IsUnchangedEarlierTemplate(templates.filePath(QStringLiteral("ZoneATemplate.xlsx")),
+                                                           QStringLiteral("ZoneATemplate")));
     }
 
     void overallTemplateSubTotal()
@@ -326,20 +406,17 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
         const auto cell = [&](int iRow, int iColumn) { return CsvFields(lines.value(iRow - 1)).value(iColumn - 1); };
         // Four zones and two ground-floor adjustments: the sums and the Sub Total moved down by 3 and 4 rows.
-        double zones = 0;
-        for (int i = 0; i < list.NumberOfGFAccommodations(); ++i)
-            zones += list.GFAccommodation(i)->TotalERV();
-        QVERIFY2(qAbs(CsvNumber(cell(18, 6)) - zones) < 1e-6,
-                 qPrintable(lines.value(17) + QString::number(zones, 'f', 6)));
+        QVERIFY2(qAbs(CsvNumber(cell(18, 6)) - list.GetGFERV()) < 1e-6, qPrintable(lines.value(17)));
         QVERIFY(qAbs(CsvNumber(cell(24, 6)) - list.GetGFAdjustmentsTotal()) < 1e-6);
         QVERIFY(qAbs(CsvNumber(cell(30, 6)) - list.GetAncillaryERV()) < 1e-6);
         QVERIFY(qAbs(CsvNumber(cell(40, 6)) - list.GetAncillaryAdjustmentsTotal()) < 1e-6);
         QCOMPARE(cell(47, 5), QStringLiteral("Sub Total"));
-        // The rows carry the rate to four decimals, the calculation's totals all of it: a penny apart at most.
-        QVERIFY2(qAbs(CsvNumber(cell(47, 6)) - list.GetTotalERVDeductionsAndAdjustments()) < 0.01,
+        // The Sub Total is the calculation's total rent to the penny.
+        QVERIFY2(qAbs(CsvNumber(cell(47, 6)) - list.GetTotalERVDeductionsAndAdjustments()) < 0.005,
                  qPrintable(cell(47, 6)));
         QCOMPARE(CsvNumber(cell(49, 6)), 52500.0);
-        QCOMPARE(cell(43, 3), QStringLiteral("Fit Out Allowance £"));
+        QCOMPARE(cell(43, 3), QStringLiteral("Fit-out allowance (£)"));
+        QCOMPARE(cell(44, 3), QStringLiteral("Fit-out period (months)"));
     }
 };
 

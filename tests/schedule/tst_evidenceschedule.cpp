@@ -148,46 +148,98 @@ private Q_SLOTS:
     }
 
     // Entries on another basis than most are flagged with the reason; the rest are "ok".
+    // Each entry's basis against most of the others, and whether it starts ticked: a rate on another basis
+    // (another model, zoning or floor measure) enters no figure until the user ticks it; one measured in the
+    // other unit is converted and counts.
     void sameBasisFlags_data()
     {
         QTest::addColumn<QStringList>("specs");
         QTest::addColumn<QStringList>("basis");
+        QTest::addColumn<QString>("ticked"); // one letter an entry: y ticked, n not
         QTest::newRow("a zone pattern among others")
             << QStringList{"50 ft 1,2,4,16", "52 ft 1,2,4,8", "54 ft 1,2,4,16", "56 ft 1,2,4,16"}
-            << QStringList{"ok", "zones A/1 A/2 A/4 A/8, most are A/1 A/2 A/4 A/16", "ok", "ok"};
+            << QStringList{"ok", "zones A/1 A/2 A/4 A/8, most are A/1 A/2 A/4 A/16", "ok", "ok"} << "ynyy";
+        QTest::newRow("fewer zones on the same basis")
+            << QStringList{"50 ft 1,2,4", "52 ft", "54 ft", "56 ft 1,2,4,8,16"} << QStringList{"ok", "ok", "ok", "ok"}
+            << "yyyy";
         QTest::newRow("an overall analysis among zoned ones")
             << QStringList{"50 ft", "12 ft overall", "54 ft"}
-            << QStringList{"ok", "model Overall, most are Zoned", "ok"};
+            << QStringList{"ok", "model Overall, most are Zoned", "ok"} << "yny";
         QTest::newRow("metric among imperial, gross among net")
             << QStringList{"50 ft", "540 m", "54 ft gross"}
-            << QStringList{"ok", "measured in m², most in sq ft", "floor Gross Internal, most are Net Internal"};
+            << QStringList{"ok", "measured in m², most in sq ft", "floor Gross Internal, most are Net Internal"}
+            << "yyn";
         QTest::newRow("several reasons")
             << QStringList{"50 ft", "12 m overall gross", "54 ft", "55 ft"}
             << QStringList{"ok",
                            "model Overall, most are Zoned; measured in m², most in sq ft; floor Gross Internal, "
                            "most are Net Internal",
-                           "ok", "ok"};
+                           "ok", "ok"}
+            << "ynyy";
         QTest::newRow("no rate: counted out")
-            << QStringList{"50 ft", "0 ft", "54 ft"} << QStringList{"ok", "no Zone A rate", "ok"};
+            << QStringList{"50 ft", "0 ft", "54 ft"} << QStringList{"ok", "no Zone A rate", "ok"} << "yyy";
         QTest::newRow("a tie flags neither")
-            << QStringList{"50 ft 1,2,4,8", "52 ft 1,2,4,16"} << QStringList{"ok", "ok"};
+            << QStringList{"50 ft 1,2,4,8", "52 ft 1,2,4,16"} << QStringList{"ok", "ok"} << "yy";
         QTest::newRow("an unreadable file has no basis")
             << QStringList{"50 ft", "bad"}
-            << QStringList{"ok", "is not an analysis file: it holds none of the sections an analysis file is made of"};
+            << QStringList{"ok", "is not an analysis file: it holds none of the sections an analysis file is made of"}
+            << "yy";
     }
 
     void sameBasisFlags()
     {
         QFETCH(QStringList, specs);
         QFETCH(QStringList, basis);
+        QFETCH(QString, ticked);
         QTemporaryDir folder;
         const QStringList files = WriteAnalyses(folder, specs);
         TRVXEvidenceSchedule schedule;
         schedule.Add(ReadScheduleFiles(files));
         QStringList found;
-        for (const TRVXScheduleEntry& entry : schedule.Entries())
+        QString ticks;
+        for (const TRVXScheduleEntry& entry : schedule.Entries()) {
             found << (entry.IsReadable() ? entry.Basis : entry.Basis + entry.Error.section(u' ', 1));
+            ticks += entry.Included ? u'y' : u'n';
+        }
         QCOMPARE(found, basis);
+        QCOMPARE(ticks, ticked);
+    }
+
+    // The user's tick outlasts the basis: an entry ticked in stays ticked when more files come, and one ticked
+    // out stays out; an entry not yet touched follows the basis as it changes.
+    void theUsersTickOutlastsTheBasis()
+    {
+        QTemporaryDir folder;
+        const QStringList files = WriteAnalyses(folder, {"50 ft", "12 ft overall", "54 ft", "13 ft overall", "56 ft"});
+        TRVXEvidenceSchedule schedule;
+        schedule.Add(ReadScheduleFiles(files.mid(0, 3)));
+        QVERIFY(!schedule.Entries().at(1).Included);
+        schedule.SetIncluded(1, true);
+        schedule.SetIncluded(2, false);
+        schedule.Add(ReadScheduleFiles(files.mid(3)));
+        QVERIFY(schedule.Entries().at(1).Included);
+        QVERIFY(!schedule.Entries().at(2).Included);
+        QVERIFY(!schedule.Entries().at(3).Included);
+        QVERIFY(schedule.Entries().at(4).Included);
+        QCOMPARE(schedule.Summary().Count, 3);
+        QCOMPARE(schedule.Summary().Mean, (50.0 + 12 + 56) / 3);
+    }
+
+    // An analysis nobody named ("New Analysis", or nothing) goes by its address.
+    void anUnnamedAnalysisGoesByItsAddress()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("letting.rvxacc"));
+        {
+            TRVXAccommodationList analysis;
+            analysis.SetAccommodationType(accZoned);
+            analysis.SetAddress(QStringLiteral("14 Market Street"));
+            AddZone(analysis, 100, 1);
+            analysis.SetZoneARate(50);
+            QCOMPARE(analysis.Description(), QStringLiteral("New Analysis"));
+            TRVXObjectSaver::SaveObject(&analysis, file);
+        }
+        QCOMPARE(ReadScheduleEntries(file).first().Analysis, QStringLiteral("14 Market Street"));
     }
 
     // Files and folders as the user names them: folders searched through their subfolders for analysis
@@ -367,8 +419,8 @@ private Q_SLOTS:
                                  reopened.Save(folder.filePath(QStringLiteral("no/such/folder/x.rvxschedule"))));
     }
 
-    // The CSV: one header line and a line per entry, rates in the schedule's unit; a text a spreadsheet
-    // would run as a formula is kept as text. The JSON carries every row and the summary.
+    // The CSV: one header line, a line per entry, rates in the schedule's unit, a blank line and the summary;
+    // a text a spreadsheet would run as a formula is kept as text. The JSON carries every row and the summary.
     void csvAndJson()
     {
         QTemporaryDir folder;
@@ -389,8 +441,12 @@ private Q_SLOTS:
         TRVXEvidenceSchedule schedule;
         schedule.Add(ReadScheduleFiles({a, b, bad}));
         schedule.SetIncluded(1, false);
-        const QStringList lines = schedule.ToCsv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 4);
+        const QStringList all = schedule.ToCsv().split(QStringLiteral("\r\n"));
+        QCOMPARE(all.mid(4), QStringList({"", "Count,1", "Mean (£ per sq ft),50.0000", "Median (£ per sq ft),50.0000",
+                                          "Min (£ per sq ft),50.0000", "Max (£ per sq ft),50.0000",
+                                          "Standard deviation (£ per sq ft),0.0000",
+                                          "Tone (the median) (£ per sq ft),50.0000", ""}));
+        const QStringList lines = all.mid(0, 4);
         QVERIFY(lines.at(0).startsWith(QStringLiteral("File,Analysis,Address,Town,")));
         QVERIFY(lines.at(0).contains(QStringLiteral("Zone A rate (£ per sq ft)")));
         QVERIFY2(lines.at(1).contains(QStringLiteral(",50.0000,")), qPrintable(lines.at(1)));

@@ -258,22 +258,23 @@ private Q_SLOTS:
         for (const QString& example : examples) {
             const int row = RowOf(example);
             QVERIFY2(row >= 0, qPrintable(example));
+            // The store is measured gross internal among net internal lettings: it starts out of the figures.
             QCOMPARE(fForm->TableModel()->index(row, sccFile).data(Qt::CheckStateRole).value<Qt::CheckState>(),
-                     Qt::Checked);
+                     example == u"overall-store.rvxacc" ? Qt::Unchecked : Qt::Checked);
             QVERIFY(fForm->TableModel()->index(row, sccError).data().toString().isEmpty());
             QVERIFY(CellText(example, sccZoneARate).startsWith(u'£'));
         }
-        // An example without a Zone A rate is listed, greyed, but not counted.
-        int rated = 0;
+        // An example without a Zone A rate, or left out, is listed, greyed, but not counted.
+        int counted = 0;
         for (const QString& example : examples) {
             const TRVXScheduleEntry& entry = fForm->Schedule().Entries().at(RowOf(example));
-            rated += entry.HasRate() ? 1 : 0;
+            counted += entry.Counts() ? 1 : 0;
             QCOMPARE(fForm->TableModel()->index(RowOf(example), sccZoneARate).data(Qt::ForegroundRole).isValid(),
-                     !entry.HasRate());
+                     !entry.Counts());
         }
-        QVERIFY(rated >= 2);
-        QCOMPARE(fForm->ShownSummary().Count, rated);
-        QCOMPARE(fForm->Chart()->Points()->count(), rated);
+        QCOMPARE(counted, 1); // the shop; the offices have no Zone A rate
+        QCOMPARE(fForm->ShownSummary().Count, counted);
+        QCOMPARE(fForm->Chart()->Points()->count(), counted);
         QCOMPARE(Find<QProgressBar>("pbLoad")->isVisible(), false);
         QCOMPARE(Find<QPushButton>("btnCancelLoad")->isVisible(), false);
 
@@ -456,6 +457,13 @@ private Q_SLOTS:
         WriteLetting(fStreet + QStringLiteral("/e.rvxacc"), {45, QStringLiteral("Ripon"), QDate(2022, 1, 1), true});
         AddFolder(fStreet);
         QCOMPARE(fForm->TableModel()->rowCount(), 6);
+        // The overall letting among zoned ones starts out of the figures; the user counts it in.
+        QCOMPARE(fForm->TableModel()
+                     ->index(RowOf(QStringLiteral("e.rvxacc")), sccFile)
+                     .data(Qt::CheckStateRole)
+                     .value<Qt::CheckState>(),
+                 Qt::Unchecked);
+        Tick(QStringLiteral("e.rvxacc"), true);
         const TRVXScheduleSummary everything = fForm->ShownSummary();
 
         auto* towns = Find<QComboBox>("cbxTown");
@@ -545,8 +553,13 @@ private Q_SLOTS:
         const QString csv = fWork->filePath(QStringLiteral("harrogate.csv"));
         fDialogs.Answer(csv);
         Find<QAction>("actExportCsv")->trigger();
-        const QStringList lines = ReadText(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1 + 3); // the heading, a.rvxacc, c.rvxacc and the note
+        const QStringList all = ReadText(csv).split(QStringLiteral("\r\n"));
+        // The heading, a.rvxacc, c.rvxacc and the note; a blank line and the summary of those rows.
+        QCOMPARE(all.at(4), QString());
+        QCOMPARE(all.at(5), QStringLiteral("Count,2"));
+        QCOMPARE(all.at(6).section(u',', 0, 0), QStringLiteral("Mean (£ per sq ft)"));
+        QCOMPARE(all.at(11).section(u',', 0, 0), QStringLiteral("Tone (the median) (£ per sq ft)"));
+        const QStringList lines = all.mid(0, 4);
         QVERIFY(lines.at(0).contains(QStringLiteral("Zone A rate (£ per sq ft)")));
         QCOMPARE(lines.filter(QStringLiteral("a High Street")).size(), 1);
         QCOMPARE(lines.filter(QStringLiteral("c High Street")).size(), 1);
@@ -554,7 +567,8 @@ private Q_SLOTS:
         QCOMPARE(lines.filter(QStringLiteral("viewing.rvxacc")).size(), 1);
     }
 
-    // The workbook opens in openpyxl: the heading row, a row per entry, then the summary's figures.
+    // The workbook opens in openpyxl: the heading row kept in view, a row per entry with real dates and figures
+    // in their formats, then the summary's figures; it prints landscape, one page wide, the heading on each page.
     void excelExportOpensInOpenpyxl()
     {
         AddFolder(fStreet);
@@ -564,38 +578,59 @@ private Q_SLOTS:
         Find<QAction>("actExportExcel")->trigger();
         QVERIFY(QFileInfo::exists(xlsx));
         const QString script = QStringLiteral(
-            "import sys, openpyxl\n"
+            "import sys, json, datetime, openpyxl\n"
             "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-            "for row in ws.iter_rows(values_only=True):\n"
-            "    print('|'.join('' if v is None else (repr(v) if isinstance(v, float) else str(v)) for v in row))\n");
-        const QStringList rows =
-            RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, xlsx}).split(u'\n');
+            "rows = [[{'v': (v.value.isoformat() if isinstance(v.value, datetime.datetime) else v.value),\n"
+            "          'f': v.number_format} for v in row] for row in ws.iter_rows()]\n"
+            "print(json.dumps({'rows': rows, 'freeze': ws.freeze_panes, 'titles': ws.print_title_rows,\n"
+            "  'orientation': ws.page_setup.orientation, 'fitToWidth': ws.page_setup.fitToWidth,\n"
+            "  'fitToHeight': ws.page_setup.fitToHeight,\n"
+            "  'fitToPage': ws.sheet_properties.pageSetUpPr.fitToPage,\n"
+            "  'widths': [ws.column_dimensions[c].width for c in 'ABCDEFGHIJKLMNOPQR']}))\n");
+        const QJsonObject sheet =
+            QJsonDocument::fromJson(
+                RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, xlsx}).toUtf8())
+                .object();
+        const QJsonArray rows = sheet.value("rows").toArray();
         QVERIFY(rows.size() > 10);
-        const QStringList heading = rows.at(0).split(u'|');
-        QCOMPARE(heading.at(0), QStringLiteral("File"));
-        QCOMPARE(heading.at(12), QStringLiteral("Zone A rate (£ per sq ft)"));
-        const int address = static_cast<int>(heading.indexOf(QStringLiteral("Address")));
-        const int rate = 12;
+        const auto cell = [&rows](int iRow, int iColumn) { return rows.at(iRow).toArray().at(iColumn).toObject(); };
+        QCOMPARE(cell(0, 0).value("v").toString(), QStringLiteral("File"));
+        QCOMPARE(cell(0, 12).value("v").toString(), QStringLiteral("Zone A rate (£ per sq ft)"));
+        QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A2"));
+        QCOMPARE(sheet.value("titles").toString(), QStringLiteral("$1:$1"));
+        QCOMPARE(sheet.value("orientation").toString(), QStringLiteral("landscape"));
+        QCOMPARE(sheet.value("fitToWidth").toInt(), 1);
+        QCOMPARE(sheet.value("fitToHeight").toInt(), 0);
+        QVERIFY(sheet.value("fitToPage").toBool());
+        for (const QJsonValue& width : sheet.value("widths").toArray())
+            QVERIFY(width.toDouble() >= 9);
         QStringList addresses;
         for (int row = 1; row <= 5; ++row) {
-            const QStringList cells = rows.at(row).split(u'|');
-            addresses << cells.at(address);
-            if (cells.at(address) == u"c High Street")
-                QCOMPARE(cells.at(rate).toDouble(), 70.0);
+            addresses << cell(row, 2).value("v").toString();
+            if (cell(row, 2).value("v").toString() == u"c High Street") {
+                QCOMPARE(cell(row, 12).value("v").toDouble(), 70.0);
+                QCOMPARE(cell(row, 12).value("f").toString(), QStringLiteral("\"£\"#,##0.00;\\-\"£\"#,##0.00"));
+                QCOMPARE(cell(row, 10).value("f").toString(), QStringLiteral("\"£\"#,##0;\\-\"£\"#,##0"));
+                QCOMPARE(cell(row, 8).value("f").toString(), QStringLiteral("#,##0"));
+                // A real date, shown as the rest of the program shows dates.
+                QVERIFY2(cell(row, 5).value("v").toString().startsWith(QStringLiteral("20")),
+                         qPrintable(cell(row, 5).value("v").toString()));
+                QCOMPARE(cell(row, 5).value("f").toString(), QStringLiteral("dd/mm/yyyy"));
+            }
         }
         QCOMPARE(addresses.filter(QStringLiteral("High Street")).size(), 4);
-        QCOMPARE(rows.at(6).count(u'|'), rows.at(6).size()); // the blank row before the summary
-        const auto summaryValue = [&rows](const QString& iLabel) {
-            for (const QString& row : rows)
-                if (row.startsWith(iLabel + QLatin1Char('|')))
-                    return row.section(u'|', 1, 1);
-            return QString();
+        QVERIFY(cell(6, 0).value("v").isNull()); // the blank row before the summary
+        const auto summaryValue = [&](const QString& iLabel) {
+            for (int row = 0; row < rows.size(); ++row)
+                if (cell(row, 0).value("v").toString().startsWith(iLabel))
+                    return cell(row, 1).value("v").toDouble();
+            return -1.0;
         };
-        QCOMPARE(summaryValue(QStringLiteral("Count")).toDouble(), 3.0);
-        QCOMPARE(summaryValue(QStringLiteral("Mean")).toDouble(), 70.0);
-        QCOMPARE(summaryValue(QStringLiteral("Median")).toDouble(), 70.0);
-        QCOMPARE(summaryValue(QStringLiteral("Standard deviation")).toDouble(), 10.0);
-        QCOMPARE(summaryValue(QStringLiteral("Tone")).toDouble(), 70.0);
+        QCOMPARE(summaryValue(QStringLiteral("Count")), 3.0);
+        QCOMPARE(summaryValue(QStringLiteral("Mean")), 70.0);
+        QCOMPARE(summaryValue(QStringLiteral("Median")), 70.0);
+        QCOMPARE(summaryValue(QStringLiteral("Standard deviation")), 10.0);
+        QCOMPARE(summaryValue(QStringLiteral("Tone")), 70.0);
     }
 
     // The PDF report, read back by pdftotext: the title, every entry's address, the note's error and the

@@ -219,24 +219,37 @@ private Q_SLOTS:
         SetMailCommand({});
     }
 
+    // Export to Excel offers a workbook named after the address in the Export folder, through a save dialog
+    // that asks before replacing a file; it writes the workbook with the model's template and opens it.
     void exportToExcelWritesTheWorkbookAndOpensIt()
     {
         TUrlRecorder opened;
         const QString file = Work(QStringLiteral("shop.rvxacc"));
-        WriteZonedAnalysis(file);
+        WriteZonedAnalysis(file, QStringLiteral("12 High St: Unit 3/4"));
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
         QVERIFY(Find<QAction>(&form, "actXLS")->isEnabled());
+        const QString offered = BaseFolder() + QStringLiteral("Export/Analysis - 12HighSt Unit3 4.xlsx");
+        fDialogs.Answer(offered);
         Trigger(&form, "actXLS");
-        QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
-        const QString output = BaseFolder() + QStringLiteral("Export/RentalAnalysis.xlsx");
-        QVERIFY(QFile::exists(output));
-        QCOMPARE(opened.Opened, QList<QUrl>{QUrl::fromLocalFile(output)});
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QCOMPARE(fDialogs.Asked().first().Detail, offered);
+        QVERIFY(fDialogs.Asked().first().ConfirmsOverwrite);
+        QVERIFY(QFile::exists(offered));
+        QCOMPARE(opened.Opened, QList<QUrl>{QUrl::fromLocalFile(offered)});
         const QString zoned = TemplatesFolder() + QStringLiteral("ZoneATemplate.xlsx");
         QVERIFY(QFile::exists(zoned));
         QVERIFY(!QFile::exists(TemplatesFolder() + QStringLiteral("OverallTemplate.xlsx")));
 
-        // The overall models export with the overall template.
+        // Cancelling the dialog writes nothing.
+        fDialogs.Clear();
+        fDialogs.Answer(QString());
+        const QString elsewhere = Work(QStringLiteral("chosen.xlsx"));
+        Trigger(&form, "actXLS");
+        QVERIFY(!QFile::exists(elsewhere));
+        QCOMPARE(opened.Opened.size(), 1);
+
+        // The overall models export with the overall template, to the file the user chose.
         const QString store = Work(QStringLiteral("store.rvxacc"));
         {
             TRVXAccommodationList list;
@@ -246,18 +259,37 @@ private Q_SLOTS:
             TRVXObjectSaver::SaveObject(&list, store);
         }
         form.LoadAFile(store, false);
+        fDialogs.Clear();
+        fDialogs.Answer(elsewhere);
         Trigger(&form, "actXLS");
+        // Without an address the workbook keeps the program's usual name.
+        QCOMPARE(fDialogs.Asked().first().Detail, BaseFolder() + QStringLiteral("Export/RentalAnalysis.xlsx"));
+        QVERIFY(QFile::exists(elsewhere));
         QVERIFY(QFile::exists(TemplatesFolder() + QStringLiteral("OverallTemplate.xlsx")));
-        const QByteArray earlier = ReadBytes(output);
+
+        // A template that cannot be used is named in a message, and the last workbook stays.
+        const QByteArray earlier = ReadBytes(offered);
         WriteBytes(zoned, "edited into something that is no workbook");
         form.LoadAFile(file, false);
+        fDialogs.Clear();
+        fDialogs.Answer(offered);
         Trigger(&form, "actXLS");
-        // A template that cannot be used is named in a message, and the last workbook stays.
         QCOMPARE(fDialogs.AskedKinds().last(), QStringLiteral("ShowError"));
         QVERIFY2(fDialogs.Asked().last().Text.contains(QStringLiteral("ZoneATemplate.xlsx")),
                  qPrintable(fDialogs.Asked().last().Text));
-        QCOMPARE(ReadBytes(output), earlier);
+        QCOMPARE(ReadBytes(offered), earlier);
         QCOMPARE(ReadBytes(zoned), QByteArray("edited into something that is no workbook"));
+
+        // A workbook the user may not write is refused with its name, and stays as it was.
+        QFile::remove(zoned);
+        QVERIFY(QFile::setPermissions(offered, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        fDialogs.Clear();
+        fDialogs.Answer(offered);
+        Trigger(&form, "actXLS");
+        QCOMPARE(fDialogs.AskedKinds().last(), QStringLiteral("ShowError"));
+        QVERIFY2(fDialogs.Asked().last().Text.contains(QStringLiteral("read-only")),
+                 qPrintable(fDialogs.Asked().last().Text));
+        QCOMPARE(ReadBytes(offered), earlier);
     }
 
     void theRightPasswordOpensTheDesigner()

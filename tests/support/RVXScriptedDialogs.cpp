@@ -111,6 +111,7 @@ QStringList TRVXScriptedDialogs::ChooseFilesToOpen(const TRVXFileChoice& iChoice
 QString TRVXScriptedDialogs::ChooseFileToSave(const TRVXFileChoice& iChoice)
 {
     Record(QStringLiteral("ChooseFileToSave"), iChoice.Title, iChoice.StartPath);
+    fAsked.last().ConfirmsOverwrite = iChoice.ConfirmOverwrite;
     return NextText();
 }
 

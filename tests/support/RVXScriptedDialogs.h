@@ -12,9 +12,10 @@
 
 struct TRVXAskedQuestion
 {
-    QString Kind;   // the service operation: "ConfirmYesNo", "AskForText", "ShowError", ...
-    QString Text;   // the question, prompt, message or title
-    QString Detail; // initial text, start path or filter; never a password
+    QString Kind;                   // the service operation: "ConfirmYesNo", "AskForText", "ShowError", ...
+    QString Text;                   // the question, prompt, message or title
+    QString Detail;                 // initial text, start path or filter; never a password
+    bool ConfirmsOverwrite = false; // a save dialog that asks before replacing a file the user chose
 };
 
 class TRVXScriptedDialogs : public TRVXDialogs

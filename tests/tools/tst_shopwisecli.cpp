@@ -438,7 +438,8 @@ private Q_SLOTS:
         QCOMPARE(value("B6").toString(), QStringLiteral("14 Market Street"));
         QCOMPARE(value("C10").toDouble(), calc.value("ZoneARate").toDouble());
         QCOMPARE(value("F13").toDouble(), calc.value("Rows").toArray().at(0).toObject().value("TotalERV").toDouble());
-        QCOMPARE(value("F18").toString(), QStringLiteral("=SUM(F13:F17)"));
+        // The ground floor's rent is the calculation's own (the zones' lines carry the rate to four decimals).
+        QCOMPARE(value("F18").toDouble(), calc.value("GFERV").toDouble());
         QCOMPARE(value("F49").toDouble(), calc.value("TargetRentForDeductions").toDouble());
 
         // A template file of one's own, and one that cannot be used: then no workbook is left behind.
@@ -687,13 +688,17 @@ private Q_SLOTS:
                            .object()
                            .value("ZoneARate")
                            .toDouble());
-        // Counted: the shop, the store and the renewal at £40; the second opinion has no rate.
+        // Counted: the shop and the renewal at £40; the second opinion has no rate, and the store's overall rate
+        // (an overall analysis, gross internal) is listed but not on the basis of the Zone A rates.
         const QJsonObject summary = schedule.value("Summary").toObject();
-        QCOMPARE(summary.value("Count").toInt(), 3);
-        QCOMPARE(summary.value("Median").toDouble(), 40.0);
-        QCOMPARE(summary.value("Min").toDouble(), store);
+        QCOMPARE(summary.value("Count").toInt(), 2);
+        QCOMPARE(rows.at(1).toObject().value("Included").toBool(), false);
+        QVERIFY(rows.at(1).toObject().value("Basis").toString().startsWith(QStringLiteral("model Overall")));
+        QVERIFY(store > 0);
+        QCOMPARE(summary.value("Median").toDouble(), (40.0 + shop) / 2);
+        QCOMPARE(summary.value("Min").toDouble(), 40.0);
         QCOMPARE(summary.value("Max").toDouble(), shop);
-        QCOMPARE(summary.value("Tone").toDouble(), 40.0);
+        QCOMPARE(summary.value("Tone").toDouble(), (40.0 + shop) / 2);
         QCOMPARE(rows.at(4).toObject().value("Basis").toString(), QStringLiteral("no Zone A rate"));
 
         run = RunCli({"schedule", dir.filePath("street"), "--metric", "--tone", "600", "--json"});
@@ -705,8 +710,10 @@ private Q_SLOTS:
         run = RunCli({"schedule", dir.filePath("street"), "--csv"});
         QCOMPARE(run.ExitCode, 0);
         const QList<QByteArray> lines = run.Out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 4 + 1 + 7); // heading, three rows, a blank line, the summary
         QVERIFY(lines.at(0).startsWith("File,Analysis,Address,Town,"));
+        QCOMPARE(lines.at(5).trimmed(), QByteArray("Count,2")); // one of each model: neither stands for most
+        QVERIFY(lines.at(11).startsWith("Tone (the median) (\xC2\xA3 per sq ft),"));
         run = RunCli({"schedule", dir.filePath("street")});
         QVERIFY2(run.Out.contains("Count 2  Mean "), run.Out.constData());
     }

@@ -4,10 +4,12 @@
 //   make-xlsx-templates DESCRIPTION OUT.xlsx
 //
 // The description: "sheets NAME..." (the workbook's sheets, the first one described), "band NAME RANGE"
-// (a workbook name over cells of the first sheet), "width COLUMN CHARACTERS", and cell lines
-// "REF CONTENT FORMAT...", where CONTENT is "text" (quotes doubled inside) or =FORMULA, and the formats
-// are title, bold, small (fonts), left, right, centre (alignment), money, pounds, number, date, percent
-// (number formats), box and bottom (borders). "#" starts a comment.
+// (a workbook name over cells of the first sheet), "width COLUMN CHARACTERS", "print portrait" (every
+// sheet prints on A4 portrait, one page wide), "titles FIRST:LAST" (rows of the first sheet repeated at
+// the top of each printed page), and cell lines "REF CONTENT FORMAT...", where CONTENT is "text" (quotes
+// doubled inside) or =FORMULA, and the formats are title, bold, small (fonts), left, right, centre
+// (alignment), indent (left, one character in), money, pounds, number, date, percent, weighting ("A/" and
+// the number) (number formats), box and bottom (borders). "#" starts a comment.
 
 #include "objects/RVXError.h"
 #include "xlsx/RVXCellRef.h"
@@ -19,6 +21,7 @@
 #include <QStringList>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -33,6 +36,7 @@ const QString kMoney = QStringLiteral("_-\"£\"* #,##0.00_-;\\-\"£\"* #,##0.00_
 const QString kPounds = QStringLiteral("_-\"£\"* #,##0_-;\\-\"£\"* #,##0_-;_-\"£\"* \"-\"??_-;_-@_-");
 const QString kNumber = QStringLiteral("_-* #,##0.00_-;\\-* #,##0.00_-;_-* \"-\"??_-;_-@_-");
 const QString kDate = QStringLiteral("dd/mm/yyyy");
+const QString kWeighting = QStringLiteral("\"A/\"General");
 
 struct TStyle
 {
@@ -40,10 +44,11 @@ struct TStyle
     int Format = 0; // number format id
     int Border = 0; // 0 none, 1 box, 2 bottom
     QString Align;  // left, right, center
+    int Indent = 0; // characters from the left edge
 
     bool operator<(const TStyle& o) const
     {
-        return std::tie(Font, Format, Border, Align) < std::tie(o.Font, o.Format, o.Border, o.Align);
+        return std::tie(Font, Format, Border, Align, Indent) < std::tie(o.Font, o.Format, o.Border, o.Align, o.Indent);
     }
 };
 
@@ -60,6 +65,8 @@ struct TDescription
     QStringList Sheets;
     QList<std::pair<QString, QString>> Bands;
     QMap<int, double> Widths;
+    bool PrintPortrait = false; // A4 portrait, one page wide
+    QString PrintTitles;        // "3:6": rows repeated at the top of each printed page
     QList<TCell> Cells;
     QList<TStyle> Styles{TStyle()};
 };
@@ -121,7 +128,10 @@ int StyleIndex(TDescription& ioDescription, const QStringList& iFormats, int iLi
             style.Align = format;
         else if (format == u"centre")
             style.Align = QStringLiteral("center");
-        else if (format == u"money")
+        else if (format == u"indent") {
+            style.Align = QStringLiteral("left");
+            style.Indent = 1;
+        } else if (format == u"money")
             style.Format = 164;
         else if (format == u"pounds")
             style.Format = 165;
@@ -131,6 +141,8 @@ int StyleIndex(TDescription& ioDescription, const QStringList& iFormats, int iLi
             style.Format = 167;
         else if (format == u"percent")
             style.Format = 10;
+        else if (format == u"weighting")
+            style.Format = 168;
         else if (format == u"box")
             style.Border = 1;
         else if (format == u"bottom")
@@ -165,6 +177,10 @@ TDescription Read(const QString& iFile)
             description.Bands.append({words.at(1), words.at(2)});
         } else if (first == u"width" && words.size() == 3) {
             description.Widths.insert(ColumnNumber(words.at(1)), words.at(2).toDouble());
+        } else if (first == u"print" && words.size() == 2 && words.at(1) == u"portrait") {
+            description.PrintPortrait = true;
+        } else if (first == u"titles" && words.size() == 2 && words.at(1).contains(u':')) {
+            description.PrintTitles = words.at(1);
         } else {
             TCell cell;
             cell.Ref = TRVXCellRef::Parse(first);
@@ -254,8 +270,16 @@ QByteArray Workbook(const TDescription& iDescription)
         xml.writeAttribute(kRelationships, QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
     }
     xml.writeEndElement();
-    if (!iDescription.Bands.isEmpty()) {
+    if (!iDescription.Bands.isEmpty() || !iDescription.PrintTitles.isEmpty()) {
         xml.writeStartElement(QStringLiteral("definedNames"));
+        if (!iDescription.PrintTitles.isEmpty()) {
+            const QStringList rows = iDescription.PrintTitles.split(u':');
+            xml.writeStartElement(QStringLiteral("definedName"));
+            xml.writeAttribute(QStringLiteral("name"), QStringLiteral("_xlnm.Print_Titles"));
+            xml.writeAttribute(QStringLiteral("localSheetId"), QStringLiteral("0"));
+            xml.writeCharacters(QStringLiteral("%1!$%2:$%3").arg(iDescription.Sheets.first(), rows.at(0), rows.at(1)));
+            xml.writeEndElement();
+        }
         for (const auto& [name, range] : iDescription.Bands) {
             TRVXCellRange cells = TRVXCellRange::Parse(range);
             for (TRVXCellRef* ref : {&cells.First, &cells.Last})
@@ -280,9 +304,14 @@ QByteArray Styles(const TDescription& iDescription)
     xml.writeStartDocument(QStringLiteral("1.0"), true);
     xml.writeDefaultNamespace(kMain);
     xml.writeStartElement(QStringLiteral("styleSheet"));
+    // The weighting form is written only when a cell uses it, so a description without it makes the
+    // workbook it always made.
+    QList<std::pair<int, QString>> formats{{164, kMoney}, {165, kPounds}, {166, kNumber}, {167, kDate}};
+    if (std::any_of(iDescription.Styles.begin(), iDescription.Styles.end(),
+                    [](const TStyle& iStyle) { return iStyle.Format == 168; }))
+        formats.append({168, kWeighting});
     xml.writeStartElement(QStringLiteral("numFmts"));
-    xml.writeAttribute(QStringLiteral("count"), QStringLiteral("4"));
-    const QList<std::pair<int, QString>> formats{{164, kMoney}, {165, kPounds}, {166, kNumber}, {167, kDate}};
+    xml.writeAttribute(QStringLiteral("count"), QString::number(formats.size()));
     for (const auto& [id, code] : formats) {
         xml.writeEmptyElement(QStringLiteral("numFmt"));
         xml.writeAttribute(QStringLiteral("numFmtId"), QString::number(id));
@@ -367,6 +396,8 @@ QByteArray Styles(const TDescription& iDescription)
             xml.writeAttribute(QStringLiteral("applyAlignment"), QStringLiteral("1"));
             xml.writeEmptyElement(QStringLiteral("alignment"));
             xml.writeAttribute(QStringLiteral("horizontal"), style.Align);
+            if (style.Indent > 0)
+                xml.writeAttribute(QStringLiteral("indent"), QString::number(style.Indent));
         }
         xml.writeEndElement();
     }
@@ -393,6 +424,12 @@ QByteArray Sheet(const TDescription& iDescription, bool iWithCells)
     xml.writeStartDocument(QStringLiteral("1.0"), true);
     xml.writeDefaultNamespace(kMain);
     xml.writeStartElement(QStringLiteral("worksheet"));
+    if (iDescription.PrintPortrait) {
+        xml.writeStartElement(QStringLiteral("sheetPr"));
+        xml.writeEmptyElement(QStringLiteral("pageSetUpPr"));
+        xml.writeAttribute(QStringLiteral("fitToPage"), QStringLiteral("1"));
+        xml.writeEndElement();
+    }
     int lastRow = 1, lastColumn = 1, firstRow = 0, firstColumn = 0;
     for (auto row = rows.cbegin(); row != rows.cend(); ++row)
         for (auto cell = row.value().cbegin(); cell != row.value().cend(); ++cell) {
@@ -449,6 +486,13 @@ QByteArray Sheet(const TDescription& iDescription, bool iWithCells)
          {std::pair{"left", "0.7"}, std::pair{"right", "0.7"}, std::pair{"top", "0.75"}, std::pair{"bottom", "0.75"},
           std::pair{"header", "0.3"}, std::pair{"footer", "0.3"}})
         xml.writeAttribute(QLatin1String(side), QLatin1String(inches));
+    if (iDescription.PrintPortrait) {
+        // A4 (paper size 9), portrait, as wide as one page and as many pages long as it takes.
+        xml.writeEmptyElement(QStringLiteral("pageSetup"));
+        for (const auto& [name, value] : {std::pair{"paperSize", "9"}, std::pair{"orientation", "portrait"},
+                                          std::pair{"fitToWidth", "1"}, std::pair{"fitToHeight", "0"}})
+            xml.writeAttribute(QLatin1String(name), QLatin1String(value));
+    }
     xml.writeEndDocument();
     return out;
 }

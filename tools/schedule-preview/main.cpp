@@ -1,9 +1,10 @@
 // schedule-preview: opens the "Evidence Schedule" window, for developers, on a street of sample
 // lettings with the example analyses and a note that is no analysis, or on the folders given. With
 // --table or --chart it saves a picture of the window with that tab showing, with --pdf the schedule's
-// PDF report, and exits.
+// PDF report, with --xlsx its workbook, and exits.
 //
-//   schedule-preview [FOLDER...] [--table PNG] [--chart PNG] [--pdf PDF] [--width PIXELS] [--height PIXELS]
+//   schedule-preview [FOLDER...] [--table PNG] [--chart PNG] [--pdf PDF] [--xlsx XLSX] [--width PIXELS]
+//                    [--height PIXELS]
 //
 // Under the offscreen platform the window paints itself into the picture; on a screen the picture is
 // the window as the window manager framed it.
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     QString table;
     QString chart;
     QString pdf;
+    QString xlsx;
     int width = 1200;
     int height = 800;
     const QStringList args = QApplication::arguments().mid(1);
@@ -118,13 +120,15 @@ int main(int argc, char** argv)
             chart = args.value(++i);
         else if (args.at(i) == u"--pdf")
             pdf = args.value(++i);
+        else if (args.at(i) == u"--xlsx")
+            xlsx = args.value(++i);
         else if (args.at(i) == u"--width")
             width = args.value(++i).toInt();
         else if (args.at(i) == u"--height")
             height = args.value(++i).toInt();
         else if (args.at(i).startsWith(u"-")) {
             std::fprintf(stderr, "usage: schedule-preview [FOLDER...] [--table PNG] [--chart PNG] [--pdf PDF] "
-                                 "[--width PIXELS] [--height PIXELS]\n");
+                                 "[--xlsx XLSX] [--width PIXELS] [--height PIXELS]\n");
             return args.at(i) == u"--help" ? 0 : 2;
         } else
             folders << args.at(i);
@@ -145,24 +149,22 @@ int main(int argc, char** argv)
     form.AddPaths(folders);
     if (form.IsLoading())
         loading.exec();
-    // The rows not on the same basis as the street are ticked out, as a surveyor would.
-    const QList<TRVXScheduleEntry> entries = form.Schedule().Entries();
-    TRVXScheduleTableModel* model = form.TableModel();
-    for (int row = 0; row < entries.size(); ++row)
-        if (entries.at(row).IsReadable() && entries.at(row).Basis != u"ok")
-            model->setData(model->index(row, 0), Qt::Unchecked, Qt::CheckStateRole);
-    if (table.isEmpty() && chart.isEmpty() && pdf.isEmpty())
+    if (table.isEmpty() && chart.isEmpty() && pdf.isEmpty() && xlsx.isEmpty())
         return QApplication::exec();
     bool ok = true;
-    if (!pdf.isEmpty()) {
+    const auto write = [&](const QString& iFile, void (*iWrite)(const TRVXEvidenceSchedule&, const QString&)) {
+        if (iFile.isEmpty())
+            return;
         try {
-            WriteSchedulePdf(form.ShownSchedule(), pdf);
-            std::printf("wrote %s\n", qPrintable(pdf));
+            iWrite(form.ShownSchedule(), iFile);
+            std::printf("wrote %s\n", qPrintable(iFile));
         } catch (const std::exception& error) {
-            std::printf("FAILED %s: %s\n", qPrintable(pdf), error.what());
+            std::printf("FAILED %s: %s\n", qPrintable(iFile), error.what());
             ok = false;
         }
-    }
+    };
+    write(pdf, WriteSchedulePdf);
+    write(xlsx, WriteScheduleXlsx);
     if (!table.isEmpty())
         ok = SaveShot(form, 0, table) && ok;
     if (!chart.isEmpty())

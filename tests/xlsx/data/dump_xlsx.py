@@ -3,7 +3,8 @@
 Usage: /usr/bin/python3 dump_xlsx.py WORKBOOK.xlsx
 
 {"sheets": {"Sheet1": {"dimension": "B3:F49", "cells": {"B3": {"value": ..., "format": ..., "bold": ...}},
- "merged": [...], "conditional": [...]}}, "names": {"name": "text"}, "calcOnLoad": true}
+ "merged": [...], "conditional": [...], "print": {"paperSize": "9", "fitToWidth": 1, ...}}},
+ "names": {"name": "text"}, "calcOnLoad": true}
 """
 import datetime
 import json
@@ -35,6 +36,11 @@ def main():
             "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
             "conditional": sorted(str(r.sqref) for r in sheet.conditional_formatting),
             "printArea": ",".join(sheet.print_area) if isinstance(sheet.print_area, list) else sheet.print_area,
+            "print": {"paperSize": sheet.page_setup.paperSize, "orientation": sheet.page_setup.orientation,
+                      "fitToWidth": sheet.page_setup.fitToWidth, "fitToHeight": sheet.page_setup.fitToHeight,
+                      "fitToPage": bool(sheet.sheet_properties.pageSetUpPr is not None
+                                        and sheet.sheet_properties.pageSetUpPr.fitToPage),
+                      "titleRows": sheet.print_title_rows},
         }
     for name in workbook.defined_names.definedName:
         out["names"][name.name] = name.attr_text
