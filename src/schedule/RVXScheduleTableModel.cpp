@@ -37,7 +37,7 @@ QString ScheduleEntryTitle(const TRVXScheduleEntry& iEntry)
 {
     // An analysis described by its file's own name is not named twice.
     const QFileInfo file(iEntry.File);
-    if (iEntry.Analysis.isEmpty() || iEntry.Analysis == file.completeBaseName())
+    if (iEntry.Analysis.isEmpty() || iEntry.Analysis == file.completeBaseName() || iEntry.Analysis == file.fileName())
         return file.fileName();
     return QStringLiteral("%1 — %2").arg(file.fileName(), iEntry.Analysis);
 }

@@ -412,6 +412,25 @@ private Q_SLOTS:
         QVERIFY(frame->Pages().ItemsOf(QStringLiteral("dbDiscountedNER")).isEmpty());
     }
 
+    // A template that leaves out what the analysis fills says so above the preview, and the note goes with a
+    // template that prints everything.
+    void aTemplateLeavingOutSectionsSaysSo()
+    {
+        auto frame = ShowReport(*fShop.Analysis);
+        auto* problems = Find<QLabel>(frame.get(), "lblProblems");
+        QVERIFY(problems->isHidden());
+        auto* next = Find<QToolButton>(frame.get(), "btnNextTemplate");
+        QVERIFY(next->isVisible());
+        next->click();
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
+        QVERIFY(problems->isVisible());
+        QCOMPARE(problems->text(), QStringLiteral("This template leaves out the zones and the ground-floor adjustments "
+                                                  "of this analysis; choose a template that prints them."));
+        Find<QToolButton>(frame.get(), "btnPriorTemplate")->click();
+        QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
+        QVERIFY(problems->isHidden());
+    }
+
     void aTemplateAskingForMissingDataSaysWhat()
     {
         auto frame = ShowReport(*fShop.Analysis);

@@ -250,6 +250,8 @@ private Q_SLOTS:
         const int noteRow = RowOf(QStringLiteral("agent-notes.rvxacc"));
         QVERIFY(noteRow >= 0);
         const QModelIndex noteIndex = fForm->TableModel()->index(noteRow, sccFile);
+        // A file that is no analysis goes by its name, once.
+        QCOMPARE(noteIndex.data().toString(), QStringLiteral("agent-notes.rvxacc"));
         QVERIFY(!fForm->TableModel()->index(noteRow, sccError).data().toString().isEmpty());
         QVERIFY(!noteIndex.data(Qt::CheckStateRole).isValid());
         QVERIFY(!(fForm->TableModel()->flags(noteIndex) & Qt::ItemIsUserCheckable));

@@ -361,6 +361,30 @@ private Q_SLOTS:
         }
     }
 
+    // A value that cannot fit its box even at the smallest size is cut with "…", never printed over its
+    // neighbour, and the command says so; the report is written all the same.
+    void aValueCutToFitIsSaid()
+    {
+        QTemporaryDir dir;
+        const QString layout = dir.filePath(QStringLiteral("narrow.xml"));
+        WriteFile(layout, "<Report><Detail height=\"20\">"
+                          "<DBText name=\"dbAddress\" left=\"10\" top=\"0\" width=\"12\" height=\"5\" "
+                          "pipeline=\"KeyData\" field=\"Address\"/>"
+                          "<DBText name=\"dbRentSay\" left=\"22\" top=\"0\" width=\"6\" height=\"5\" align=\"right\" "
+                          "pipeline=\"KeyData\" field=\"RentSay\" format=\"£###,##0\"/>"
+                          "</Detail></Report>");
+        const QString pdf = dir.filePath(QStringLiteral("narrow.pdf"));
+        const TRun run = RunCli({"pdf", Example("high-street-shop.rvxacc"), pdf, "--template", layout});
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY2(run.Err.contains(QStringLiteral("The element \"dbAddress\" cannot show \"14 Market Street\" in full "
+                                                 "within its 12 mm")),
+                 qPrintable(run.Err));
+        QVERIFY2(run.Err.contains(QStringLiteral("The element \"dbRentSay\" cannot show \"£52,500\"")),
+                 qPrintable(run.Err));
+        const QString text = ReadPdfWith(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("14…")) || text.contains(QStringLiteral("14 …")), qPrintable(text));
+    }
+
     void pdfFailuresLeaveNoFileBehind()
     {
         QTemporaryDir dir;
