@@ -380,10 +380,18 @@ void TShopwiseQuickCalcForm::ShowShopwiseForm(TRVXAccommodationList* iAccList)
 
 void TShopwiseQuickCalcForm::SetAccommodationList(TRVXAccommodationList* iAccList, bool iFormOwnsList)
 {
+    FinishViewAnimation();
+    if (fPrintPanelInvisible)
+        ShowPrintPanel(); // a report shown was of the analysis going away
     TakeAnalysis(iAccList, iFormOwnsList, nullptr, false);
-    if (fAccList)
-        fAccList->SetModified(false);
     ShowAccListInForm();
+    // The analysis handed over is what the user came to see: the calculator page shows it.
+    if (fAccList) {
+        pcMain->setCurrentWidget(tsAnalysis);
+        FShopwiseFrame->RefreshPanelHeights();
+        fAccList->SetModified(false);
+    }
+    SetFormCaption();
 }
 
 void TShopwiseQuickCalcForm::PressRecalcRateButton()

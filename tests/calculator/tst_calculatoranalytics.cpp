@@ -524,8 +524,10 @@ private Q_SLOTS:
         QCOMPARE(Find<QLabel>(&frame, "lblOtherUnitsTotals")->text(), totals);
         // A row added under the view shows it too, and follows what is typed.
         Find<QAction>(&frame, "actAddZone")->trigger();
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), QString::number(area));
-        QTRY_VERIFY(label("sbxZones", 1)->isVisible()); // a new row shows from the event loop
+        QWidget* added = Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea");
+        QTRY_VERIFY(UserCanSee(added)); // a new row shows from the event loop
+        TypeOver(added, QString::number(area));
+        QTRY_VERIFY(label("sbxZones", 1)->isVisible());
         QCOMPARE(label("sbxZones", 1)->text().section(u'\n', 0, 0), zoneRow.section(u'\n', 0, 0));
         Find<QCheckBox>(&frame, "chkBothUnits")->click();
         QVERIFY(!label("sbxZones", 0)->isVisible());

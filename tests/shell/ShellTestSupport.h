@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QNetworkProxy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -92,6 +93,13 @@ private Q_SLOTS:
         fWork = std::make_unique<QTemporaryDir>();
     }
 };
+
+// The page the main window shows: "tsGettingStarted" or "tsAnalysis".
+inline QString ShownPage(const TShopwiseQuickCalcForm* iForm)
+{
+    const auto* pages = iForm ? iForm->findChild<QStackedWidget*>(QStringLiteral("pcMain")) : nullptr;
+    return pages && pages->currentWidget() ? pages->currentWidget()->objectName() : QString();
+}
 
 // Records the addresses handed to the desktop (web pages, folders) instead of opening them.
 class TUrlRecorder : public QObject

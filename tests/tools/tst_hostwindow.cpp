@@ -7,12 +7,20 @@
 #include "HostWindow.h"
 
 #include "data/RVXDatabaseSchema.h"
+#include "reports/frStandaloneCalcReport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -34,6 +42,20 @@ TShopwiseQuickCalcForm* ShownCalculator()
     return nullptr;
 }
 
+// Runs iAct on the calculator window as soon as the host shows it (the host waits in the window's own loop).
+void WhenCalculatorShows(QObject* iContext, std::function<void(TShopwiseQuickCalcForm*)> iAct)
+{
+    auto* poll = new QTimer(iContext);
+    QObject::connect(poll, &QTimer::timeout, iContext, [poll, act = std::move(iAct)] {
+        if (TShopwiseQuickCalcForm* form = ShownCalculator()) {
+            poll->stop();
+            poll->deleteLater();
+            act(form);
+        }
+    });
+    poll->start(20);
+}
+
 } // namespace
 
 class TestHostWindow : public TShellTestCase
@@ -48,6 +70,16 @@ class TestHostWindow : public TShellTestCase
         location.Target = Work(QStringLiteral("estate.sqlite"));
         fSession = std::make_unique<THostSession>(location);
         SeedDemoDatabase(fSession->Database());
+    }
+
+    // Clicks the tenancy's row as a user does; gives the first analysis of its first transaction.
+    QTreeWidgetItem* ChooseTenancy(THostWindow& ioWindow, int iRow)
+    {
+        auto* tenancies = ioWindow.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
+        const QRect place = tenancies->visualItemRect(tenancies->item(iRow, 0));
+        QTest::mouseClick(tenancies->viewport(), Qt::LeftButton, {}, place.center());
+        auto* analyses = ioWindow.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
+        return analyses->topLevelItemCount() > 0 ? analyses->topLevelItem(0)->child(0) : nullptr;
     }
 
 private Q_SLOTS:
@@ -69,23 +101,67 @@ private Q_SLOTS:
         QCOMPARE(analyses->topLevelItem(0)->child(0)->text(3), QStringLiteral("Master"));
     }
 
+    // Every way the host opens an analysis shows it on the calculator page: its address and its Zone A rate
+    // where the user looks for them.
+    void everyWayOfOpeningShowsTheAnalysis_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Open Analysis...") << QStringLiteral("button");
+        QTest::newRow("double-click") << QStringLiteral("double-click");
+        QTest::newRow("New Analysis from Master...") << QStringLiteral("new");
+    }
+
+    void everyWayOfOpeningShowsTheAnalysis()
+    {
+        QFETCH(QString, way);
+        OpenSeeded();
+        THostWindow window(*fSession);
+        QVERIFY(ShowActive(window));
+        QTreeWidgetItem* letting = ChooseTenancy(window, 2);
+        QCOMPARE(letting->text(0), QStringLiteral("Agreed letting"));
+        QString page, address, rate;
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
+            page = ShownPage(form);
+            auto* addressBox = Find<QLineEdit>(form, QStringLiteral("edAddress"));
+            auto* rateBox = Find<QLineEdit>(form, QStringLiteral("edZoneARate"));
+            if (UserCanSee(addressBox) && UserCanSee(rateBox)) {
+                address = addressBox->text();
+                rate = rateBox->text();
+            }
+            form->close();
+        });
+        auto* analyses = window.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
+        if (way == u"button") {
+            analyses->setCurrentItem(letting);
+            ClickOn(Find<QPushButton>(&window, QStringLiteral("btnOpenAnalysis")));
+        } else if (way == u"double-click") {
+            // A double-click is a click and a second press.
+            const QRect place = analyses->visualItemRect(letting);
+            QTest::mouseClick(analyses->viewport(), Qt::LeftButton, {}, place.center());
+            QTest::mouseDClick(analyses->viewport(), Qt::LeftButton, {}, place.center());
+        } else {
+            ClickOn(Find<QPushButton>(&window, QStringLiteral("btnNewAnalysis")));
+        }
+        QCOMPARE(page, QStringLiteral("tsAnalysis"));
+        QCOMPARE(address, QStringLiteral("12-20 High Street"));
+        QCOMPARE(rate, QStringLiteral("£74.19"));
+        // Nothing was changed: nothing is asked.
+        QVERIFY2(fDialogs.AskedTexts().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'|')));
+    }
+
     void anAnalysisEditedInTheCalculatorIsSavedBack()
     {
         OpenSeeded();
         THostWindow window(*fSession);
-        ShowActive(window);
-        window.OpenTenancy(QStringLiteral("TEN003"));
-        auto* analyses = window.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
-        QTreeWidgetItem* item = analyses->topLevelItem(0)->child(0);
+        QVERIFY(ShowActive(window));
+        QTreeWidgetItem* item = ChooseTenancy(window, 2);
         auto* analysis = static_cast<TRVXAccommodationList*>(item->data(0, Qt::UserRole).value<void*>());
         bool shown = false;
-        QTimer::singleShot(0, this, [&] {
-            TShopwiseQuickCalcForm* form = ShownCalculator();
-            QVERIFY(form);
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
             shown = true;
             QCOMPARE(form->AccList(), analysis);
-            auto* rentSay = Find<QWidget>(form, QStringLiteral("edRentSay"));
-            TypeOver(rentSay, QStringLiteral("60000"));
+            QCOMPARE(ShownPage(form), QStringLiteral("tsAnalysis"));
+            TypeOver(Find<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
             form->close();
         });
         fDialogs.Answer(TRVXAnswer::No).Answer(TRVXAnswer::Yes); // no file; yes, the database
@@ -95,6 +171,94 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Save changes?"),
                               QStringLiteral("Save the changes to the analysis in the database?")}));
         QCOMPARE(ERVSayInDatabase(fSession->Database(), QStringLiteral("ACC001")), 60000.0);
+    }
+
+    // Looking at the report and going back changes nothing the user made: closing asks nothing.
+    void thePrintPreviewAloneChangesNothing()
+    {
+        OpenSeeded();
+        THostWindow window(*fSession);
+        QVERIFY(ShowActive(window));
+        QTreeWidgetItem* item = ChooseTenancy(window, 2);
+        auto* analysis = static_cast<TRVXAccommodationList*>(item->data(0, Qt::UserRole).value<void*>());
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
+            const auto close = qScopeGuard([form] { form->close(); });
+            form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(form));
+            PressKey(form, Qt::Key_P, Qt::ControlModifier);
+            QTRY_VERIFY(!form->SwitchingViews());
+            QVERIFY(UserCanSee(form->ReportFrame()));
+            PressKey(form, Qt::Key_B, Qt::ControlModifier);
+            QTRY_VERIFY(!form->SwitchingViews());
+            QCOMPARE(ShownPage(form), QStringLiteral("tsAnalysis"));
+        });
+        window.EditAnalysis(analysis);
+        QCOMPARE(fDialogs.AskedTexts(), QStringList());
+    }
+
+    // A property-management system hands one analysis over: the tenancy's master, or the analysis named (in
+    // any case), with the tenancy chosen in the list; the calculator then shows it.
+    void openHandsOverTheMasterOrTheAnalysisNamed()
+    {
+        OpenSeeded();
+        THostWindow window(*fSession);
+        QVERIFY(ShowActive(window));
+        QString error;
+        TRVXAccommodationList* master = window.OpenHandedOver(QStringLiteral("TEN003"), QString(), error);
+        QVERIFY2(master, qPrintable(error));
+        QCOMPARE(master->ExternalReference(), QStringLiteral("ACC001"));
+        QVERIFY(master->IsMasterAnalysis());
+        QCOMPARE(window.OpenHandedOver(QStringLiteral("TEN003"), QStringLiteral("acc001"), error), master);
+        auto* tenancies = window.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
+        QCOMPARE(tenancies->item(tenancies->currentRow(), 0)->text(), QStringLiteral("TEN003"));
+        QString page;
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
+            page = ShownPage(form);
+            form->close();
+        });
+        window.EditAnalysis(master);
+        QCOMPARE(page, QStringLiteral("tsAnalysis"));
+    }
+
+    // What cannot be handed over is said, naming the code, and the host ends without a window.
+    void openWithAnUnknownCodeSaysSoAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown tenancy") << QStringList{"--open", "TEN999"} << 1
+                                         << "shopwise-host: There is no tenancy TEN999 in the database.\n";
+        QTest::newRow("unknown analysis") << QStringList{"--open", "TEN003", "--analysis", "ACC999"} << 1
+                                          << "shopwise-host: The tenancy TEN003 has no analysis ACC999.\n";
+        QTest::newRow("no master") << QStringList{"--open", "TEN001"} << 1
+                                   << "shopwise-host: The tenancy TEN001 has no master analysis; name one with "
+                                      "--analysis.\n";
+        QTest::newRow("no code") << QStringList{"--open"} << 2 << "shopwise-host: --open needs a code\n";
+        QTest::newRow("an analysis alone")
+            << QStringList{"--analysis", "ACC001"} << 2 << "shopwise-host: --analysis goes with --open TENANCY\n";
+    }
+
+    void openWithAnUnknownCodeSaysSoAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        OpenSeeded();
+        fSession.reset();
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host.setProcessEnvironment(environment);
+        host.start(QStringLiteral(SHOPWISE_HOST),
+                   QStringList{QStringLiteral("--sqlite"), Work(QStringLiteral("estate.sqlite"))} + arguments);
+        QVERIFY(host.waitForFinished(30000)); // no window waits for the user
+        QCOMPARE(host.exitCode(), status);
+        // What the host says (Qt's own notes about the platform aside).
+        QString said;
+        for (const QString& line : QString::fromUtf8(host.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(QStringLiteral("shopwise-host:")))
+                said += line + u'\n';
+        QCOMPARE(said, message);
     }
 
     void importIntoEDMakesTheFileTheTenancysMaster()

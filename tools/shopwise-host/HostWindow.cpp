@@ -26,12 +26,17 @@
 
 namespace {
 
-// The analysis as its object file would hold it: what changed while the calculator was open.
+// The analysis as its object file would hold it: what changed while the calculator was open. The file's
+// own time and the analysis's "modified" mark are no change of the analysis, nor is the template the report
+// page fell back on (a template the user chooses marks the analysis modified).
 QStringList Snapshot(TRVXAccommodationList* iAnalysis)
 {
     QStringList lines;
     TRVXObjectSaver::SaveObject(iAnalysis, lines);
-    lines.removeIf([](const QString& iLine) { return iLine.startsWith(u"FileCreated="); });
+    lines.removeIf([](const QString& iLine) {
+        return iLine.startsWith(u"FileCreated=") || iLine.startsWith(u"Modified=") ||
+               iLine.startsWith(u"TemplateCode=");
+    });
     return lines;
 }
 
@@ -118,6 +123,38 @@ void THostWindow::OpenTenancy(const QString& iTenancyCode)
     ShowAnalyses();
 }
 
+TRVXAccommodationList* THostWindow::OpenHandedOver(const QString& iTenancyCode, const QString& iAnalysisCode,
+                                                   QString& oError)
+{
+    int row = -1;
+    for (int i = 0; i < twTenancies->rowCount(); ++i)
+        if (twTenancies->item(i, 0)->text() == iTenancyCode)
+            row = i;
+    if (row < 0) {
+        oError = QStringLiteral("There is no tenancy %1 in the database.").arg(iTenancyCode);
+        return nullptr;
+    }
+    twTenancies->selectRow(row);
+    if (fTenancyCode != iTenancyCode)
+        OpenTenancy(iTenancyCode);
+    TRVXAccTransactionManager* manager = fModule->TransactionManager();
+    for (int t = 0; manager && t < manager->NumberOfTransactions(); ++t) {
+        TRVXAccTransaction* transaction = manager->Transaction(t);
+        for (int a = 0; a < transaction->NumberOfAnalyses(); ++a) {
+            TRVXAccommodationList* analysis = transaction->Analysis(a);
+            const bool wanted = iAnalysisCode.isEmpty()
+                                    ? analysis->IsMasterAnalysis()
+                                    : analysis->ExternalReference().compare(iAnalysisCode, Qt::CaseInsensitive) == 0;
+            if (wanted)
+                return analysis;
+        }
+    }
+    oError = iAnalysisCode.isEmpty()
+                 ? QStringLiteral("The tenancy %1 has no master analysis; name one with --analysis.").arg(iTenancyCode)
+                 : QStringLiteral("The tenancy %1 has no analysis %2.").arg(iTenancyCode, iAnalysisCode);
+    return nullptr;
+}
+
 void THostWindow::ShowAnalyses()
 {
     tvAnalyses->clear();
@@ -199,7 +236,7 @@ void THostWindow::EditAnalysis(TRVXAccommodationList* iAnalysis)
         form.show();
         loop.exec();
     }
-    if (Snapshot(iAnalysis) != before &&
+    if ((iAnalysis->Modified() || Snapshot(iAnalysis) != before) &&
         Dialogs().ConfirmYesNo(QStringLiteral("Save the changes to the analysis in the database?"))) {
         try {
             fModule->SaveSingleAnalysis(*iAnalysis, fTenancyCode);

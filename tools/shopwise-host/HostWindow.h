@@ -26,6 +26,10 @@ public:
 
     // Opens the tenancy of this code and lists its transactions and analyses.
     void OpenTenancy(const QString& iTenancyCode);
+    // The analysis a property-management system hands over: the tenancy's analysis of that code, or its
+    // master analysis when no code is given, with the tenancy chosen in the list. Null, with a message
+    // naming the code, when the tenancy or the analysis is not in the database.
+    TRVXAccommodationList* OpenHandedOver(const QString& iTenancyCode, const QString& iAnalysisCode, QString& oError);
     // Shows the calculator window on the analysis, then offers to save the changes to the database.
     void EditAnalysis(TRVXAccommodationList* iAnalysis);
     // The import hand-over of the calculator window: the file's analysis joins the open tenancy.

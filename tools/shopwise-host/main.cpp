@@ -12,10 +12,12 @@
 #include "shell/RVXApplication.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,11 +27,14 @@ const char* const kUsage =
     "  shopwise-host CONNECTION list [--json]\n"
     "  shopwise-host CONNECTION import FILE --tenancy CODE [--lenient]\n"
     "  shopwise-host CONNECTION export --tenancy CODE OUT.rvxacc\n"
-    "  shopwise-host CONNECTION\n"
+    "  shopwise-host CONNECTION [--open TENANCY [--analysis CODE]]\n"
     "  shopwise-host --help | --version\n"
     "\n"
     "Without a command the host opens its window: the tenancies, the transactions and analyses of the\n"
     "chosen one, the calculator window on an analysis (saved back when it changed), Import into ED.\n"
+    "--open TENANCY opens the window on that tenancy with its master analysis (or the analysis CODE of\n"
+    "         --analysis) in the calculator, as a property-management system hands one analysis over;\n"
+    "         an unknown tenancy or analysis is said and the host ends with status 1.\n"
     "CONNECTION is --sqlite FILE (created when missing) or --pg CONNINFO (a PostgreSQL connection\n"
     "string such as \"host=/run/postgresql dbname=estates user=surveyor\").\n"
     "--seed   creates the database's views when they are missing (or upgrades them) and writes a small\n"
@@ -72,6 +77,25 @@ int main(int argc, char* argv[])
         std::printf("shopwise-host %s\n", SHOPWISE_VERSION);
         return 0;
     }
+    // The hand-over of one analysis: --open TENANCY [--analysis CODE].
+    QString openTenancy;
+    QString openAnalysis;
+    for (const auto& [option, value] :
+         {std::pair{QStringLiteral("--open"), &openTenancy}, std::pair{QStringLiteral("--analysis"), &openAnalysis}}) {
+        const qsizetype at = args.indexOf(option);
+        if (at < 0)
+            continue;
+        if (at + 1 >= args.size() || args.at(at + 1).startsWith(u"--")) {
+            PrintError(QStringLiteral("%1 needs a code").arg(option));
+            return 2;
+        }
+        *value = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (!openAnalysis.isEmpty() && openTenancy.isEmpty()) {
+        PrintError(QStringLiteral("--analysis goes with --open TENANCY"));
+        return 2;
+    }
     TRVXDatabaseLocation location;
     if (!TakeDatabaseLocation(args, location)) {
         PrintError(QStringLiteral("say which database: --sqlite FILE or --pg CONNINFO"));
@@ -90,7 +114,18 @@ int main(int argc, char* argv[])
             return RunHostCommand(session, args);
         session.RequireViews();
         THostWindow window(session);
+        TRVXAccommodationList* handedOver = nullptr;
+        if (!openTenancy.isEmpty()) {
+            QString error;
+            handedOver = window.OpenHandedOver(openTenancy, openAnalysis, error);
+            if (!handedOver) {
+                PrintError(error);
+                return 1;
+            }
+        }
         window.show();
+        if (handedOver)
+            QTimer::singleShot(0, &window, [&window, handedOver] { window.EditAnalysis(handedOver); });
         return QApplication::exec();
     } catch (const std::exception& error) {
         PrintError(ErrorText(error));
