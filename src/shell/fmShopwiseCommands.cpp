@@ -162,9 +162,11 @@ void TShopwiseQuickCalcForm::ShowPrintPanel()
         else
             toCalculator();
     } else {
-        // The report shows what the calculator holds, typed values included.
+        // The report shows what the calculator holds, typed values included, on the analysis's page (asked
+        // for on the start page, the report would otherwise come up where nobody sees it).
         FShopwiseFrame->UpdateAccList();
         fPrintPanelInvisible = true;
+        pcMain->setCurrentWidget(tsAnalysis);
         SlideOut(FShopwiseFrame, -pnlCalculator->width(), [this] {
             pnlCalculator->hide();
             pnlReport->show();

@@ -65,7 +65,7 @@ void FillZoneForm(QWidget* iForm, const QString& iWidth, const QString& iDepth, 
         TypeOver(Find<QLineEdit>(iForm, "edCustomZoneDepth"), iCustom);
     Find<QSpinBox>(iForm, "edZones")->setValue(iZones);
     if (!iDivisor.isEmpty()) {
-        Find<QRadioButton>(iForm, "rbDivisor")->click();
+        ClickOn(Find<QRadioButton>(iForm, "rbDivisor"));
         TypeOver(Find<QLineEdit>(iForm, "edRemainderDivisor"), iDivisor);
     }
 }
@@ -173,9 +173,9 @@ private Q_SLOTS:
             for (int i = 0; i < listed->topLevelItemCount(); ++i)
                 preview << listed->topLevelItem(i)->text(0) + u' ' + listed->topLevelItem(i)->text(2);
             if (close == "cancel")
-                Find<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Cancel)->click();
+                ClickOn(Find<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Cancel));
             else
-                OkButton(iForm)->click();
+                ClickOn(OkButton(iForm));
         });
         Find<QAction>(&frame, "actZoneFromDimensions")->trigger();
         QVERIFY(driver.Acted());
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(!notice->isVisible());
         TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
         QVERIFY(notice->isVisible());
-        QTest::mouseClick(Find<QToolButton>(&frame, "btnCloseLargeShop"), Qt::LeftButton);
+        ClickAt(Find<QToolButton>(&frame, "btnCloseLargeShop"));
         QVERIFY(!notice->isVisible());
         TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), "500");
         QVERIFY(!notice->isVisible());
@@ -380,7 +380,7 @@ private Q_SLOTS:
         };
         expectFigures(0.05);
         TypeOver(rate, "8");
-        QTest::keyClick(rate, Qt::Key_Return);
+        PressKey(rate, Qt::Key_Return);
         expectFigures(0.08);
         QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Calculator/DiscountRate").toDouble(), 8.0);
         TypeOver(Find<QWidget>(&frame, "edRentFree"), "9"); // the figures follow the incentives
@@ -420,7 +420,7 @@ private Q_SLOTS:
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
         TypeOver(rate, typed);
-        QTest::keyClick(rate, Qt::Key_Return);
+        PressKey(rate, Qt::Key_Return);
         QCOMPARE(dialogs.AskedKinds(), QStringList{"ShowError"});
         QCOMPARE(dialogs.AskedTexts(), QStringList{message});
         QCOMPARE(rate->text(), "7");
@@ -446,7 +446,7 @@ private Q_SLOTS:
         auto* strip = Find<QWidget>(&frame, "pnlSensitivity");
         QVERIFY(!strip->isVisible());
         TypeOver(Find<QWidget>(&frame, "edRentSay"), "40000");
-        Find<QCheckBox>(&frame, "chkSensitivity")->click();
+        ClickOn(Find<QCheckBox>(&frame, "chkSensitivity"));
         QVERIFY(strip->isVisible());
         const auto shown = [&] {
             QStringList texts;
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(shown() != before);
         TypeOver(Find<QWidget>(&frame, "edRentFree"), "3");
         QTRY_COMPARE(shown(), expected());
-        Find<QCheckBox>(&frame, "chkSensitivity")->click();
+        ClickOn(Find<QCheckBox>(&frame, "chkSensitivity"));
         QVERIFY(!strip->isVisible());
     }
 
@@ -517,7 +517,7 @@ private Q_SLOTS:
         };
         QVERIFY(!label("sbxZones", 0) || !label("sbxZones", 0)->isVisible()); // off until chosen
         QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
-        Find<QCheckBox>(&frame, "chkBothUnits")->click();
+        ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
         QCOMPARE(label("sbxZones", 0)->text(), zoneRow);
         QVERIFY(label("sbxZones", 0)->isVisible());
         QCOMPARE(label("sbxAncillary", 0)->text(), ancillaryRow);
@@ -529,7 +529,7 @@ private Q_SLOTS:
         TypeOver(added, QString::number(area));
         QTRY_VERIFY(label("sbxZones", 1)->isVisible());
         QCOMPARE(label("sbxZones", 1)->text().section(u'\n', 0, 0), zoneRow.section(u'\n', 0, 0));
-        Find<QCheckBox>(&frame, "chkBothUnits")->click();
+        ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
         QVERIFY(!label("sbxZones", 0)->isVisible());
         QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
     }

@@ -59,7 +59,7 @@ QStringList TabStops(QWidget& ioFrame, const char* iStart, qsizetype iCount)
             }
         }
         stops << name;
-        QTest::keyClick(focused, Qt::Key_Tab);
+        PressKey(focused, Qt::Key_Tab);
     }
     return stops;
 }
@@ -146,7 +146,7 @@ private Q_SLOTS:
         TypeOver(Find<QWidget>(zone, "edZoneArea"), QString::number(area));
         TypeOver(Find<QWidget>(&frame, "edRentSay"), "2000");
         if (behaviour == cbDefault)
-            Find<QToolButton>(&frame, "btnGetZoneA")->click();
+            ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
 
         QCOMPARE(list.ZoneARate(), 10.0);
         const QString rowRent = FormatNumberStyle(area * 10, 0);
@@ -165,7 +165,7 @@ private Q_SLOTS:
         // Once there is an area again, the rate is found and shown as usual.
         TypeOver(Find<QWidget>(zone, "edZoneArea"), "200");
         if (behaviour == cbDefault)
-            Find<QToolButton>(&frame, "btnGetZoneA")->click();
+            ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
         QCOMPARE(list.ZoneARate(), 10.0);
         QCOMPARE(shownRate->text(), "£10.00");
         QVERIFY(shownRate->toolTip().isEmpty());
@@ -396,7 +396,7 @@ private Q_SLOTS:
         auto* rate = Find<QLineEdit>(&frame, "edZoneARate");
         QSignalSpy steps(Find<QTimer>(&frame, "tmrFlashZoneARate"), &QTimer::timeout);
 
-        Find<QToolButton>(&frame, "btnGetZoneA")->click();
+        ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
         QCOMPARE(list.ZoneARate(), 100.0);
         QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), "£100.00");
         // The click has returned while the flash goes on, driven by a timer.
@@ -432,7 +432,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         if (action == "btnCopyTotal")
-            Find<QToolButton>(&frame, action)->click();
+            ClickOn(Find<QToolButton>(&frame, action));
         else
             Find<QAction>(&frame, action)->trigger();
         QCOMPARE(list.ERVSay(), rentSay);
@@ -477,7 +477,7 @@ private Q_SLOTS:
             frame.SetCalculateBehaviour(cbRecalcZoneA);
             TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "5"); // one change, one message
         } else {
-            Find<QToolButton>(&frame, "btnGetZoneA")->click();
+            ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
         }
         QCOMPARE(dialogs.AskedKinds(), QStringList{"ShowInformation"});
         QCOMPARE(dialogs.AskedTexts(),
@@ -525,22 +525,22 @@ private Q_SLOTS:
         auto* tick = Find<QCheckBox>(&frame, "cbxOtherIncome");
         auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxOtherIncome");
 
-        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+        ClickAt(tick, QPoint(6, tick->height() / 2));
         QCOMPARE(box->FrameCount(), 1);
         QCOMPARE(list.NumberOfOtherIncomes(), 1);
         QCOMPARE(QApplication::focusWidget(), Find<QWidget>(box->GetFrame(0), "edDesc"));
         QCOMPARE(tick->text(), "Other &Income x 1");
 
-        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2)); // still blank
+        ClickAt(tick, QPoint(6, tick->height() / 2)); // still blank
         QCOMPARE(box->FrameCount(), 0);
         QCOMPARE(list.NumberOfOtherIncomes(), 0);
         QCOMPARE(tick->text(), "Other &Income");
         QCOMPARE(Find<QWidget>(&frame, "pnlOtherIncome")->height(), 32);
 
-        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+        ClickAt(tick, QPoint(6, tick->height() / 2));
         TypeOver(Find<QWidget>(box->GetFrame(0), "edRent"), "2500");
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£37,500");
-        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2)); // filled: kept, hidden
+        ClickAt(tick, QPoint(6, tick->height() / 2)); // filled: kept, hidden
         QCOMPARE(box->FrameCount(), 1);
         QCOMPARE(list.NumberOfOtherIncomes(), 1);
         QVERIFY(!box->isVisible());
@@ -585,11 +585,15 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        QTest::keyClick(Find<QWidget>(&frame, "edRentSay"), Qt::Key_1, Qt::ControlModifier); // Ctrl+1
+        PressKey(Find<QWidget>(&frame, "edRentSay"), Qt::Key_1, Qt::ControlModifier); // Ctrl+1
         QCOMPARE(list.NumberOfGFAccommodations(), 4);
         QCOMPARE(list.GFAccommodation(3)->AccUnitName(), "Zone D");
         TAccomDataFrame* row = Row(&frame, "sbxZones", 3);
-        QTest::keyClicks(QApplication::focusWidget(), "250");
+        // The new row shows from the event loop with its area box focused, ready for the figure.
+        QWidget* area = Find<QWidget>(row, "edZoneArea");
+        QTRY_VERIFY(UserCanSee(area));
+        QTRY_COMPARE(QApplication::focusWidget(), area->focusProxy() ? area->focusProxy() : area);
+        TypeInto(QApplication::focusWidget(), "250");
         QCOMPARE(list.GFAccommodation(3)->Area(), 250.0);
         QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "31.3");
     }
@@ -611,7 +615,7 @@ private Q_SLOTS:
         QCOMPARE(Text(&frame, "edFitOutMonthsValue"), "-£3,500");
 
         auto* tick = Find<QCheckBox>(&frame, "cbFitOutExplicit");
-        QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(6, tick->height() / 2));
+        ClickAt(tick, QPoint(6, tick->height() / 2));
         QVERIFY(!list.FitOutPeriodExplicit());
         QCOMPARE(months->text(), "3");
         QVERIFY(!months->isEnabled());
@@ -660,7 +664,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         QCOMPARE(Text(&frame, "edCapContribValue"), "£7,200"); // over the 60 months of a new analysis
-        Find<QToolButton>(&frame, button)->click();
+        ClickOn(Find<QToolButton>(&frame, button));
         QCOMPARE(list.AmortisationPeriodInMonths(), months);
         QCOMPARE(Text(&frame, "edCapContribValue"), FormatCurrencyStyle(36000.0 * 12 / months, 0));
     }
@@ -827,17 +831,17 @@ private Q_SLOTS:
         auto* itza = Find<QLineEdit>(&frame, "edITZA");
         QVERIFY(itza->isReadOnly());
         auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
-        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(list.ManualITZA());
         QVERIFY(!itza->isReadOnly());
         QCOMPARE(QApplication::focusWidget(), itza);
-        QTest::keyClicks(itza, "850");
+        TypeInto(itza, "850");
         QCOMPARE(list.ManualITZAFigure(), 850.0);
         QCOMPARE(itza->text(), "850"); // as typed while it is being typed
         QCOMPARE(Text(&frame, "edTotalGFRent"), "£42,500");
         QCOMPARE(Find<QLineEdit>(Row(&frame, "sbxZones", 0), "edRent")->text(), "0"); // zones count nothing now
         itza->clearFocus();
-        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(itza->isReadOnly());
         QCOMPARE(Text(&frame, "edITZA"), "700.0");
         QCOMPARE(list.ManualITZAFigure(), 850.0);
@@ -877,10 +881,10 @@ private Q_SLOTS:
         TRVXModalDriver drive([](QWidget* iViewer) {
             auto* memo = iViewer->findChild<QPlainTextEdit*>("memNotes");
             memo->moveCursor(QTextCursor::End);
-            QTest::keyClicks(memo, " Tenant pays VAT.");
-            QTest::mouseClick(iViewer->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            TypeInto(memo, " Tenant pays VAT.");
+            ClickAt(iViewer->findChild<QPushButton*>("btnOK"));
         });
-        Find<QToolButton>(&frame, "btnViewNotes")->click();
+        ClickOn(Find<QToolButton>(&frame, "btnViewNotes"));
         QVERIFY(drive.Acted() && !drive.TimedOut());
         QCOMPARE(list.Notes(), "Rent agreed. Tenant pays VAT.");
         QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), "Rent agreed. Tenant pays VAT.");

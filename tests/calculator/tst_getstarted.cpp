@@ -22,7 +22,7 @@ void Click(const QObject* iParent, const QString& iButton)
 {
     // Near the left edge: a radio button takes clicks on its circle and caption, not beyond them.
     if (auto* button = Find<QAbstractButton>(iParent, iButton))
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(8, button->width() / 2), button->height() / 2));
+        ClickAt(button, QPoint(qMin(8, button->width() / 2), button->height() / 2));
 }
 
 // Runs the wizard with iChoose acting on its dialog, and returns what the wizard answered.
@@ -140,7 +140,7 @@ private Q_SLOTS:
             auto* list = Find<QListWidget>(iDialog, "lbxTemplates");
             QCOMPARE(list->count(), 2);
             QVERIFY(list->isEnabled());
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+            ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center());
         });
         QCOMPARE(result.TemplateName, "Corner unit");
         QVERIFY(!result.Cancelled);

@@ -3,6 +3,7 @@
 #include "calculator/fmNotesViewer.h"
 #include "calculator/frFitOutExplain.h"
 #include "support/RVXModalDriver.h"
+#include "support/RVXUserInput.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -49,11 +50,11 @@ private Q_SLOTS:
             printShown = iDialog->findChild<QPushButton*>("btnPrint")->isVisible();
             auto* memo = iDialog->findChild<QPlainTextEdit*>("memNotes");
             memo->moveCursor(QTextCursor::End);
-            QTest::keyClicks(memo, " Tenant pays VAT.");
+            TypeInto(memo, " Tenant pays VAT.");
             if (close == "btnOK")
-                QTest::mouseClick(iDialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+                ClickAt(iDialog->findChild<QPushButton*>("btnOK"));
             else if (close == "escape")
-                QTest::keyClick(memo, Qt::Key_Escape);
+                PressKey(memo, Qt::Key_Escape);
             else
                 iDialog->close();
         });
@@ -132,8 +133,7 @@ private Q_SLOTS:
 
     void guidanceClosesWithOK()
     {
-        TRVXModalDriver drive(
-            [](QWidget* iDialog) { QTest::mouseClick(iDialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton); });
+        TRVXModalDriver drive([](QWidget* iDialog) { ClickAt(iDialog->findChild<QPushButton*>("btnOK")); });
         TExplainFitOutForm::ShowExplanation();
         QVERIFY(drive.Acted() && !drive.TimedOut());
     }

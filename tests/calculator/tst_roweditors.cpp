@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         auto* name = Find<TRVXChoiceEdit>(Row(&frame, "sbxZones", 0), "edZoneName");
         name->setFocus();
-        QTest::keyClick(name, Qt::Key_Down, Qt::AltModifier);
+        PressKey(name, Qt::Key_Down, Qt::AltModifier);
         QMenu* choices = name->ChoicesList();
         QVERIFY(choices);
         QCOMPARE(choices->actions().size(), TZoneFrame::ZoneNames().size());
@@ -111,7 +111,7 @@ private Q_SLOTS:
         TypeOver(name, "Front shop");
         QCOMPARE(zone->AccUnitName(), "Front shop");
         name->selectAll();
-        QTest::keyClick(name, Qt::Key_R);
+        PressKey(name, Qt::Key_R);
         QCOMPARE(name->text(), "Remainder");
         QCOMPARE(name->selectedText(), "emainder");
     }
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(rent->text(), "1,000");
 
         auto* other = Find<QCheckBox>(row, "chkDontUseZoneA");
-        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+        ClickAt(other, QPoint(6, other->height() / 2));
         QVERIFY(other->isChecked());
         QVERIFY(!Find<QLineEdit>(row, "cbWeightings")->isEnabled());
         auto* rate = Find<TRVXCurrencyEdit>(row, "edRate");
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(basement->OtherRate(), 4.0);
         QCOMPARE(rent->text(), "2,000");
 
-        QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, other->height() / 2));
+        ClickAt(other, QPoint(6, other->height() / 2));
         QVERIFY(!basement->GetUseOtherRate());
         QCOMPARE(basement->ERVPerSqUnit(), 20.0);
         QCOMPARE(basement->Denominator(), 10.0);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         auto* tick = Find<QCheckBox>(&frame, groundFloor ? "cbxGFAdjustments" : "cbxAncAdj");
-        tick->click(); // a ticked empty section starts with one row
+        ClickOn(tick); // a ticked empty section starts with one row
         TAccomDataFrame* row = Row(&frame, groundFloor ? "sbxGFAdjustments" : "sbxAncillaryAdj", 0);
         QVERIFY(row);
         TypeOver(Find<QLineEdit>(row, "edAdjDescription"), description);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        Find<QCheckBox>(&frame, "cbxGFAdjustments")->click();
+        ClickOn(Find<QCheckBox>(&frame, "cbxGFAdjustments"));
         TAccomDataFrame* row = Row(&frame, "sbxGFAdjustments", 0);
         TypeOver(Find<QLineEdit>(row, "edAdjDescription"), "Prominence");
         auto* box = Find<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
@@ -311,7 +311,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        Find<QCheckBox>(&frame, "cbxAncAdj")->click();
+        ClickOn(Find<QCheckBox>(&frame, "cbxAncAdj"));
         TAccomDataFrame* row = Row(&frame, "sbxAncillaryAdj", 0);
         auto* appliesTo = Find<QComboBox>(row, "cbAppliesTo");
         auto* basis = Find<QComboBox>(row, "cbBasis");
@@ -414,7 +414,7 @@ private Q_SLOTS:
         const TRVXDialogsScope scope(dialogs);
         dialogs.Answer(TRVXAnswer::Yes);
         Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea")->setFocus();
-        Find<QToolButton>(&frame, "btnRemoveZone")->click();
+        ClickOn(Find<QToolButton>(&frame, "btnRemoveZone"));
         QCOMPARE(dialogs.AskedTexts(), QStringList{"Delete \"Zone B\"?"});
         QCOMPARE(appliesTo->currentText(), "All Ground Floor");
         QCOMPARE(adjustment->ParticularAccID(), QString());
@@ -433,7 +433,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
-        QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(6, manual->height() / 2));
+        ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(list.ManualITZA());
         auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbAppliesTo");
         QCOMPARE(appliesTo->count(), 1);
@@ -459,20 +459,20 @@ private Q_SLOTS:
         };
 
         editorOf(0, "edZoneArea")->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        PressKey(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(focusIsIn(editorOf(1, "edZoneArea")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        PressKey(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(focusIsIn(editorOf(2, "edZoneArea")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // the last row: consumed, nothing moves
+        PressKey(QApplication::focusWidget(), Qt::Key_Down); // the last row: consumed, nothing moves
         QVERIFY(focusIsIn(editorOf(2, "edZoneArea")));
         QCOMPARE(list.GFAccommodation(2)->Area(), 200.0); // the spin box did not step
 
         editorOf(2, "cbWeightings")->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        PressKey(QApplication::focusWidget(), Qt::Key_Up);
         QVERIFY(focusIsIn(editorOf(1, "cbWeightings")));
         QCOMPARE(list.GFAccommodation(2)->Denominator(), 4.0); // the drop-down did not change
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        PressKey(QApplication::focusWidget(), Qt::Key_Up);
+        PressKey(QApplication::focusWidget(), Qt::Key_Up);
         QVERIFY(focusIsIn(editorOf(0, "cbWeightings")));
 
         editorOf(0, "edZoneName")->setFocus(); // the name column does not take the arrow keys
@@ -513,7 +513,7 @@ private Q_SLOTS:
         const TRVXDialogsScope scope(dialogs);
         dialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
         list.SetModified(false);
-        Find<QToolButton>(&frame, "btnRemoveZone")->click();
+        ClickOn(Find<QToolButton>(&frame, "btnRemoveZone"));
         QCOMPARE(dialogs.AskedKinds(), QStringList{"ConfirmYesNo"});
         QCOMPARE(dialogs.AskedTexts(), QStringList{question});
         QCOMPARE(ZoneNames(list), left);
@@ -554,10 +554,10 @@ private Q_SLOTS:
             lastTop = row->y();
         }
         Find<QWidget>(box->GetFrame(0), "edAncillaryArea")->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        PressKey(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(Find<QWidget>(box->GetFrame(1), "edAncillaryArea")->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == Find<QWidget>(box->GetFrame(1), "edAncillaryArea"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        PressKey(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(box->FocusedFrameID(), box->GetFrame(2)->objectName());
 
         box->MoveFrame(box->GetFrame(2), box->GetFrame(0)); // and back up

@@ -8,6 +8,7 @@
 #include "desktop/fmGetPassword.h"
 #include "objects/RVXModelQuestions.h"
 #include "support/RVXModalDriver.h"
+#include "support/RVXUserInput.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -32,13 +33,7 @@ template <class T> T* Find(QWidget* iDialog, const char* iName)
 void Click(QWidget* iDialog, const char* iButton)
 {
     if (auto* button = Find<QPushButton>(iDialog, iButton))
-        QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Types a text into the focused editor after replacing what was selected.
-void TypeOver(QWidget* iEditor, const QString& iText)
-{
-    QTest::keyClicks(iEditor, iText);
+        ClickAt(button);
 }
 
 } // namespace
@@ -156,7 +151,7 @@ private Q_SLOTS:
             title = iDialog->windowTitle();
             prompt = Find<QLabel>(iDialog, "lblPrompt")->text();
             if (!typed.isEmpty())
-                TypeOver(QApplication::focusWidget(), typed);
+                TypeInto(QApplication::focusWidget(), typed);
             if (button == "close")
                 iDialog->close();
             else
@@ -235,9 +230,9 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(QString, expected);
         TRVXModalDriver drive([&](QWidget* iDialog) {
-            TypeOver(QApplication::focusWidget(), typed);
+            TypeInto(QApplication::focusWidget(), typed);
             if (button == "escape")
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                PressKey(QApplication::focusWidget(), Qt::Key_Escape);
             else
                 Click(iDialog, qPrintable(button));
         });
@@ -293,7 +288,7 @@ private Q_SLOTS:
         TRVXModalDriver drive([&](QWidget* iDialog) {
             auto* box = qobject_cast<QMessageBox*>(iDialog);
             text = box->text();
-            QTest::mouseClick(box->button(QMessageBox::StandardButton(button)), Qt::LeftButton);
+            ClickAt(box->button(QMessageBox::StandardButton(button)));
         });
         QCOMPARE(int(dialogs.ConfirmYesNoCancel("Save changes?")), expected);
         QCOMPARE(text, "Save changes?");
@@ -304,12 +299,12 @@ private Q_SLOTS:
         InstallDesktopDialogs();
         TRVXModalDriver confirm([](QWidget* iDialog) {
             auto* box = qobject_cast<QMessageBox*>(iDialog);
-            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            ClickAt(box->button(QMessageBox::Yes));
         });
         QVERIFY(ConfirmYesNo("Remove Zone A from the analysis?"));
 
         TRVXModalDriver prompt([](QWidget* iDialog) {
-            TypeOver(QApplication::focusWidget(), "Unit 9");
+            TypeInto(QApplication::focusWidget(), "Unit 9");
             Click(iDialog, "btnOK");
         });
         QCOMPARE(PromptForText("Description", "New analysis"), "Unit 9");

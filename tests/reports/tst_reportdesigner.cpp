@@ -3,6 +3,7 @@
 // under a new name printing with the changes.
 
 #include "ReportTestSupport.h"
+#include "support/RVXUserInput.h"
 
 #include "reports/RVXReportTemplateStore.h"
 #include "reports/fmReportDesigner.h"
@@ -99,13 +100,13 @@ private Q_SLOTS:
             QVERIFY(text->isEnabled());
             QCOMPARE(text->toPlainText(), QStringLiteral("Rental Analysis Report"));
             text->selectAll();
-            QTest::keyClicks(text, QStringLiteral("Shop Rent Review"));
+            TypeInto(text, QStringLiteral("Shop Rent Review"));
             QCOMPARE(form.Template().FindElement(QStringLiteral("lbTitle"))->Text, QStringLiteral("Shop Rent Review"));
             // A title too wide for its box is to shrink rather than be cut.
             auto* fit = form.findChild<QComboBox*>(QStringLiteral("cbxFit"));
             QVERIFY(fit->isVisible() && fit->isEnabled());
-            QTest::keyClick(fit, Qt::Key_Down);
-            QTest::keyClick(fit, Qt::Key_Down);
+            PressKey(fit, Qt::Key_Down);
+            PressKey(fit, Qt::Key_Down);
             QCOMPARE(form.Template().FindElement(QStringLiteral("lbTitle"))->Fit, TRVXTextFit::Shrink);
 
             fDialogs.Answer(QStringLiteral("Agency Layout"));
@@ -143,8 +144,8 @@ private Q_SLOTS:
         QVERIFY(form.SelectElement(QStringLiteral("dbAddress")));
         form.View()->setFocus();
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(form.View(), Qt::Key_Right);
-        QTest::keyClick(form.View(), Qt::Key_Down, Qt::ShiftModifier);
+            PressKey(form.View(), Qt::Key_Right);
+        PressKey(form.View(), Qt::Key_Down, Qt::ShiftModifier);
         const TRVXReportElement* address = form.Template().FindElement(QStringLiteral("dbAddress"));
         QCOMPARE(address->Left, 16.0);
         QCOMPARE(address->Height, 6.0);
@@ -179,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(added->Text, QStringLiteral("New label"));
         QCOMPARE(form.Template().Band(TRVXBandKind::Header).Elements.back().Name, added->Name);
         form.View()->setFocus();
-        QTest::keyClick(form.View(), Qt::Key_Delete);
+        PressKey(form.View(), Qt::Key_Delete);
         QVERIFY(!form.Template().FindElement(QStringLiteral("elLabel1")));
 
         while (ActionOf(form, "actUndo")->isEnabled())
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(ItemOf(form, QStringLiteral("dbZoneName")));
         QVERIFY(form.SelectElement(QStringLiteral("dblRentZone")));
         form.View()->setFocus();
-        QTest::keyClick(form.View(), Qt::Key_Left);
+        PressKey(form.View(), Qt::Key_Left);
         QCOMPARE(form.Template().FindElement(QStringLiteral("dblRentZone"))->Left, 126.0);
         ActionOf(form, "actAddDBText")->trigger();
         QCOMPARE(form.SelectedElement()->Pipeline, QStringLiteral("Zones"));
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.SelectElement(QStringLiteral("lbTitle")));
         form.View()->setFocus();
-        QTest::keyClick(form.View(), Qt::Key_Up);
+        PressKey(form.View(), Qt::Key_Up);
         fDialogs.Answer(TRVXAnswer::Cancel);
         form.close();
         QVERIFY(form.isVisible());

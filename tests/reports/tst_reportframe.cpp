@@ -3,6 +3,7 @@
 // template store.
 
 #include "ReportTestSupport.h"
+#include "support/RVXUserInput.h"
 
 #include "desktop/RVXDesktop.h"
 #include "objects/RVXError.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(int, bar);
         auto frame = ShowReport(*fShop.Analysis);
-        frame->findChild<QToolButton*>(button)->click();
+        ClickOn(frame->findChild<QToolButton*>(button));
         QCOMPARE(int(frame->ZoomMode()), mode);
         QCOMPARE(frame->ZoomBarPosition(), bar);
         const QPrintPreviewWidget::ZoomMode previewMode = frame->Preview()->zoomMode();
@@ -178,7 +179,7 @@ private Q_SLOTS:
     void zoomBarSetsThePercentage()
     {
         auto frame = ShowReport(*fShop.Analysis);
-        Find<QToolButton>(frame.get(), "btnWholePage")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnWholePage"));
         Find<QSlider>(frame.get(), "tbZoom")->setValue(150);
         QCOMPARE(int(frame->ZoomMode()), int(TZoneAReportFrame::zmZoomBar));
         QCOMPARE(frame->PreviewZoomFactor(), 1.5);
@@ -220,7 +221,7 @@ private Q_SLOTS:
     {
         TOpenedFiles opened;
         auto frame = ShowReport(*fShop.Analysis);
-        Find<QToolButton>(frame.get(), "btnPDF")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
         const QString expected = frame->DefaultPDFName();
         QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
         QVERIFY(QFile::exists(expected));
@@ -231,7 +232,7 @@ private Q_SLOTS:
         frame->SetCurrentFileName(fHome.filePath(QStringLiteral("work/shop.rvxacc")));
         QCOMPARE(frame->CurrentFileName(), fHome.filePath(QStringLiteral("work/shop.pdf")));
         QDir().mkpath(fHome.filePath(QStringLiteral("work")));
-        Find<QToolButton>(frame.get(), "btnPDF")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
         QVERIFY(QFile::exists(fHome.filePath(QStringLiteral("work/shop.pdf"))));
         frame->SetCurrentFileName(QString());
         QCOMPARE(frame->CurrentFileName(), QString());
@@ -245,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         frame->SetCurrentFileName(fHome.filePath(QStringLiteral("not-a-folder/shop.rvxacc")));
-        Find<QToolButton>(frame.get(), "btnPDF")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
         QVERIFY2(fDialogs.Asked().first().Text.contains(QStringLiteral("cannot be written")),
                  qPrintable(fDialogs.Asked().first().Text));
@@ -262,7 +263,7 @@ private Q_SLOTS:
             asked = true;
             return false;
         });
-        Find<QToolButton>(frame.get(), "btnPrint")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPrint"));
         QVERIFY(asked);
         QVERIFY(!QFile::exists(out));
         frame->SetPrinterChoice([&](QPrinter& ioPrinter) {
@@ -270,7 +271,7 @@ private Q_SLOTS:
             ioPrinter.setOutputFileName(out);
             return true;
         });
-        Find<QToolButton>(frame.get(), "btnPrint")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPrint"));
         QVERIFY(fDialogs.Asked().isEmpty());
         const QString text =
             RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
@@ -282,18 +283,18 @@ private Q_SLOTS:
     void templateBarSwitchesAndRecordsTheChoice()
     {
         auto frame = ShowReport(*fShop.Analysis);
-        Find<QToolButton>(frame.get(), "btnNextTemplate")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnNextTemplate"));
         QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("2. Overall"));
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
         QVERIFY(fShop.Analysis->Modified());
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")), QStringList{QStringLiteral("Valuation Report")});
-        Find<QToolButton>(frame.get(), "btnNextTemplate")->click(); // already the last
+        ClickOn(Find<QToolButton>(frame.get(), "btnNextTemplate")); // already the last
         QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("2. Overall"));
-        Find<QToolButton>(frame.get(), "btnPriorTemplate")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPriorTemplate"));
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
 
         // The pop-up lists the store; choosing a row switches, renaming keeps the analysis on its template.
-        Find<QToolButton>(frame.get(), "cbxReportTemplate")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "cbxReportTemplate"));
         TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
         QTRY_VERIFY(popUp->isVisible());
         auto* grid = Find<QTableWidget>(popUp, "grdTemplates");
@@ -317,7 +318,7 @@ private Q_SLOTS:
         Q_EMIT name->editingFinished();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
         QCOMPARE(name->text(), QStringLiteral("Valuation for lenders"));
-        Find<QPushButton>(popUp, "btnClose")->click();
+        ClickOn(Find<QPushButton>(popUp, "btnClose"));
         QVERIFY(!popUp->isVisible());
     }
 
@@ -345,7 +346,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         auto frame = ShowReport(*fShop.Analysis);
         fDialogs.Answer(password);
-        Find<QToolButton>(frame.get(), "btnDesign")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnDesign"));
         QCOMPARE(fDialogs.AskedKinds(),
                  (QStringList{QStringLiteral("AskForPassword"), QStringLiteral("ShowFlashMessage")}));
         QCOMPARE(fDialogs.Asked().at(0).Text, QStringLiteral("Enter password"));
@@ -421,12 +422,12 @@ private Q_SLOTS:
         QVERIFY(problems->isHidden());
         auto* next = Find<QToolButton>(frame.get(), "btnNextTemplate");
         QVERIFY(next->isVisible());
-        next->click();
+        ClickOn(next);
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
         QVERIFY(problems->isVisible());
         QCOMPARE(problems->text(), QStringLiteral("This template leaves out the zones and the ground-floor adjustments "
                                                   "of this analysis; choose a template that prints them."));
-        Find<QToolButton>(frame.get(), "btnPriorTemplate")->click();
+        ClickOn(Find<QToolButton>(frame.get(), "btnPriorTemplate"));
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
         QVERIFY(problems->isHidden());
     }

@@ -3,6 +3,7 @@
 // reopened elsewhere, the exports read back by other programs, a load cancelled and a row double-clicked.
 
 #include "schedule/fmEvidenceSchedule.h"
+#include "support/RVXUserInput.h"
 
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -165,8 +166,8 @@ private:
         auto* tone = Find<QLineEdit>("edTone");
         tone->setFocus();
         tone->selectAll();
-        QTest::keyClicks(tone, iText);
-        QTest::keyClick(tone, Qt::Key_Return);
+        TypeInto(tone, iText);
+        PressKey(tone, Qt::Key_Return);
     }
     QString CellText(const QString& iFileName, int iColumn) const
     {
@@ -717,7 +718,7 @@ private Q_SLOTS:
         QTRY_VERIFY(fForm->TableModel()->rowCount() > 0);
         const int rowsAtCancel = fForm->TableModel()->rowCount();
         QVERIFY(Find<QPushButton>("btnCancelLoad")->isVisible());
-        QTest::mouseClick(Find<QPushButton>("btnCancelLoad"), Qt::LeftButton);
+        ClickAt(Find<QPushButton>("btnCancelLoad"));
         gate->release(kFiles); // the readers that waited finish; no file after them is read
         QTRY_COMPARE(finished.count(), 1);
 
@@ -751,7 +752,7 @@ private Q_SLOTS:
         const QModelIndex top = table->model()->index(0, sccAddress);
         QCOMPARE(top.data().toString(), QStringLiteral("d High Street"));
         const QPoint centre = table->visualRect(top).center();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+        ClickAt(table->viewport(), centre);
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(open.count(), 1);
         QCOMPARE(open.at(0).at(0).toString(), QDir(fStreet).filePath(QStringLiteral("d.rvxacc")));

@@ -154,9 +154,9 @@ private Q_SLOTS:
         // The guide to the tool bar shows and hides with its tick box.
         auto* guide = Find<QWidget>(&form, "imgToolbarGuide");
         QVERIFY(!guide->isVisible());
-        Find<QCheckBox>(&form, "chkShowToolbarGuide")->click();
+        ClickOn(Find<QCheckBox>(&form, "chkShowToolbarGuide"));
         QVERIFY(guide->isVisible());
-        Find<QCheckBox>(&form, "chkShowToolbarGuide")->click();
+        ClickOn(Find<QCheckBox>(&form, "chkShowToolbarGuide"));
         QVERIFY(!guide->isVisible());
 
         // The wizard button is centred, 100 pixels above the middle of the page; the update button 80 below.
@@ -300,8 +300,8 @@ private Q_SLOTS:
         box->SetDate(QDate(2025, 3, 25));
         TypeOver(box->Editor(), typed);
         if (typed.isEmpty())
-            QTest::keyClick(box->Editor(), Qt::Key_Backspace);
-        QTest::keyClick(box->Editor(), Qt::Key_Tab);
+            PressKey(box->Editor(), Qt::Key_Backspace);
+        PressKey(box->Editor(), Qt::Key_Tab);
         QCOMPARE(form.AccList()->TransactionDate(), date.isValid() ? DateToDayCount(date) : 0.0);
         QCOMPARE(box->Date(), date);
         if (readable) {
@@ -322,7 +322,7 @@ private Q_SLOTS:
         Trigger(&form, "actNewAnalysis");
         auto* box = Find<TRVXDateBox>(&form, "dtpTransactionDate");
         box->SetDate(QDate(2025, 3, 25));
-        box->CalendarButton()->click();
+        ClickOn(box->CalendarButton());
         QVERIFY(box->Calendar()->isVisible());
         QCOMPARE(box->Calendar()->selectedDate(), QDate(2025, 3, 25));
         Q_EMIT box->Calendar()->clicked(QDate(2025, 3, 28));
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         form.AccList()->SetAddress("Unsaved");
         fDialogs.Answer(TRVXAnswer::No);
-        QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+        PressKey(&form, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
         QVERIFY(!form.isVisible());
     }
@@ -447,13 +447,14 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
         QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc");
-        QTest::keyClicks(Find<QLineEdit>(&form, "edTown"), "x");
+        QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
+        TypeInto(Find<QLineEdit>(&form, "edTown"), "x");
         QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc*");
         Trigger(&form, "actSave");
         QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc");
 
         TAccomDataFrame* zone = Find<TRVXAccomScrollBox>(&form, "sbxZones")->GetFrame(0);
-        QTest::keyClicks(Find<QWidget>(zone, "edZoneArea"), "5");
+        TypeInto(Find<QWidget>(zone, "edZoneArea"), "5");
         QTRY_COMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc*");
 
         fDialogs.Answer(TRVXAnswer::No);
@@ -600,7 +601,7 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         if (from != 0) {
             fDialogs.Answer(TRVXAnswer::Yes);
-            Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(from))->click();
+            ClickOn(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(from)));
         }
         TRVXAccommodationList* list = form.AccList();
         if (from == 0)
@@ -616,7 +617,7 @@ private Q_SLOTS:
         if (asks)
             fDialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
 
-        Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(to))->click();
+        ClickOn(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(to)));
         QCOMPARE(fDialogs.AskedTexts(),
                  asks ? QStringList{"Changing the Analysis Model will reset the Analysis. Do you wish to continue?"}
                       : QStringList());
@@ -705,8 +706,9 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
         Find<QAction>(&form, "actNewAnalysis")->trigger();
-        QTest::keyClicks(Find<QLineEdit>(&form, "edAddress"), "Unit 4");
-        QTest::keyClicks(Find<QLineEdit>(&form, "edTown"), "York");
+        QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
+        TypeInto(Find<QLineEdit>(&form, "edAddress"), "Unit 4");
+        TypeInto(Find<QLineEdit>(&form, "edTown"), "York");
         Find<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate(2025, 3, 25));
         Find<QComboBox>(&form, "cbxTransaction")->setCurrentText("Rent Review");
         QCOMPARE(form.AccList()->Address(), "Unit 4");
@@ -729,9 +731,10 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         Find<QAction>(&form, "actNewAnalysis")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
+        QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
         auto* notes = Find<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
         notes->setFocus();
-        QTest::keyClicks(notes, "Corner unit");
+        TypeInto(notes, "Corner unit");
 
         form.ShowPrintPanel();
         QVERIFY(form.SwitchingViews());
@@ -816,7 +819,7 @@ private Q_SLOTS:
         QSignalSpy finished(form.UpdateCheck(), &TRVXUpdateCheck::Finished);
         fDialogs.Answer(TRVXAnswer::Yes);
 
-        QTest::mouseClick(Find<QPushButton>(&form, "btnCheckForUpdate"), Qt::LeftButton);
+        ClickAt(Find<QPushButton>(&form, "btnCheckForUpdate"));
         QVERIFY(finished.wait(10000));
         QCOMPARE(server.Requests, 1);
         QVERIFY(server.LastRequest.startsWith("GET /latest-version.txt HTTP/1.1\r\n"));
@@ -842,7 +845,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
         QSignalSpy finished(form.UpdateCheck(), &TRVXUpdateCheck::Finished);
-        QTest::mouseClick(Find<QLabel>(&form, "lblVersion"), Qt::LeftButton);
+        ClickAt(Find<QLabel>(&form, "lblVersion"));
         QVERIFY(finished.wait(10000));
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ShowFlashMessage", "ShowError"}));
         QVERIFY2(fDialogs.AskedTexts().constLast().contains("refused"), qPrintable(fDialogs.AskedTexts().constLast()));
@@ -854,11 +857,11 @@ private Q_SLOTS:
         TUrlRecorder recorder;
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        QTest::mouseClick(Find<QLabel>(&form, "imgLogo"), Qt::LeftButton);
+        ClickAt(Find<QLabel>(&form, "imgLogo"));
         QCOMPARE(recorder.Opened, QList<QUrl>{QUrl(DefaultHomePageAddress())});
 
         SetSetting("Internet/HomePage", "/usr/bin/xterm");
-        QTest::mouseClick(Find<QLabel>(&form, "imgLogo"), Qt::LeftButton);
+        ClickAt(Find<QLabel>(&form, "imgLogo"));
         QCOMPARE(recorder.Opened.size(), 1);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
     }
@@ -949,7 +952,7 @@ private Q_SLOTS:
                 handedIn = window->AccList() == form.AccList();
             }
             if (auto* cancel = Find<QPushButton>(iDialog, "btnCancel"))
-                QTest::mouseClick(cancel, Qt::LeftButton);
+                ClickAt(cancel);
             else
                 iDialog->close();
         });
@@ -1026,7 +1029,7 @@ private Q_SLOTS:
             form.SetOnImportToED([&calls](const TSWCImportToEDRec& iRec) { calls.append(iRec); });
             QTRY_VERIFY(Find<QWidget>(&form, "btnImportToED")->isVisible());
             QCOMPARE(Find<QWidget>(&form, "btnImportToED")->toolTip(), "Import into ED");
-            QTest::mouseClick(Find<QToolButton>(&form, "btnImportToED"), Qt::LeftButton);
+            ClickAt(Find<QToolButton>(&form, "btnImportToED"));
             QVERIFY(fDialogs.Asked().isEmpty());
         }
         QCOMPARE(calls.size(), 1);

@@ -88,9 +88,10 @@ private Q_SLOTS:
         WriteZonedAnalysis(file, QStringLiteral("2 Corner Street"));
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
+        QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
         auto* notes = Find<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
         notes->setFocus();
-        QTest::keyClicks(notes, "Corner unit with return frontage");
+        TypeInto(notes, "Corner unit with return frontage");
         Trigger(&form, "actPrint");
         QTRY_VERIFY(!form.SwitchingViews());
         const TRVXReportPages& pages = form.ReportFrame()->Pages();
@@ -296,15 +297,19 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Trigger(&form, "actPrint");
+        // Print Preview from the start page shows the report page, not an unchanged start page.
+        QCOMPARE(ShownPage(&form), QStringLiteral("tsGettingStarted"));
+        ClickOn(Find<QToolButton>(&form, "btnPrintPreview"));
         QTRY_VERIFY(!form.SwitchingViews());
+        QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
+        QVERIFY(UserCanSee(form.ReportFrame()));
         fDialogs.Answer(QStringLiteral("marble"));
         QString title;
         TRVXModalDriver driver([&](QWidget* iDialog) {
             title = iDialog->windowTitle();
             iDialog->close();
         });
-        form.ReportFrame()->findChild<QToolButton*>(QStringLiteral("btnDesign"))->click();
+        ClickOn(form.ReportFrame()->findChild<QToolButton*>(QStringLiteral("btnDesign")));
         QVERIFY(driver.Acted());
         QCOMPARE(title, QStringLiteral("Report Designer - 1. Zoned"));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"AskForPassword"});

@@ -501,10 +501,11 @@ private Q_SLOTS:
         const QString current = Work("Current.rvxacc");
         WriteZonedAnalysis(current, "Template source");
         TShopwiseQuickCalcForm form(nullptr, current);
+        QVERIFY(ShowWindow(form));
         form.AccList()->SetAddress("Template source, edited");
         for (int i = 1; i <= 11; ++i) {
             fDialogs.Answer(Work(QStringLiteral("Template %1.rvxact").arg(i)));
-            Find<QPushButton>(&form, "btnAddTemplate")->click();
+            ClickOn(Find<QPushButton>(&form, "btnAddTemplate"));
         }
         QCOMPARE(fDialogs.Asked().constFirst().Text, "Save as a template");
         QCOMPARE(fDialogs.Asked().constFirst().Detail, TemplatesFolder());

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -22,7 +23,7 @@ void Click(const QObject* iParent, const QString& iButton)
 {
     // Near the left edge: a radio button takes clicks on its circle and caption, not beyond them.
     if (auto* button = Find<QAbstractButton>(iParent, iButton))
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(qMin(8, button->width() / 2), button->height() / 2));
+        ClickAt(button, QPoint(qMin(8, button->width() / 2), button->height() / 2));
 }
 
 bool Ticked(const TShopwiseQuickCalcForm& iForm, const char* iBox)
@@ -35,8 +36,8 @@ int Rows(const TShopwiseQuickCalcForm& iForm, const char* iBox)
     return Find<TRVXAccomScrollBox>(iForm.ShopwiseFrame(), QLatin1String(iBox))->FrameCount();
 }
 
-// Opens the wizard from the getting-started page and presses the given buttons, then "Enter analysis
-// details...".
+// Opens the wizard (from the getting-started page when it shows, else from the tool bar) and presses the
+// given buttons, then "Enter analysis details...".
 void RunWizard(TShopwiseQuickCalcForm& ioForm, const QStringList& iButtons)
 {
     TRVXModalDriver driver([iButtons](QWidget* iDialog) {
@@ -45,7 +46,10 @@ void RunWizard(TShopwiseQuickCalcForm& ioForm, const QStringList& iButtons)
         if (!iButtons.contains("btnCancel"))
             Click(iDialog, "btnGetStarted");
     });
-    QTest::mouseClick(Find<QPushButton>(&ioForm, "btnWizard"), Qt::LeftButton);
+    if (ShownPage(&ioForm) == u"tsGettingStarted")
+        ClickAt(Find<QPushButton>(&ioForm, "btnWizard"));
+    else
+        ClickOn(Find<QToolButton>(&ioForm, "btnWizardTool"));
     QVERIFY(driver.Acted());
     QVERIFY(!driver.TimedOut());
 }
@@ -150,13 +154,13 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form(nullptr, source);
         QVERIFY(ShowWindow(form));
         fDialogs.Answer(Work("Corner unit.rvxact"));
-        Find<QPushButton>(&form, "btnAddTemplate")->click();
+        ClickOn(Find<QPushButton>(&form, "btnAddTemplate"));
         form.AccList()->SetAddress("Changed after saving the template");
         fDialogs.Answer(TRVXAnswer::No);
         TRVXModalDriver driver([](QWidget* iDialog) {
             Click(iDialog, "btnZones5");
             auto* list = Find<QListWidget>(iDialog, "lbxTemplates");
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+            ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
         });
         Find<QAction>(&form, "actWizard")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());

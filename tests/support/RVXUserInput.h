@@ -79,10 +79,17 @@ inline void PasteOver(QWidget* iBox, const QString& iText)
     QTest::keyClick(iBox, Qt::Key_V, Qt::ControlModifier);
 }
 
-// Clicks a button the user can see and may press.
+// Clicks a button the user can see and may press (a tool button's menu is not opened: its own command runs).
 inline void ClickOn(QAbstractButton* iButton)
 {
     QVERIFY2(UserCanSee(iButton), UnseenWidget(iButton).constData());
     QVERIFY2(iButton->isEnabled(), qPrintable(iButton->objectName() + QStringLiteral(" is greyed")));
-    QTest::mouseClick(iButton, Qt::LeftButton, {}, iButton->rect().center());
+    iButton->click();
+}
+
+// Clicks the widget with the left button, at a point of it (its middle unless given), with modifiers.
+inline void ClickAt(QWidget* iWidget, QPoint iPoint = QPoint(), Qt::KeyboardModifiers iModifiers = Qt::NoModifier)
+{
+    QVERIFY2(UserCanSee(iWidget), UnseenWidget(iWidget).constData());
+    QTest::mouseClick(iWidget, Qt::LeftButton, iModifiers, iPoint.isNull() ? iWidget->rect().center() : iPoint);
 }

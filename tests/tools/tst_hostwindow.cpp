@@ -77,7 +77,7 @@ class TestHostWindow : public TShellTestCase
     {
         auto* tenancies = ioWindow.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
         const QRect place = tenancies->visualItemRect(tenancies->item(iRow, 0));
-        QTest::mouseClick(tenancies->viewport(), Qt::LeftButton, {}, place.center());
+        ClickAt(tenancies->viewport(), place.center());
         auto* analyses = ioWindow.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
         return analyses->topLevelItemCount() > 0 ? analyses->topLevelItem(0)->child(0) : nullptr;
     }
@@ -137,7 +137,7 @@ private Q_SLOTS:
         } else if (way == u"double-click") {
             // A double-click is a click and a second press.
             const QRect place = analyses->visualItemRect(letting);
-            QTest::mouseClick(analyses->viewport(), Qt::LeftButton, {}, place.center());
+            ClickAt(analyses->viewport(), place.center());
             QTest::mouseDClick(analyses->viewport(), Qt::LeftButton, {}, place.center());
         } else {
             ClickOn(Find<QPushButton>(&window, QStringLiteral("btnNewAnalysis")));

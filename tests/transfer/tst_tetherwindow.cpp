@@ -8,6 +8,7 @@
 #include "desktop/RVXDesktop.h"
 #include "support/RVXScriptedDialogs.h"
 #include "support/RVXShownWidgets.h"
+#include "support/RVXUserInput.h"
 #include "transfer/RVXMobileLinkReceiver.h"
 #include "transfer/fmTetherWindow.h"
 
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -108,12 +111,20 @@ private:
     TRVXScriptedDialogs fDialogs;
 
     // Chooses the specific connection and types the target into the IP Address editor, as a user does.
+    // Clicks the tab of that page, as a user does to reach it.
+    static void ShowTab(TTetheringForm& ioForm, int iIndex)
+    {
+        QTabBar* tabs = Child<QTabWidget>(&ioForm, "pcPages")->tabBar();
+        ClickAt(tabs, tabs->tabRect(iIndex).center());
+    }
+
+    // The address of the app on the Advanced Settings page, then back to the main page.
     static void TypeTarget(TTetheringForm& ioForm, const QString& iTarget)
     {
-        Child<QRadioButton>(&ioForm, "rbSpecificConnection")->click();
-        auto* editor = Child<QLineEdit>(&ioForm, "edIPAddress");
-        editor->clear();
-        QTest::keyClicks(editor, iTarget);
+        ShowTab(ioForm, 1);
+        ClickOn(Child<QRadioButton>(&ioForm, "rbSpecificConnection"));
+        TypeOver(Child<QLineEdit>(&ioForm, "edIPAddress"), iTarget);
+        ShowTab(ioForm, 0);
     }
 
     // Takes the tick off the first entry and puts it back: Send is offered again.
@@ -267,12 +278,13 @@ private Q_SLOTS:
         const QString searched = cancelled ? settingsFolder : chosen.path();
 
         TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
         auto* list = Child<QListWidget>(&form, "lbFiles");
         auto* send = Child<QPushButton>(&form, "btnSend");
         const QStringList before{"/analyses/kept 1.rvxacc", "/analyses/kept 2.rvxacc"};
         form.SetFileList(before);
         fDialogs.Answer(cancelled ? QString() : chosen.path());
-        Child<QToolButton>(&form, "btnChooseFolder")->click();
+        ClickOn(Child<QToolButton>(&form, "btnChooseFolder"));
 
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFolder"});
         QCOMPARE(fDialogs.Asked().constFirst().Text, QStringLiteral("Select Directory"));
@@ -304,6 +316,8 @@ private Q_SLOTS:
     void theConnectionChoiceSetsTheTarget()
     {
         TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        ShowTab(form, 1);
         auto* ip = Child<QLineEdit>(&form, "edIPAddress");
         auto* subnet = Child<QLineEdit>(&form, "edSubnet");
         QVERIFY(Child<QRadioButton>(&form, "rbDefaultConnection")->isChecked());
@@ -311,23 +325,23 @@ private Q_SLOTS:
         QVERIFY(!subnet->isEnabled());
         QCOMPARE(form.DiscoveryTarget(), QString());
 
-        Child<QRadioButton>(&form, "rbSpecificConnection")->click();
+        ClickOn(Child<QRadioButton>(&form, "rbSpecificConnection"));
         QVERIFY(ip->isEnabled());
         QVERIFY(subnet->isEnabled());
         QCOMPARE(form.DiscoveryTarget(), QString());
-        QTest::keyClicks(ip, "192.168.4.20");
+        TypeInto(ip, "192.168.4.20");
         QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.20"));
-        QTest::keyClicks(subnet, "255.255.0.0");
+        TypeInto(subnet, "255.255.0.0");
         QCOMPARE(form.DiscoveryTarget(), QStringLiteral("255.255.0.0"));
-        QTest::keyClick(ip, Qt::Key_Backspace);
+        PressKey(ip, Qt::Key_Backspace);
         QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.2"));
 
-        Child<QRadioButton>(&form, "rbDefaultConnection")->click();
+        ClickOn(Child<QRadioButton>(&form, "rbDefaultConnection"));
         QVERIFY(!ip->isEnabled());
         QVERIFY(!subnet->isEnabled());
         QCOMPARE(form.DiscoveryTarget(), QString());
         // Chosen again, the address still on screen is the target again.
-        Child<QRadioButton>(&form, "rbSpecificConnection")->click();
+        ClickOn(Child<QRadioButton>(&form, "rbSpecificConnection"));
         QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.2"));
     }
 
@@ -368,7 +382,7 @@ private Q_SLOTS:
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
         auto* send = Child<QPushButton>(&form, "btnSend");
         QCOMPARE(send->text(), QStringLiteral("Send 2 files"));
-        QTest::mouseClick(send, Qt::LeftButton);
+        ClickAt(send);
         QVERIFY(!send->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(app.Ended->count(), 1, kNetworkWaitMs);
@@ -408,7 +422,7 @@ private Q_SLOTS:
         TypeTarget(form, app.Target());
 
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
-        QTest::mouseClick(Child<QPushButton>(&form, "btnSend"), Qt::LeftButton);
+        ClickAt(Child<QPushButton>(&form, "btnSend"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
 
         const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
@@ -428,10 +442,11 @@ private Q_SLOTS:
     void aTargetThatIsNoAddressIsRefused()
     {
         TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetFileList({Example("high-street-shop")});
         TypeTarget(form, "my phone");
         auto* send = Child<QPushButton>(&form, "btnSend");
-        send->click();
+        ClickOn(send);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
         QVERIFY2(fDialogs.AskedTexts().constFirst().contains("my phone"),
                  qPrintable(fDialogs.AskedTexts().constFirst()));
@@ -457,7 +472,7 @@ private Q_SLOTS:
             if (attempt > 1)
                 Retick(form);
             QVERIFY(send->isEnabled());
-            send->click();
+            ClickOn(send);
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), attempt, kNetworkWaitMs);
             QVERIFY(app.Receiver->FilesWritten().isEmpty());
             QCOMPARE(form.Sender().Profile().WrongCodes(), attempt);
@@ -471,7 +486,7 @@ private Q_SLOTS:
         QVERIFY(rightCode.Start());
         TypeTarget(form, rightCode.Target());
         Retick(form);
-        send->click();
+        ClickOn(send);
         QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
         QVERIFY(!form.Sender().IsRunning());
         QVERIFY(!send->isEnabled());
