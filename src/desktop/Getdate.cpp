@@ -35,6 +35,25 @@ void TGetDateForm::showEvent(QShowEvent* iEvent)
     edText->setFocus();
 }
 
+std::optional<QString> AskForTextOrCancel(const QString& InitialText, const QString& Prompt, bool MultiLine)
+{
+    if (MultiLine) {
+        TGetDateMultiLineForm form;
+        form.SetPrompt(Prompt);
+        form.SetText(InitialText);
+        if (form.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return form.Text().trimmed();
+    }
+    TGetDateForm form;
+    form.SetPrompt(Prompt);
+    form.SetText(InitialText);
+    TakeMainFormLook(&form, true);
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.Text().trimmed();
+}
+
 QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine)
 {
     if (MultiLine) {

@@ -2,6 +2,8 @@
 
 #include "desktop/RVXPromptForm.h"
 
+#include <optional>
+
 class QLineEdit;
 
 // One-line text prompt.
@@ -26,3 +28,5 @@ private:
 // Asks for a text, one line or several; returns it trimmed, or an empty text when cancelled. Several
 // lines come back joined by CR LF.
 QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine);
+// The same, telling a cancelled prompt (nothing) from an empty answer.
+std::optional<QString> AskForTextOrCancel(const QString& InitialText, const QString& Prompt, bool MultiLine);

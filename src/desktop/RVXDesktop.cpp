@@ -1,5 +1,6 @@
 #include "desktop/RVXDesktop.h"
 
+#include "desktop/RVXDialogs.h"
 #include "desktop/RVXPlatform.h"
 #include "desktop/RVXVersion.h"
 #include "objects/RVXError.h"
@@ -86,6 +87,41 @@ void LaunchFile(const QString& FileName, const QString& Parameters, const QStrin
 {
     if (FileName.isEmpty() || !rvx::platform::ShellOpen(FileName, Parameters, Directory))
         throw TRVXError(QStringLiteral("Cannot launch "));
+}
+
+void OpenFolder(const QString& iFolder)
+{
+    const QString shown = QDir::toNativeSeparators(QDir(iFolder).absolutePath());
+    try {
+        LaunchFile(iFolder);
+    } catch (const TRVXError&) {
+        const int choice =
+            Dialogs().Choose(QStringLiteral("The folder %1 cannot be shown: this computer has no file manager set up "
+                                            "to open it.")
+                                 .arg(shown),
+                             {QStringLiteral("Copy Path"), QStringLiteral("Close")});
+        if (choice == 0)
+            Dialogs().CopyToClipboard(shown);
+    }
+}
+
+void OpenWrittenFile(const QString& iFileName, const QString& iWhat)
+{
+    const QFileInfo file(iFileName);
+    const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
+    try {
+        LaunchFile(file.absoluteFilePath());
+    } catch (const TRVXError&) {
+        const int choice = Dialogs().Choose(
+            QStringLiteral("%1 %2 is written, but this computer has no program set up to open it.\n\nOpen the folder "
+                           "that holds it, or copy its path to open it from another program?")
+                .arg(iWhat, shown),
+            {QStringLiteral("Open Folder"), QStringLiteral("Copy Path"), QStringLiteral("Close")});
+        if (choice == 0)
+            OpenFolder(file.absolutePath());
+        else if (choice == 1)
+            Dialogs().CopyToClipboard(shown);
+    }
 }
 
 TEXEVersionData GetExeVersionInfo(const QString& FileName)

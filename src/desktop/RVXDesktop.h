@@ -47,6 +47,15 @@ QString AddressForFileName(const QString& iAddress);
 // parameters in the given working folder. Throws TRVXError "Cannot launch " when that fails.
 void LaunchFile(const QString& FileName, const QString& Parameters = {}, const QString& Directory = {});
 
+// Opens a file the program has just written in the default program for it. When the desktop has none,
+// says so with the file's full path and that the file was written, and offers to open the folder that
+// holds it or to copy its path (iWhat names the file: "The PDF file", "The workbook").
+void OpenWrittenFile(const QString& iFileName, const QString& iWhat);
+
+// Opens a folder in the file manager; when the desktop has none, says so with the folder's path and offers
+// to copy the path.
+void OpenFolder(const QString& iFolder);
+
 // Version information of a program file. This project's programs carry the version of the build; any
 // other file has none and throws TRVXError. An empty name means the running program.
 TEXEVersionData GetExeVersionInfo(const QString& FileName);

@@ -23,6 +23,13 @@ public:
     void ShowError(const QString& iText) override { qWarning("%s", qPrintable(iText)); }
     QString AskForText(const QString&, const QString&, bool) override { return {}; }
     QString AskForPassword(const QString&, const QString&) override { return {}; }
+    std::optional<QString> AskForTextOrCancel(const QString&, const QString&, bool) override { return {}; }
+    int Choose(const QString& iText, const QStringList&) override
+    {
+        qWarning("No dialogs service: no choice made at \"%s\"", qPrintable(iText));
+        return -1;
+    }
+    void CopyToClipboard(const QString&) override {}
     QString ChooseFileToOpen(const TRVXFileChoice&) override { return {}; }
     QStringList ChooseFilesToOpen(const TRVXFileChoice&) override { return {}; }
     QString ChooseFileToSave(const TRVXFileChoice&) override { return {}; }

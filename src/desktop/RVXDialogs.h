@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The questions and messages the program puts to the user. Screens ask the installed service and never
 // open message boxes, prompts or file dialogs themselves; the program installs the Qt one at start-up,
@@ -34,6 +37,14 @@ public:
     // Both give an empty text when cancelled; the text is trimmed, the password is not.
     virtual QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine) = 0;
     virtual QString AskForPassword(const QString& InitialText, const QString& Prompt) = 0;
+    // The text typed (trimmed), or nothing when the prompt was cancelled (Cancel, Escape, the close box):
+    // for prompts whose empty answer means something (an empty footer, say).
+    virtual std::optional<QString> AskForTextOrCancel(const QString& InitialText, const QString& Prompt,
+                                                      bool MultiLine) = 0;
+    // A message with a button for each choice; the index of the one pressed, or -1 when it was closed.
+    virtual int Choose(const QString& iText, const QStringList& iChoices) = 0;
+    // Puts a text on the clipboard, to be pasted elsewhere.
+    virtual void CopyToClipboard(const QString& iText) = 0;
     // The chosen path, or an empty text when cancelled.
     virtual QString ChooseFileToOpen(const TRVXFileChoice& iChoice) = 0;
     // The paths of one or more files chosen at once; empty when cancelled.

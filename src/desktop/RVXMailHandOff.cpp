@@ -72,6 +72,19 @@ QString& mailCommandSettingPlace()
     static QString thePlace;
     return thePlace;
 }
+
+std::function<QString()>& mailCommandSource()
+{
+    static std::function<QString()> theSource;
+    return theSource;
+}
+
+// The user's setting as it stands now.
+QString mailCommandFromSource()
+{
+    return mailCommandSource() ? mailCommandSource()().trimmed() : QString();
+}
+
 } // namespace
 
 void SetMailCommand(const QString& iProgram)
@@ -79,12 +92,34 @@ void SetMailCommand(const QString& iProgram)
     mailCommandSetting() = iProgram;
 }
 
+void SetMailCommandSource(std::function<QString()> iSource)
+{
+    mailCommandSource() = std::move(iSource);
+}
+
 QString MailCommand()
 {
     if (!mailCommandSetting().isEmpty())
         return mailCommandSetting();
+    if (const QString fromSetting = mailCommandFromSource(); !fromSetting.isEmpty())
+        return fromSetting;
     const QString fromEnvironment = qEnvironmentVariable("SHOPWISE_MAIL_COMMAND");
     return fromEnvironment.isEmpty() ? QStringLiteral("xdg-email") : fromEnvironment;
+}
+
+TRVXMailMessage AnalysisMailMessage(const QString& iAddress, const QString& iTown, const QString& iHomePage)
+{
+    QStringList place;
+    for (const QString& part : {iAddress.trimmed(), iTown.trimmed()})
+        if (!part.isEmpty())
+            place << part;
+    const QString property = place.join(QStringLiteral(", "));
+    TRVXMailMessage message;
+    message.Subject = property.isEmpty() ? QStringLiteral("Rental Analysis File")
+                                         : QStringLiteral("Rental Analysis File - %1").arg(property);
+    message.Body = (property.isEmpty() ? QString() : QStringLiteral("The rental analysis of %1.\n\n").arg(property)) +
+                   QStringLiteral("Created with the RVX Shopwise - ") + iHomePage;
+    return message;
 }
 
 void SetMailCommandSettingPlace(const QString& iPlace)
@@ -99,7 +134,8 @@ QString MailCommandAdvice()
                ? QStringLiteral("Install xdg-utils and set up an e-mail program, or name your e-mail program in the "
                                 "SHOPWISE_MAIL_COMMAND environment variable.")
                : QStringLiteral("Install xdg-utils and set up an e-mail program, or name your e-mail program in the "
-                                "SHOPWISE_MAIL_COMMAND environment variable or in %1.")
+                                "SHOPWISE_MAIL_COMMAND environment variable or in %1; a change counts from the next "
+                                "message.")
                      .arg(place);
 }
 
@@ -116,13 +152,14 @@ void SendMailOrOfferFile(const TRVXMailMessage& iMessage)
         if (Dialogs().ConfirmYesNo(
                 error.Message() + QStringLiteral("\n\nShow %1 in the file manager, to attach it to a message yourself?")
                                       .arg(file.fileName())))
-            LaunchFile(file.absolutePath());
+            OpenFolder(file.absolutePath());
     }
 }
 
 bool MailCommandConfigured()
 {
-    return !mailCommandSetting().isEmpty() || !qEnvironmentVariableIsEmpty("SHOPWISE_MAIL_COMMAND");
+    return !mailCommandSetting().isEmpty() || !mailCommandFromSource().isEmpty() ||
+           !qEnvironmentVariableIsEmpty("SHOPWISE_MAIL_COMMAND");
 }
 
 std::unique_ptr<TRVXMailHandOff> CreateMailCommandHandOff()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // Hands a new message to the user's e-mail program, which shows it for the user to address and send.
@@ -35,9 +36,12 @@ public:
 std::unique_ptr<TRVXMailHandOff> CreateMailHandOff();
 
 // The program that receives the message where the system has no mail interface of its own ("xdg-email"
-// on Linux). The setting wins over the environment variable SHOPWISE_MAIL_COMMAND; both are a program
-// path or name, never a shell command line. An empty setting clears it.
+// on Linux). A program set here wins over the user's setting (read each time a message goes, so a change
+// counts at once), which wins over the environment variable SHOPWISE_MAIL_COMMAND; each is a program path
+// or name, never a shell command line. An empty program clears it.
 void SetMailCommand(const QString& iProgram);
+// Where the user's setting is read from, at each message; an empty function forgets it.
+void SetMailCommandSource(std::function<QString()> iSource);
 QString MailCommand();
 bool MailCommandConfigured();
 // Where the user names the mail program among the program's settings ("the Command entry of ..."), for
@@ -45,6 +49,10 @@ bool MailCommandConfigured();
 void SetMailCommandSettingPlace(const QString& iPlace);
 // How the user can name another e-mail program: the variable, and the setting where there is one.
 QString MailCommandAdvice();
+
+// A message about the analysis of one property: the subject and the body name it (its address and town),
+// and the body says what made it.
+TRVXMailMessage AnalysisMailMessage(const QString& iAddress, const QString& iTown, const QString& iHomePage);
 
 // Sends the message. When no e-mail program takes it, says why and offers to show the first attachment
 // in the file manager, to be attached to a message by hand. Other failures throw.

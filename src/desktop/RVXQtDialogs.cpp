@@ -4,10 +4,13 @@
 #include "desktop/Getdate.h"
 #include "desktop/fmGetPassword.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -79,6 +82,32 @@ QString TRVXQtDialogs::AskForText(const QString& InitialText, const QString& Pro
 QString TRVXQtDialogs::AskForPassword(const QString& InitialText, const QString& Prompt)
 {
     return ::AskForPassword(InitialText, Prompt);
+}
+
+std::optional<QString> TRVXQtDialogs::AskForTextOrCancel(const QString& InitialText, const QString& Prompt,
+                                                         bool MultiLine)
+{
+    return ::AskForTextOrCancel(InitialText, Prompt, MultiLine);
+}
+
+int TRVXQtDialogs::Choose(const QString& iText, const QStringList& iChoices)
+{
+    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), iText, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < iChoices.size(); ++i)
+        buttons.append(box.addButton(iChoices.at(i),
+                                     i + 1 == iChoices.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
+void TRVXQtDialogs::CopyToClipboard(const QString& iText)
+{
+    QGuiApplication::clipboard()->setText(iText);
 }
 
 QString TRVXQtDialogs::ChooseFileToOpen(const TRVXFileChoice& iChoice)

@@ -13,6 +13,10 @@ public:
     void ShowError(const QString& iText) override;
     QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine) override;
     QString AskForPassword(const QString& InitialText, const QString& Prompt) override;
+    std::optional<QString> AskForTextOrCancel(const QString& InitialText, const QString& Prompt,
+                                              bool MultiLine) override;
+    int Choose(const QString& iText, const QStringList& iChoices) override;
+    void CopyToClipboard(const QString& iText) override;
     QString ChooseFileToOpen(const TRVXFileChoice& iChoice) override;
     QStringList ChooseFilesToOpen(const TRVXFileChoice& iChoice) override;
     QString ChooseFileToSave(const TRVXFileChoice& iChoice) override;

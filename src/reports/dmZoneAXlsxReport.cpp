@@ -60,7 +60,7 @@ void TdmdZoneAXlsx::Export(const QString& iTemplatePath, const QString& iOutput,
     workbook.Expand(Tables());
     workbook.SaveAs(iOutput);
     if (iOpenAfterwards)
-        LaunchFile(iOutput);
+        OpenWrittenFile(iOutput, QStringLiteral("The workbook"));
 }
 
 void TdmdZoneAXlsx::GenerateReport(TdmdSWC* AHistDM, const QString& AReportTemplatePath, bool OpenAfterwards)

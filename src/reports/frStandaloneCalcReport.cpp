@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -29,6 +30,7 @@
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -453,7 +455,40 @@ void TZoneAReportFrame::ExportToPDF(const QString& APDFName, bool iOpenPDF)
         return;
     WriteReportPdf(ProduceReport(fTemplate, PrintedData(), PrintContext()), APDFName);
     if (iOpenPDF)
-        LaunchFile(APDFName);
+        OpenWrittenFile(APDFName, QStringLiteral("The PDF file"));
+}
+
+QString TZoneAReportFrame::ChoosePdfName()
+{
+    // A name in the program's Temp folder was made for an e-mail; the user has not chosen it.
+    const bool chosen = !fCurrentFileName.isEmpty() &&
+                        !fCurrentFileName.startsWith(GetDocumentsFolder(dfTemp, QStringLiteral("Shopwise"), false));
+    if (chosen && !QFileInfo::exists(fCurrentFileName))
+        return fCurrentFileName;
+    if (chosen) {
+        switch (Dialogs().ConfirmYesNoCancel(QStringLiteral("%1 is there already, from an earlier PDF. Replace it "
+                                                            "with this report?\n\nNo chooses another name.")
+                                                 .arg(QDir::toNativeSeparators(fCurrentFileName)))) {
+        case TRVXAnswer::Yes:
+            return fCurrentFileName;
+        case TRVXAnswer::Cancel:
+            return {};
+        case TRVXAnswer::No:
+            break;
+        }
+    }
+    TRVXFileChoice choice;
+    choice.Title = QStringLiteral("Save the Report as PDF");
+    choice.Filter = QStringLiteral("PDF Files (*.pdf)");
+    choice.DefaultSuffix = QStringLiteral("pdf");
+    choice.StartPath = chosen ? fCurrentFileName
+                              : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                    .filePath(QFileInfo(DefaultPDFName()).fileName());
+    choice.ConfirmOverwrite = true;
+    const QString name = Dialogs().ChooseFileToSave(choice);
+    if (!name.isEmpty())
+        SetPdfName(name);
+    return name;
 }
 
 QString TZoneAReportFrame::DefaultBaseName() const
@@ -504,11 +539,23 @@ void TZoneAReportFrame::SendViaEmail(TSWCEMailType iAttatchmentType)
 
 void TZoneAReportFrame::EmailDataFile()
 {
-    TRVXMailMessage message;
-    message.Subject = QStringLiteral("Rental Analysis File");
-    message.Body = QStringLiteral("Created with the RVX Shopwise - ") + fHomePageAddress;
+    TRVXMailMessage message =
+        AnalysisMailMessage(fData.AsText(QStringLiteral("KeyData"), QStringLiteral("Address")),
+                            fData.AsText(QStringLiteral("KeyData"), QStringLiteral("Town")), fHomePageAddress);
     if (fEmailType != swcetJustData) {
-        const QString pdf = fCurrentFileName.isEmpty() ? DefaultPDFName() : fCurrentFileName;
+        QString pdf = fCurrentFileName.isEmpty() ? DefaultPDFName() : fCurrentFileName;
+        // A PDF of the user's beside the analysis is replaced only when they say so; otherwise the message
+        // takes one of its own.
+        if (pdf != DefaultPDFName() && QFileInfo::exists(pdf)) {
+            const TRVXAnswer answer = Dialogs().ConfirmYesNoCancel(
+                QStringLiteral("%1 is there already, from an earlier PDF. Replace it with this report?\n\nNo sends "
+                               "the report without replacing it.")
+                    .arg(QDir::toNativeSeparators(pdf)));
+            if (answer == TRVXAnswer::Cancel)
+                return;
+            if (answer == TRVXAnswer::No)
+                pdf = DefaultPDFName();
+        }
         ExportToPDF(pdf, false);
         message.Attachments.append(pdf);
     }
@@ -575,11 +622,7 @@ void TZoneAReportFrame::btnPDFClick()
         return;
     // The preview is left alone while the file is written; it shows the same pages.
     fPreview->setUpdatesEnabled(false);
-    Guarded([this] {
-        if (fCurrentFileName.isEmpty())
-            SetPdfName(DefaultPDFName());
-        ExportToPDF(fCurrentFileName, true);
-    });
+    Guarded([this] { ExportToPDF(ChoosePdfName(), true); });
     fPreview->setUpdatesEnabled(true);
 }
 

@@ -83,6 +83,10 @@ public:
     // The Temp folder, "Analysis" and, with an address, " - " and the address fit for a file name.
     QString DefaultBaseName() const;
     QString DefaultPDFName() const { return DefaultBaseName() + QStringLiteral(".pdf"); }
+    // The PDF the PDF button writes: beside the analysis's file when it has one (asking before an earlier
+    // PDF there is replaced), else the file the user chooses, offered in the Documents folder under the
+    // default name. Empty when the user cancels.
+    QString ChoosePdfName();
 
     // --- templates and settings ---
     QString TemplatesCDSFileName() const { return fTemplates.FileName(); }

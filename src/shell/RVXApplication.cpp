@@ -20,5 +20,7 @@ void SetUpShopwiseApplication()
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     InstallDesktopDialogs();
     RegisterAnalysisClasses();
+    // The settings file is there from the first start, with the entries the program's messages name.
+    WriteMissingAddressSettings();
     ApplyMailSettings();
 }

@@ -81,6 +81,9 @@ void WriteMissingAddressSettings()
         store.setValue(kHomePageKey, DefaultHomePageAddress());
     if (store.value(kUpdateKey).toString().trimmed().isEmpty())
         store.setValue(kUpdateKey, DefaultUpdateInformationAddress());
+    // The entry the messages about e-mail name is there to be filled in, empty until the user names a program.
+    if (!store.contains(kMailCommandKey))
+        store.setValue(kMailCommandKey, QString());
 }
 
 QString MailCommandSetting()
@@ -90,7 +93,8 @@ QString MailCommandSetting()
 
 void ApplyMailSettings()
 {
-    SetMailCommand(MailCommandSetting());
-    SetMailCommandSettingPlace(QStringLiteral("the \"Command\" entry of the [Mail] section of %1")
+    SetMailCommandSource(&MailCommandSetting);
+    SetMailCommandSettingPlace(QStringLiteral("%1: under [Mail], the line Command= followed by the program, for "
+                                              "example Command=/usr/bin/thunderbird")
                                    .arg(QDir::toNativeSeparators(FormSettingsFileName())));
 }

@@ -20,8 +20,8 @@ QString HomePageAddress();
 QString UpdateInformationAddress();
 QString DefaultHomePageAddress();
 QString DefaultUpdateInformationAddress();
-// Writes the built-in addresses into the settings store where it has none, so that they can be found and
-// changed there.
+// Writes the built-in addresses into the settings store where it has none, and an empty mail program
+// entry, so that they can be found and changed there.
 void WriteMissingAddressSettings();
 
 // The e-mail program the user named: section "Mail", key "Command" (a program path or name); empty for

@@ -343,9 +343,7 @@ void TShopwiseQuickCalcForm::actEmailReportExecute()
 {
     if (Save() != TSaveOutcome::Saved || fCurrentFileName.isEmpty())
         return;
-    TRVXMailMessage message;
-    message.Subject = QStringLiteral("Rental Analysis File");
-    message.Body = QStringLiteral("\n\n\nCreated with the RVX Shopwise - ") + HomePageAddress();
+    TRVXMailMessage message = AnalysisMailMessage(fAccList->Address(), fAccList->Town(), HomePageAddress());
     message.Attachments = {fCurrentFileName};
     try {
         SendMailOrOfferFile(message);

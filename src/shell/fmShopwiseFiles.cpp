@@ -320,7 +320,7 @@ void TShopwiseQuickCalcForm::mnuRemoveTemplateClick()
 void TShopwiseQuickCalcForm::mnuOpenDefaultFolderClick()
 {
     try {
-        LaunchFile(BaseFolder());
+        OpenFolder(BaseFolder());
     } catch (const std::exception& error) {
         ShowError(error);
     }
@@ -329,7 +329,7 @@ void TShopwiseQuickCalcForm::mnuOpenDefaultFolderClick()
 void TShopwiseQuickCalcForm::mnuOpenTemplatesFolderClick()
 {
     try {
-        LaunchFile(TemplatesFolder());
+        OpenFolder(TemplatesFolder());
     } catch (const std::exception& error) {
         ShowError(error);
     }

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -217,25 +219,104 @@ private Q_SLOTS:
         QCOMPARE(frame->DefaultPDFName(), temp + name + QStringLiteral(".pdf"));
     }
 
-    void pdfButtonWritesTheReportAndOpensIt()
+    // The PDF of an analysis never saved is written where the user chooses (offered in the Documents folder
+    // under the address's name), then opened; a cancelled choice writes nothing.
+    void pdfOfAnUnsavedAnalysisGoesWhereTheUserChooses()
     {
         TOpenedFiles opened;
         auto frame = ShowReport(*fShop.Analysis);
+        const QString offered = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                    .filePath(QStringLiteral("Analysis - 14MarketStreet.pdf"));
+        fDialogs.Answer(QString());
         ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
-        const QString expected = frame->DefaultPDFName();
-        QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
-        QVERIFY(QFile::exists(expected));
-        QCOMPARE(opened.Opened, QStringList{expected});
-        QCOMPARE(frame->CurrentFileName(), expected);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
+        QCOMPARE(fDialogs.Asked().first().Detail, offered);
+        QVERIFY(fDialogs.Asked().first().ConfirmsOverwrite);
+        QVERIFY(!QFile::exists(offered));
+        QVERIFY(opened.Opened.isEmpty());
 
-        // After the analysis was saved, the PDF goes beside its file.
-        frame->SetCurrentFileName(fHome.filePath(QStringLiteral("work/shop.rvxacc")));
-        QCOMPARE(frame->CurrentFileName(), fHome.filePath(QStringLiteral("work/shop.pdf")));
-        QDir().mkpath(fHome.filePath(QStringLiteral("work")));
+        fDialogs.Clear();
+        QDir().mkpath(QFileInfo(offered).absolutePath());
+        fDialogs.Answer(offered);
         ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
-        QVERIFY(QFile::exists(fHome.filePath(QStringLiteral("work/shop.pdf"))));
+        QVERIFY(QFile::exists(offered));
+        QCOMPARE(opened.Opened, QStringList{offered});
+        QCOMPARE(frame->CurrentFileName(), offered);
+        QFile::remove(offered);
+    }
+
+    // Beside a saved analysis the PDF is written at once the first time; a later PDF asks before it replaces
+    // the earlier one: Yes replaces it, No chooses another name, Cancel writes nothing.
+    void aSecondPdfAsksBeforeReplacingTheFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("replace") << int(TRVXAnswer::Yes) << true << false;
+        QTest::newRow("another name") << int(TRVXAnswer::No) << false << true;
+        QTest::newRow("cancel") << int(TRVXAnswer::Cancel) << false << false;
+    }
+
+    void aSecondPdfAsksBeforeReplacingTheFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        QFETCH(bool, elsewhere);
+        TOpenedFiles opened;
+        auto frame = ShowReport(*fShop.Analysis);
+        const QString folder = fHome.filePath(QStringLiteral("work"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        frame->SetCurrentFileName(folder + QStringLiteral("/shop.rvxacc"));
+        const QString pdf = folder + QStringLiteral("/shop.pdf");
+        QCOMPARE(frame->CurrentFileName(), pdf);
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        QVERIFY(fDialogs.Asked().isEmpty());
+        QVERIFY(QFile::exists(pdf));
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier PDF");
+        earlier.close();
+
+        const QString other = folder + QStringLiteral("/shop again.pdf");
+        fDialogs.Answer(static_cast<TRVXAnswer>(answer));
+        if (elsewhere)
+            fDialogs.Answer(other);
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        QCOMPARE(fDialogs.AskedKinds().first(), QStringLiteral("ConfirmYesNoCancel"));
+        QVERIFY2(fDialogs.Asked().first().Text.contains(pdf), qPrintable(fDialogs.Asked().first().Text));
+        QFile check(pdf);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll() != QByteArray("the earlier PDF"), replaced);
+        QCOMPARE(QFile::exists(other), elsewhere);
         frame->SetCurrentFileName(QString());
-        QCOMPARE(frame->CurrentFileName(), QString());
+    }
+
+    // Without a program to open the PDF the user learns where it was written, and may open its folder or
+    // copy its path.
+    void withoutAViewerThePdfIsNamedAndOffered()
+    {
+        auto frame = ShowReport(*fShop.Analysis); // no viewer: the offscreen desktop opens nothing
+        const QString folder = fHome.filePath(QStringLiteral("viewerless"));
+        QDir().mkpath(folder);
+        frame->SetCurrentFileName(folder + QStringLiteral("/shop.rvxacc"));
+        const QString pdf = QDir::toNativeSeparators(folder + QStringLiteral("/shop.pdf"));
+        fDialogs.Answer(QStringLiteral("Copy Path"));
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"Choose", "CopyToClipboard"}));
+        QVERIFY2(fDialogs.Asked().first().Text.contains(pdf + QStringLiteral(" is written")),
+                 qPrintable(fDialogs.Asked().first().Text));
+        QCOMPARE(fDialogs.Asked().first().Detail, QStringLiteral("Open Folder\nCopy Path\nClose"));
+        QCOMPARE(fDialogs.Clipboard(), pdf);
+
+        // Its folder cannot be shown either: its path is offered in turn.
+        fDialogs.Clear();
+        fDialogs.Answer(TRVXAnswer::Yes).Answer(QStringLiteral("Open Folder")).Answer(QStringLiteral("Copy Path"));
+        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "Choose", "Choose", "CopyToClipboard"}));
+        QVERIFY(fDialogs.Asked().at(2).Text.contains(QStringLiteral("cannot be shown")));
+        QCOMPARE(fDialogs.Clipboard(), QDir::toNativeSeparators(folder));
+        frame->SetCurrentFileName(QString());
     }
 
     void pdfErrorsReachTheUser()

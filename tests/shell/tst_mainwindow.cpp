@@ -879,7 +879,8 @@ private Q_SLOTS:
     }
 
     // "Email File..." saves first (a new analysis asks for a name; cancelling sends nothing), then hands
-    // the file to the mail program with the fixed subject and body.
+    // the file to the mail program with a subject and body that name the property. The program named in
+    // the settings file while the window is open is the one used: the setting is read as the message goes.
     void emailFile()
     {
         const QString capture = Work("mail-arguments");
@@ -888,12 +889,15 @@ private Q_SLOTS:
                                 "\"; for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"" + capture.toLocal8Bit() +
                                 "\"; done\n");
         QFile::setPermissions(command, QFile::permissions(command) | QFileDevice::ExeOwner);
-        SetMailCommand(command);
         QFile::remove(capture);
+        ApplyMailSettings();
 
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
+        QSettings(FormSettingsFileName(), QSettings::IniFormat).setValue("Mail/Command", command);
         form.AccList()->AddGFAccommodation()->SetArea(250);
+        form.AccList()->SetAddress("5 Bridge Street");
+        form.AccList()->SetTown("York");
         fDialogs.Answer(QString());
         Find<QAction>(&form, "actEmailReport")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
@@ -908,9 +912,24 @@ private Q_SLOTS:
         QStringList arguments = QString::fromUtf8(ReadBytes(capture)).split(QChar(0));
         QCOMPARE(arguments.takeLast(), QString());
         QCOMPARE(arguments,
-                 (QStringList{"--utf8", "--subject", "Rental Analysis File", "--body",
-                              "\n\n\nCreated with the RVX Shopwise - " + DefaultHomePageAddress(), "--attach", file}));
-        SetMailCommand({});
+                 (QStringList{"--utf8", "--subject", "Rental Analysis File - 5 Bridge Street, York", "--body",
+                              "The rental analysis of 5 Bridge Street, York.\n\nCreated with the RVX Shopwise - " +
+                                  DefaultHomePageAddress(),
+                              "--attach", file}));
+        QSettings(FormSettingsFileName(), QSettings::IniFormat).remove("Mail");
+    }
+
+    // The settings file the messages name is there from the first start, with the mail program's entry
+    // waiting to be filled in.
+    void theSettingsFileHoldsTheMailEntryFromTheStart()
+    {
+        QVERIFY(!QFile::exists(FormSettingsFileName()));
+        WriteMissingAddressSettings();
+        const QSettings store(FormSettingsFileName(), QSettings::IniFormat);
+        QVERIFY(store.contains("Mail/Command"));
+        QCOMPARE(store.value("Mail/Command").toString(), QString());
+        QCOMPARE(store.value("Internet/HomePage").toString(), DefaultHomePageAddress());
+        QCOMPARE(MailCommandSetting(), QString());
     }
 
     // "Send To Phone" opens the phone link's window over the main window, in its colour, with the recent
@@ -999,10 +1018,11 @@ private Q_SLOTS:
         QCOMPARE(fDialogs.AskedTexts().constFirst(),
                  "No e-mail program was found: " + command +
                      " is not installed. Install xdg-utils and set up an e-mail program, or name your e-mail program "
-                     "in the SHOPWISE_MAIL_COMMAND environment variable or in the \"Command\" entry of the [Mail] "
-                     "section of " +
+                     "in the SHOPWISE_MAIL_COMMAND environment variable or in " +
                      FormSettingsFileName() +
-                     ".\n\nShow Mail me.rvxacc in the file manager, to attach it to a message yourself?");
+                     ": under [Mail], the line Command= followed by the program, for example "
+                     "Command=/usr/bin/thunderbird; a change counts from the next message.\n\nShow Mail me.rvxacc in "
+                     "the file manager, to attach it to a message yourself?");
         QCOMPARE(opened.Opened,
                  show ? QList<QUrl>{QUrl::fromLocalFile(QFileInfo(file).absolutePath())} : QList<QUrl>());
         QSettings(FormSettingsFileName(), QSettings::IniFormat).remove("Mail");

@@ -127,8 +127,10 @@ private Q_SLOTS:
         QVERIFY2(fDialogs.Asked().isEmpty(), qPrintable(fDialogs.AskedTexts().join(u'\n')));
         QVERIFY(mail.Sent());
         const QStringList arguments = mail.Arguments();
-        QCOMPARE(arguments.mid(0, 5), (QStringList{"--utf8", "--subject", "Rental Analysis File", "--body",
-                                                   "Created with the RVX Shopwise - " + DefaultHomePageAddress()}));
+        QCOMPARE(arguments.mid(0, 5),
+                 (QStringList{"--utf8", "--subject", "Rental Analysis File - 3 King St, Leeds", "--body",
+                              "The rental analysis of 3 King St, Leeds.\n\nCreated with the RVX Shopwise - " +
+                                  DefaultHomePageAddress()}));
         QStringList names;
         for (const QString& path : mail.Attachments()) {
             QVERIFY2(QFile::exists(path), qPrintable(path));
@@ -140,6 +142,36 @@ private Q_SLOTS:
         for (const QString& path : mail.Attachments())
             if (path.endsWith(u".pdf"))
                 QVERIFY(PdfText(path).contains("Rental Analysis Report"));
+    }
+
+    // "Data and PDF" beside a PDF the user made earlier asks before replacing it: No sends a PDF of the
+    // message's own and leaves theirs as it was; Cancel sends nothing.
+    void emailAsksBeforeReplacingAnEarlierPdf_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no: a PDF of its own") << int(TRVXAnswer::No);
+        QTest::newRow("cancel") << int(TRVXAnswer::Cancel);
+    }
+
+    void emailAsksBeforeReplacingAnEarlierPdf()
+    {
+        QFETCH(int, answer);
+        TMailCapture mail(Work(QString()));
+        const QString file = Work(QStringLiteral("shop.rvxacc"));
+        WriteZonedAnalysis(file, QStringLiteral("3 King St"));
+        WriteBytes(Work(QStringLiteral("shop.pdf")), "the user's own PDF");
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        fDialogs.Answer(static_cast<TRVXAnswer>(answer));
+        EmailFromReport(form, "Data and PDF");
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
+        QVERIFY(fDialogs.Asked().first().Text.contains(QStringLiteral("shop.pdf is there already")));
+        QCOMPARE(ReadBytes(Work(QStringLiteral("shop.pdf"))), QByteArray("the user's own PDF"));
+        QCOMPARE(mail.Sent(), answer == int(TRVXAnswer::No));
+        if (mail.Sent())
+            QCOMPARE(QFileInfo(mail.Attachments().first()).path() + u'/', TempFolder());
     }
 
     void justDataOnANewAnalysisSavesFirst()

@@ -90,6 +90,36 @@ QString TRVXScriptedDialogs::AskForText(const QString& InitialText, const QStrin
     return NextText().trimmed();
 }
 
+std::optional<QString> TRVXScriptedDialogs::AskForTextOrCancel(const QString& InitialText, const QString& Prompt,
+                                                               bool MultiLine)
+{
+    Record(MultiLine ? QStringLiteral("AskForTextMultiLine") : QStringLiteral("AskForText"), Prompt, InitialText);
+    if (fAnswers.empty() || !std::holds_alternative<QString>(fAnswers.front())) {
+        if (fAnswers.empty())
+            fUnanswered << Prompt;
+        else
+            fAnswers.pop_front(); // Cancel
+        return std::nullopt;
+    }
+    return NextText().trimmed();
+}
+
+int TRVXScriptedDialogs::Choose(const QString& iText, const QStringList& iChoices)
+{
+    Record(QStringLiteral("Choose"), iText, iChoices.join(u'\n'));
+    if (!fAnswers.empty() && std::holds_alternative<TRVXAnswer>(fAnswers.front())) {
+        fAnswers.pop_front();
+        return -1;
+    }
+    return static_cast<int>(iChoices.indexOf(NextText()));
+}
+
+void TRVXScriptedDialogs::CopyToClipboard(const QString& iText)
+{
+    Record(QStringLiteral("CopyToClipboard"), iText);
+    fClipboard = iText;
+}
+
 QString TRVXScriptedDialogs::AskForPassword(const QString&, const QString& Prompt)
 {
     Record(QStringLiteral("AskForPassword"), Prompt);

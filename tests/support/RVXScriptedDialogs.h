@@ -40,6 +40,15 @@ public:
     void ShowError(const QString& iText) override;
     QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine) override;
     QString AskForPassword(const QString& InitialText, const QString& Prompt) override;
+    // A text answers; Cancel cancels (as does no answer in the script).
+    std::optional<QString> AskForTextOrCancel(const QString& InitialText, const QString& Prompt,
+                                              bool MultiLine) override;
+    // A text answers by the choice's caption; Cancel, or a caption not offered, closes the message. The
+    // choices are recorded as the question's detail, one a line.
+    int Choose(const QString& iText, const QStringList& iChoices) override;
+    // Recorded as "CopyToClipboard" with the text; what was copied last is in Clipboard().
+    void CopyToClipboard(const QString& iText) override;
+    const QString& Clipboard() const { return fClipboard; }
     QString ChooseFileToOpen(const TRVXFileChoice& iChoice) override;
     // The next text answer, one path per line.
     QStringList ChooseFilesToOpen(const TRVXFileChoice& iChoice) override;
@@ -55,6 +64,7 @@ private:
     QString NextText();
 
     QList<TRVXAskedQuestion> fAsked;
+    QString fClipboard;
     std::deque<Answer_t> fAnswers;
     QStringList fUnanswered;
 };
