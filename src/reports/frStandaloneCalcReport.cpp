@@ -694,8 +694,12 @@ void TZoneAReportFrame::actSetLogoExecute()
 
 void TZoneAReportFrame::actFooterTextExecute()
 {
-    // A cancelled prompt gives an empty text, which is kept as the footer too.
-    SetFooterText(Dialogs().AskForText(FooterText(), QStringLiteral("Enter the new footer text"), true).trimmed());
+    // Cancel or Escape keeps the footer as it was; an emptied box is an empty footer.
+    const std::optional<QString> footer =
+        Dialogs().AskForTextOrCancel(FooterText(), QStringLiteral("Enter the new footer text"), true);
+    if (!footer)
+        return;
+    SetFooterText(footer->trimmed());
     if (fDM && fAccList)
         Guarded([this] { RefreshReport(fDM, fAccList); });
 }

@@ -10,6 +10,8 @@
 #include "support/RVXModalDriver.h"
 #include "support/RVXUserInput.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -292,6 +294,76 @@ private Q_SLOTS:
         });
         QCOMPARE(int(dialogs.ConfirmYesNoCancel("Save changes?")), expected);
         QCOMPARE(text, "Save changes?");
+    }
+
+    // A prompt whose empty answer means something tells a cancel (Cancel, Escape, the close box) from OK on
+    // an emptied box.
+    void askForTextOrCancel_data()
+    {
+        QTest::addColumn<bool>("multiLine");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("expected");
+        for (bool multiLine : {false, true}) {
+            const QString lines = multiLine ? QStringLiteral("several lines ") : QStringLiteral("one line ");
+            QTest::newRow(qPrintable(lines + "OK")) << multiLine << "btnOK" << true << "Signed";
+            QTest::newRow(qPrintable(lines + "OK on an empty box")) << multiLine << "empty" << true << "";
+            QTest::newRow(qPrintable(lines + "Cancel")) << multiLine << "btnCancel" << false << "";
+            QTest::newRow(qPrintable(lines + "Escape")) << multiLine << "escape" << false << "";
+            QTest::newRow(qPrintable(lines + "close box")) << multiLine << "close" << false << "";
+        }
+    }
+    void askForTextOrCancel()
+    {
+        QFETCH(bool, multiLine);
+        QFETCH(QString, way);
+        QFETCH(bool, answered);
+        QFETCH(QString, expected);
+        TRVXQtDialogs dialogs;
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            QWidget* editor = QApplication::focusWidget();
+            if (way == u"empty") {
+                if (auto* line = qobject_cast<QLineEdit*>(editor))
+                    line->clear();
+                else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+                    memo->clear();
+                Click(iDialog, "btnOK");
+            } else if (way == u"escape") {
+                PressKey(editor, Qt::Key_Escape);
+            } else if (way == u"close") {
+                iDialog->close();
+            } else {
+                Click(iDialog, qPrintable(way));
+            }
+        });
+        const std::optional<QString> text =
+            dialogs.AskForTextOrCancel(" Signed ", "Enter the new footer text", multiLine);
+        QVERIFY(drive.Acted() && !drive.TimedOut());
+        QCOMPARE(text.has_value(), answered);
+        if (text)
+            QCOMPARE(*text, expected);
+    }
+
+    // A message of named choices gives the one pressed, or -1 when it was closed.
+    void chooseGivesTheChoicePressed()
+    {
+        TRVXQtDialogs dialogs;
+        QStringList captions;
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            auto* box = qobject_cast<QMessageBox*>(iDialog);
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == u"Copy Path")
+                    ClickAt(button);
+        });
+        QCOMPARE(dialogs.Choose("The PDF file is written.", {"Open Folder", "Copy Path", "Close"}), 1);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{"Close", "Copy Path", "Open Folder"}));
+        TRVXModalDriver escape([](QWidget* iDialog) { PressKey(iDialog, Qt::Key_Escape); });
+        QCOMPARE(dialogs.Choose("The PDF file is written.", {"Open Folder", "Close"}), 1);
+        dialogs.CopyToClipboard("/home/surveyor/report.pdf");
+        QCOMPARE(QGuiApplication::clipboard()->text(), "/home/surveyor/report.pdf");
     }
 
     void installedServiceAnswersTheModel()

@@ -448,8 +448,15 @@ private Q_SLOTS:
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbSignedAndOnBehalfOf")),
                  (QStringList{QStringLiteral("Signed for Market Surveyors LLP"), QStringLiteral("Regulated by RICS")}));
 
+        // Cancel (or Escape) keeps the footer; an emptied box empties it.
         fDialogs.Clear();
-        Find<QAction>(frame.get(), "actFooterText")->trigger(); // cancelled: the footer is emptied
+        fDialogs.Answer(TRVXAnswer::Cancel);
+        Find<QAction>(frame.get(), "actFooterText")->trigger();
+        QCOMPARE(frame->FooterText(), QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
+        QCOMPARE(QSettings(IniFile(), QSettings::IniFormat).value("Report/FooterText").toString(),
+                 QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
+        fDialogs.Answer(QString());
+        Find<QAction>(frame.get(), "actFooterText")->trigger();
         QCOMPARE(frame->FooterText(), QString());
         QVERIFY(frame->Pages().ItemsOf(QStringLiteral("lbSignedAndOnBehalfOf")).isEmpty());
 
