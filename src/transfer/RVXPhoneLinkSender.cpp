@@ -32,6 +32,7 @@ bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const Q
     if (!fManager.DiscoverManagers(iTargets, oError))
         return false;
     fEntries = iEntries;
+    fAddresses.clear();
     fResult = {};
     fOutstanding = 0;
     fPairingAsked = false;
@@ -102,7 +103,7 @@ void TRVXPhoneLinkSender::OnConnected(const TRVXRemoteProfile& iProfile, bool iO
     // The stream is made for each app once it has proved the code, so nothing is read for no one.
     QStringList lines;
     try {
-        lines = BuildPhoneStreamLines(fEntries);
+        lines = BuildPhoneStreamLines(fEntries, &fAddresses);
     } catch (const TRVXError& error) {
         fResult.Stopped = true;
         fResult.StopMessage = error.Message();
@@ -124,6 +125,8 @@ void TRVXPhoneLinkSender::OnStreamSent(const TRVXRemoteProfile& iProfile, bool i
         return;
     if (iOk) {
         ++fResult.StreamsComplete;
+        for (qsizetype i = 0; i < fEntries.size(); ++i)
+            Q_EMIT FileDelivered(fEntries[i].Text, fAddresses.value(i), iProfile.Text);
         Q_EMIT Status(QStringLiteral("Sent %1 file%2 to %3.")
                           .arg(fEntries.size())
                           .arg(fEntries.size() == 1 ? QString() : QStringLiteral("s"), iProfile.Text));

@@ -44,6 +44,9 @@ Q_SIGNALS:
     void LineSent(const QString& iLine);
     // Progress: the apps found, a proof that failed, a stream delivered.
     void Status(const QString& iMessage);
+    // One file of a stream whose receipt the app confirmed: the entry's text, the analysis's address and
+    // town (empty when it has none), and the device's name.
+    void FileDelivered(const QString& iEntryText, const QString& iAddress, const QString& iDevice);
     void Finished(const TRVXPhoneLinkSender::TResult& iResult);
 
 private:
@@ -59,6 +62,7 @@ private:
     TRVXTetheringManager fManager;
     TRVXTetheringAppProfile fProfile;
     QList<TPhoneStreamEntry> fEntries;
+    QStringList fAddresses; // of the entries, once their stream is made
     bool fRunning = false;
     bool fPairingAsked = false;
     bool fProfilesKnown = false; // the end of profile discovery has come (or there was nothing to pair)

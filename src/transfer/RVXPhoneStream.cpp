@@ -39,9 +39,11 @@ bool ParsePhoneStreamResourceName(const QString& iName, QString& oCode, int& oFi
     return true;
 }
 
-QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries)
+QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries, QStringList* oAddresses)
 {
     QStringList lines;
+    if (oAddresses)
+        oAddresses->clear();
     for (qsizetype i = 0; i < iEntries.size(); ++i) {
         const TPhoneStreamEntry& entry = iEntries[i];
         std::unique_ptr<TRVXSaveableObject> root;
@@ -54,6 +56,11 @@ QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries)
         auto* analysis = dynamic_cast<TRVXAccommodationList*>(root.get());
         if (!analysis)
             throw TRVXError(QStringLiteral("%1 is not an analysis file").arg(QFileInfo(entry.Path).fileName()));
+        if (oAddresses) {
+            QStringList parts{analysis->Address().trimmed(), analysis->Town().trimmed()};
+            parts.removeAll(QString());
+            oAddresses->append(parts.join(QStringLiteral(", ")));
+        }
         if (i > 0)
             lines.append(kSeparatorLine);
         lines.append(PhoneStreamFileLine(entry.Text));

@@ -32,9 +32,10 @@ QString PhoneStreamResourceName(const QString& iCode, int iFileCount);
 // The code and file count a resource name carries; false for any other text.
 bool ParsePhoneStreamResourceName(const QString& iName, QString& oCode, int& oFileCount);
 
-// Reads each entry's file as an analysis and writes the stream's lines. A file that cannot be read as
-// an analysis stops it: TRVXError with the reader's message.
-QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries);
+// Reads each entry's file as an analysis and writes the stream's lines; oAddresses, when given, gets each
+// analysis's address and town ("12-20 High Street, Exeter"). A file that cannot be read as an analysis
+// stops it: TRVXError with the reader's message.
+QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries, QStringList* oAddresses = nullptr);
 // The stream's bytes.
 QByteArray EncodePhoneStream(const QStringList& iLines);
 

@@ -19,9 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,6 +30,18 @@ namespace {
 
 const QString kProduct = QStringLiteral("Shopwise");
 const QString kDiscoveryPortKey = QStringLiteral("MobileLink/DiscoveryPort");
+const QString kConnectionKey = QStringLiteral("MobileLink/Connection");
+const QString kIPAddressKey = QStringLiteral("MobileLink/IPAddress");
+const QString kSubnetKey = QStringLiteral("MobileLink/Subnet");
+const QString kTargetKey = QStringLiteral("MobileLink/Target");
+
+// The path that names a file once: its canonical path, or its absolute path while it does not exist.
+QString OnePathOf(const QString& iPath)
+{
+    const QFileInfo file(iPath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
 
 // Three digits, each 0 to 8, from the system's source of randomness.
 QString DrawCode()
@@ -65,8 +78,8 @@ TTetheringForm::TTetheringForm(QWidget* iParent)
 
     fSender.SetCode(fCode);
     fSender.Manager().SetDiscoveryPort(fDiscoveryPort);
-    connect(&fSender, &TRVXPhoneLinkSender::LineSent, this, &TTetheringForm::EchoLine);
-    connect(&fSender, &TRVXPhoneLinkSender::Status, lblStatus, &QLabel::setText);
+    connect(&fSender, &TRVXPhoneLinkSender::Status, this, &TTetheringForm::ShowProgress);
+    connect(&fSender, &TRVXPhoneLinkSender::FileDelivered, this, &TTetheringForm::FileDelivered);
     // The end of a send is taken from the event loop, not from inside the socket's handler that ends it,
     // since it may open a message.
     connect(&fSender, &TRVXPhoneLinkSender::Finished, this, &TTetheringForm::SendFinished, Qt::QueuedConnection);
@@ -90,7 +103,7 @@ QWidget* TTetheringForm::CreateMainPage()
     lblCode->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     lblInstructions =
-        new QLabel(tr("Use this screen to share files with your iPad app.\n\n"
+        new QLabel(tr("Use this screen to share files with your phone or tablet app.\n\n"
                       "Select the files you want to share, then press the \"Send\" button. Your device will then "
                       "ask you to enter the 3-digit code above."),
                    page);
@@ -118,7 +131,7 @@ QWidget* TTetheringForm::CreateMainPage()
     memSent->setObjectName(QStringLiteral("memSent"));
     memSent->setReadOnly(true);
     memSent->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memSent->setPlaceholderText(tr("The lines sent to your app show here."));
+    memSent->setPlaceholderText(tr("How each send goes, and every file your app received, show here."));
     lblStatus = new QLabel(page);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setWordWrap(true);
@@ -184,24 +197,35 @@ QWidget* TTetheringForm::CreateAdvancedPage()
 
     edIPAddress = new QLineEdit(group);
     edIPAddress->setObjectName(QStringLiteral("edIPAddress"));
-    edIPAddress->setPlaceholderText(tr("Enter IP Address, eg. 192.100.0.0"));
+    edIPAddress->setPlaceholderText(tr("The device's IP address, e.g. 192.168.1.20"));
     edSubnet = new QLineEdit(group);
     edSubnet->setObjectName(QStringLiteral("edSubnet"));
-    edSubnet->setPlaceholderText(tr("Enter subnet, eg. 255.255.0.0"));
+    edSubnet->setPlaceholderText(tr("The network's subnet mask, e.g. 255.255.255.0"));
     edIPAddress->setEnabled(false);
     edSubnet->setEnabled(false);
+    edPort = new QSpinBox(group);
+    edPort->setObjectName(QStringLiteral("edPort"));
+    edPort->setRange(1, 65535);
+    edPort->setValue(fDiscoveryPort);
+    edPort->setToolTip(
+        tr("The port the app listens on; %1 unless the app was set to another.").arg(RVXLink::kDefaultDiscoveryPort));
 
     auto* editors = new QFormLayout;
     editors->setContentsMargins(24, 0, 0, 0);
     editors->addRow(tr("IP Address"), edIPAddress);
     editors->addRow(tr("Subnet"), edSubnet);
+    auto* portRow = new QFormLayout;
+    portRow->addRow(tr("Port"), edPort);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(rbDefaultConnection);
     groupLayout->addWidget(rbSpecificConnection);
     groupLayout->addLayout(editors);
+    groupLayout->addLayout(portRow);
 
     auto* hint = new QLabel(tr("Choose a specific subnet and IP when the app is not found: type the IP address of "
-                               "the device, or the subnet mask of the network it is on."),
+                               "the device (shown in the app's settings), or the subnet mask of the network it is "
+                               "on. The port is the one the app listens on: %1 unless the app was set to another.")
+                                .arg(RVXLink::kDefaultDiscoveryPort),
                             page);
     hint->setObjectName(QStringLiteral("lblConnectionHint"));
     hint->setWordWrap(true);
@@ -217,6 +241,10 @@ QWidget* TTetheringForm::CreateAdvancedPage()
     });
     connect(edIPAddress, &QLineEdit::textChanged, this, [this] { TargetEdited(edIPAddress); });
     connect(edSubnet, &QLineEdit::textChanged, this, [this] { TargetEdited(edSubnet); });
+    connect(edPort, &QSpinBox::valueChanged, this, [this](int iPort) {
+        fDiscoveryPort = quint16(iPort);
+        fSender.Manager().SetDiscoveryPort(fDiscoveryPort);
+    });
     return page;
 }
 
@@ -225,7 +253,12 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
     {
         const QSignalBlocker quiet(lbFiles);
         lbFiles->clear();
-        for (const QString& path : iPaths) {
+        QSet<QString> listed;
+        for (const QString& given : iPaths) {
+            const QString path = OnePathOf(given);
+            if (listed.contains(path))
+                continue;
+            listed.insert(path);
             auto* item = new QListWidgetItem(QFileInfo(path).completeBaseName());
             item->setData(Qt::UserRole, path);
             item->setToolTip(QDir::toNativeSeparators(path));
@@ -239,7 +272,7 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
         chkSelectAll->setChecked(!iPaths.isEmpty());
     }
     ShowSendCaption();
-    btnSend->setEnabled(true);
+    btnSend->setEnabled(!fSender.IsRunning());
 }
 
 QStringList TTetheringForm::FilePaths() const
@@ -252,16 +285,58 @@ QStringList TTetheringForm::FilePaths() const
 
 void TTetheringForm::SetIniFileName(const QString& iFileName)
 {
+    fIniFileName = iFileName;
     const QSettings settings(iFileName, QSettings::IniFormat);
     bool ok = false;
     const uint port = settings.value(kDiscoveryPortKey).toUInt(&ok);
     SetDiscoveryPort(ok && port > 0 && port <= 65535 ? quint16(port) : RVXLink::kDefaultDiscoveryPort);
+
+    {
+        const QSignalBlocker quietAddress(edIPAddress);
+        const QSignalBlocker quietSubnet(edSubnet);
+        const QSignalBlocker quietChoice(fConnectionChoice);
+        edIPAddress->setText(settings.value(kIPAddressKey).toString().trimmed());
+        edSubnet->setText(settings.value(kSubnetKey).toString().trimmed());
+        const QString target = settings.value(kTargetKey).toString();
+        fLastTargetEditor = target.compare(u"Subnet", Qt::CaseInsensitive) == 0      ? edSubnet
+                            : target.compare(u"IPAddress", Qt::CaseInsensitive) == 0 ? edIPAddress
+                                                                                     : nullptr;
+        if (!fLastTargetEditor)
+            fLastTargetEditor = !edIPAddress->text().isEmpty() ? edIPAddress
+                                : !edSubnet->text().isEmpty()  ? edSubnet
+                                                               : nullptr;
+        const bool specific = settings.value(kConnectionKey).toString().compare(u"Specific", Qt::CaseInsensitive) == 0;
+        (specific ? rbSpecificConnection : rbDefaultConnection)->setChecked(true);
+    }
+    ConnectionChoiceChanged();
+}
+
+void TTetheringForm::SaveConnectionSettings() const
+{
+    if (fIniFileName.isEmpty())
+        return;
+    QSettings settings(fIniFileName, QSettings::IniFormat);
+    settings.setValue(kConnectionKey,
+                      rbSpecificConnection->isChecked() ? QStringLiteral("Specific") : QStringLiteral("Default"));
+    settings.setValue(kIPAddressKey, edIPAddress->text().trimmed());
+    settings.setValue(kSubnetKey, edSubnet->text().trimmed());
+    settings.setValue(kTargetKey,
+                      fLastTargetEditor == edSubnet ? QStringLiteral("Subnet") : QStringLiteral("IPAddress"));
+    settings.setValue(kDiscoveryPortKey, int(fDiscoveryPort));
+}
+
+void TTetheringForm::done(int iResult)
+{
+    SaveConnectionSettings();
+    QDialog::done(iResult);
 }
 
 void TTetheringForm::SetDiscoveryPort(quint16 iPort)
 {
     fDiscoveryPort = iPort;
     fSender.Manager().SetDiscoveryPort(iPort);
+    const QSignalBlocker quiet(edPort);
+    edPort->setValue(iPort);
 }
 
 void TTetheringForm::SetDiscoveryTime(int iMs)
@@ -287,7 +362,12 @@ void TTetheringForm::ShowSendCaption()
 void TTetheringForm::TicksChanged()
 {
     ShowSendCaption();
-    btnSend->setEnabled(TickedCount() > 0);
+    UpdateSendButton();
+}
+
+void TTetheringForm::UpdateSendButton()
+{
+    btnSend->setEnabled(TickedCount() > 0 && !fSender.IsRunning() && !fSender.Profile().Locked());
 }
 
 void TTetheringForm::chkSelectAllToggled(bool iChecked)
@@ -344,45 +424,55 @@ void TTetheringForm::TargetEdited(QLineEdit* iEditor)
 void TTetheringForm::btnSendClick()
 {
     btnSend->setEnabled(false);
+    SaveConnectionSettings();
+    // Each file goes once, however many entries name it.
     QList<TPhoneStreamEntry> entries;
+    QSet<QString> taken;
     for (int i = 0; i < lbFiles->count(); ++i) {
         const QListWidgetItem* item = lbFiles->item(i);
-        if (item->checkState() == Qt::Checked)
-            entries.append({item->text(), item->data(Qt::UserRole).toString()});
+        const QString path = OnePathOf(item->data(Qt::UserRole).toString());
+        if (item->checkState() == Qt::Checked && !taken.contains(path)) {
+            taken.insert(path);
+            entries.append({item->text(), path});
+        }
     }
     memSent->clear();
-    fPendingEcho.clear();
     fLockedBeforeSend = fSender.Profile().Locked();
     QString error;
     if (!fSender.Send(entries, fTarget.isEmpty() ? QStringList() : QStringList{fTarget}, error)) {
         lblStatus->clear();
         Dialogs().ShowError(error);
+        UpdateSendButton();
         return;
     }
-    lblStatus->setText(tr("Looking for the app on the network..."));
+    ShowProgress(fTarget.isEmpty() ? tr("Looking for the app on the network...")
+                                   : tr("Looking for the app at %1...").arg(fTarget));
 }
 
-void TTetheringForm::EchoLine(const QString& iLine)
+void TTetheringForm::Echo(const QString& iLine)
 {
-    // A stream's lines come in one burst: they are shown together once it is over.
-    if (fPendingEcho.isEmpty())
-        QTimer::singleShot(0, this, &TTetheringForm::FlushEcho);
-    fPendingEcho.append(iLine);
+    memSent->appendPlainText(iLine);
 }
 
-void TTetheringForm::FlushEcho()
+void TTetheringForm::ShowProgress(const QString& iMessage)
 {
-    if (fPendingEcho.isEmpty())
-        return;
-    memSent->appendPlainText(fPendingEcho.join(u'\n'));
-    fPendingEcho.clear();
+    lblStatus->setText(iMessage);
+    Echo(iMessage);
+}
+
+void TTetheringForm::FileDelivered(const QString& iEntryText, const QString& iAddress, const QString& iDevice)
+{
+    const QString file = iAddress.isEmpty() ? iEntryText : tr("%1 (%2)").arg(iEntryText, iAddress);
+    Echo(iDevice.isEmpty() ? tr("Delivered %1.").arg(file) : tr("Delivered %1 to %2.").arg(file, iDevice));
 }
 
 void TTetheringForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
 {
-    FlushEcho();
+    UpdateSendButton();
     if (iResult.Stopped)
         Dialogs().ShowError(iResult.StopMessage);
     else if (!fLockedBeforeSend && fSender.Profile().Locked())
         Dialogs().ShowError(TRVXTetheringAppProfile::LockedMessage());
+    if (fSender.Profile().Locked())
+        lblStatus->setText(TRVXTetheringAppProfile::LockedMessage());
 }

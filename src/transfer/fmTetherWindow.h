@@ -1,7 +1,9 @@
 #pragma once
 
 // The "Send To Phone" window: shows a three-digit code the app must be given, lists analysis files to
-// tick, and sends the ticked ones to the app on a device on the local network, echoing every line sent.
+// tick, and sends the ticked ones to the app on a device on the local network, showing the link's
+// progress and one line for each file delivered. The connection chosen on "Advanced Settings" (address,
+// subnet, port) is kept in the program's settings file.
 
 #include "transfer/RVXPhoneLinkSender.h"
 
@@ -17,6 +19,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class TRVXAccommodationList;
@@ -32,13 +35,16 @@ public:
     void SetAccList(TRVXAccommodationList* iAccList) { fAccList = iAccList; }
     TRVXAccommodationList* AccList() const { return fAccList; }
 
-    // One ticked entry per path, shown by the file's name without folder and extension.
+    // One ticked entry per file (paths naming the same file count once), shown by the file's name without
+    // folder and extension.
     void SetFileList(const QStringList& iPaths);
     // The paths of every entry, in list order.
     QStringList FilePaths() const;
 
-    // The program's settings file: the discovery port comes from "DiscoveryPort" of its [MobileLink]
-    // section (the link's default port when missing or not a port number).
+    // The program's settings file. Its [MobileLink] section holds the connection chosen last: Connection
+    // (Default or Specific), IPAddress, Subnet, Target (the one of them typed last) and DiscoveryPort (the
+    // link's default port when missing or not a port number). They are written back at each Send and when
+    // the window closes.
     void SetIniFileName(const QString& iFileName);
     void SetDiscoveryPort(quint16 iPort);
     quint16 DiscoveryPort() const { return fDiscoveryPort; }
@@ -59,13 +65,19 @@ private:
     int TickedCount() const;
     void ShowSendCaption();
     void TicksChanged();
+    // Send is offered while a file is ticked, no send runs and three wrong codes have not locked the link.
+    void UpdateSendButton();
+    void SaveConnectionSettings() const;
+    void done(int iResult) override;
     void chkSelectAllToggled(bool iChecked);
     void btnChooseFolderClick();
     void ConnectionChoiceChanged();
     void TargetEdited(QLineEdit* iEditor);
     void btnSendClick();
-    void EchoLine(const QString& iLine);
-    void FlushEcho();
+    // Adds a line to the pane of what happened.
+    void Echo(const QString& iLine);
+    void ShowProgress(const QString& iMessage);
+    void FileDelivered(const QString& iEntryText, const QString& iAddress, const QString& iDevice);
     void SendFinished(const TRVXPhoneLinkSender::TResult& iResult);
 
     TRVXPhoneLinkSender fSender;
@@ -74,7 +86,7 @@ private:
     QString fTarget;
     QLineEdit* fLastTargetEditor = nullptr;
     quint16 fDiscoveryPort;
-    QStringList fPendingEcho;
+    QString fIniFileName;
     bool fLockedBeforeSend = false;
 
     QTabWidget* pcPages;
@@ -94,4 +106,5 @@ private:
     QRadioButton* rbSpecificConnection;
     QLineEdit* edIPAddress;
     QLineEdit* edSubnet;
+    QSpinBox* edPort;
 };

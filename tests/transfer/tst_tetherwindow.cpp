@@ -1,8 +1,8 @@
 // The "Send To Phone" window driven as a user drives it, under the offscreen platform: the code it shows,
-// the Send button's caption and state as files are ticked, a folder of analyses chosen with "...", the
-// connection choice, the discovery port setting, and real sends to the app's side running in-process on
-// 127.0.0.1: the ticked files arrive, a file that cannot be read stops the send, and three wrong codes
-// lock the window.
+// the Send button's caption and state as files are ticked, a folder of analyses chosen with "...", each
+// file listed once, the connection choice and port kept in the settings file, and real sends to the app's
+// side running in-process on 127.0.0.1: the ticked files arrive and are named in the window, a file that
+// cannot be read stops the send, a wrong code leaves Send offered and three of them lock the window.
 
 #include "analysis/RVXAnalysisRegistry.h"
 #include "desktop/RVXDesktop.h"
@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -93,6 +95,7 @@ struct TApp
         return started;
     }
     QString Target() const { return QStringLiteral("127.0.0.1:%1").arg(Receiver->DiscoveryPort()); }
+    int Port() const { return Receiver->DiscoveryPort(); }
 
     QTemporaryDir Folder;
     std::unique_ptr<TRVXMobileLinkReceiver> Receiver;
@@ -124,6 +127,16 @@ private:
         ShowTab(ioForm, 1);
         ClickOn(Child<QRadioButton>(&ioForm, "rbSpecificConnection"));
         TypeOver(Child<QLineEdit>(&ioForm, "edIPAddress"), iTarget);
+        ShowTab(ioForm, 0);
+    }
+
+    // The device's address and the app's port typed into their own boxes on the Advanced Settings page.
+    static void TypeAddressAndPort(TTetheringForm& ioForm, const QString& iAddress, int iPort)
+    {
+        ShowTab(ioForm, 1);
+        ClickOn(Child<QRadioButton>(&ioForm, "rbSpecificConnection"));
+        TypeOver(Child<QLineEdit>(&ioForm, "edIPAddress"), iAddress);
+        TypeOver(Child<QSpinBox>(&ioForm, "edPort"), QString::number(iPort));
         ShowTab(ioForm, 0);
     }
 
@@ -363,6 +376,98 @@ private Q_SLOTS:
         TTetheringForm form;
         form.SetIniFileName(ini);
         QCOMPARE(int(form.DiscoveryPort()), port);
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        ShowTab(form, 1);
+        QVERIFY(UserCanSee(Child<QSpinBox>(&form, "edPort")));
+        QCOMPARE(Child<QSpinBox>(&form, "edPort")->value(), port);
+    }
+
+    // The connection typed on Advanced Settings is there again the next time the window opens, whether it
+    // was closed or used to send; the examples in the boxes name a device and a mask.
+    void theConnectionIsRememberedInTheSettingsFile_data()
+    {
+        QTest::addColumn<QString>("closedBy");
+        QTest::addColumn<bool>("subnetLast");
+        QTest::newRow("Cancel, the address typed last") << "btnCancel" << false;
+        QTest::newRow("Escape, the subnet typed last") << "escape" << true;
+        QTest::newRow("the close box") << "close" << false;
+    }
+    void theConnectionIsRememberedInTheSettingsFile()
+    {
+        QFETCH(QString, closedBy);
+        QFETCH(bool, subnetLast);
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Shopwise.ini");
+        WriteFile(ini, "[Mail]\nCommand=\n");
+        {
+            TTetheringForm form;
+            form.SetIniFileName(ini);
+            QVERIFY(ShowActive(form, QSize(600, 720)));
+            ShowTab(form, 1);
+            auto* ip = Child<QLineEdit>(&form, "edIPAddress");
+            auto* subnet = Child<QLineEdit>(&form, "edSubnet");
+            QVERIFY(ip->placeholderText().contains("192.168.1.20"));
+            QVERIFY(subnet->placeholderText().contains("255.255.255.0"));
+            ClickOn(Child<QRadioButton>(&form, "rbSpecificConnection"));
+            if (subnetLast) {
+                TypeInto(ip, "10.1.2.3");
+                TypeInto(subnet, "255.255.255.0");
+            } else {
+                TypeInto(subnet, "255.255.255.0");
+                TypeInto(ip, "10.1.2.3");
+            }
+            TypeOver(Child<QSpinBox>(&form, "edPort"), "40555");
+            QCOMPARE(form.DiscoveryPort(), quint16(40555));
+            if (closedBy == u"escape") {
+                PressKey(&form, Qt::Key_Escape);
+            } else if (closedBy == u"close") {
+                form.close();
+            } else {
+                ShowTab(form, 0);
+                ClickOn(Child<QPushButton>(&form, "btnCancel"));
+            }
+            QVERIFY(!form.isVisible());
+        }
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Mail/Command").toString(), QString());
+
+        TTetheringForm again;
+        again.SetIniFileName(ini);
+        QVERIFY(ShowActive(again, QSize(600, 720)));
+        ShowTab(again, 1);
+        QVERIFY(Child<QRadioButton>(&again, "rbSpecificConnection")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&again, "edIPAddress")->text(), "10.1.2.3");
+        QVERIFY(Child<QLineEdit>(&again, "edIPAddress")->isEnabled());
+        QCOMPARE(Child<QLineEdit>(&again, "edSubnet")->text(), "255.255.255.0");
+        QCOMPARE(Child<QSpinBox>(&again, "edPort")->value(), 40555);
+        QCOMPARE(again.DiscoveryPort(), quint16(40555));
+        QCOMPARE(again.DiscoveryTarget(), subnetLast ? "255.255.255.0" : "10.1.2.3");
+
+        // Back to the default connection: that is what the next window starts with.
+        ClickOn(Child<QRadioButton>(&again, "rbDefaultConnection"));
+        again.reject();
+        TTetheringForm third;
+        third.SetIniFileName(ini);
+        QCOMPARE(third.DiscoveryTarget(), QString());
+        QVERIFY(Child<QRadioButton>(&third, "rbDefaultConnection")->isChecked());
+        QCOMPARE(Child<QLineEdit>(&third, "edIPAddress")->text(), "10.1.2.3");
+    }
+
+    // Paths that name the same file (a relative one, one through "..", a link to it) make one entry, and
+    // the file goes once.
+    void eachFileIsListedOnce()
+    {
+        QTemporaryDir folder;
+        const QString original = Example("office-suite");
+        QVERIFY(QFile::link(original, folder.filePath("link.rvxacc")));
+        const QString relative = QDir::current().relativeFilePath(original);
+        TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        form.SetFileList({original, relative, QStringLiteral(RVX_EXAMPLES_DIR "/../examples/office-suite.rvxacc"),
+                          folder.filePath("link.rvxacc"), Example("high-street-shop"), original});
+        auto* list = Child<QListWidget>(&form, "lbFiles");
+        QCOMPARE(EntryNames(list), (QStringList{"office-suite", "high-street-shop"}));
+        QCOMPARE(form.FilePaths().constFirst(), QFileInfo(original).canonicalFilePath());
+        QCOMPARE(Child<QPushButton>(&form, "btnSend")->text(), "Send 2 files");
     }
 
     // The ticked files, and only they, reach the app that was given the code on screen; the window echoes
@@ -374,10 +479,12 @@ private Q_SLOTS:
         TApp app(Child<QLabel>(&form, "lblCode")->text());
         QVERIFY(app.Start());
         form.SetDiscoveryTime(500);
+        QVERIFY(Child<QLabel>(&form, "lblInstructions")->text().contains("your phone or tablet app"));
         form.SetFileList({Example("high-street-shop"), Example("overall-store"), Example("office-suite")});
         Child<QListWidget>(&form, "lbFiles")->item(1)->setCheckState(Qt::Unchecked);
-        TypeTarget(form, app.Target());
-        QCOMPARE(form.DiscoveryTarget(), app.Target());
+        TypeAddressAndPort(form, "127.0.0.1", app.Port());
+        QCOMPARE(form.DiscoveryTarget(), "127.0.0.1");
+        QCOMPARE(int(form.DiscoveryPort()), app.Port());
 
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
         auto* send = Child<QPushButton>(&form, "btnSend");
@@ -392,17 +499,19 @@ private Q_SLOTS:
                  (QStringList{"high-street-shop.rvxacc", "office-suite.rvxacc"}));
         const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
         QCOMPARE(result.StreamsComplete, 1);
-        const QString echoed = Child<QPlainTextEdit>(&form, "memSent")->toPlainText();
-        const QStringList echoedLines = echoed.split(u'\n');
-        QVERIFY(echoedLines.contains("{file='high-street-shop'}"));
-        QVERIFY(echoedLines.contains("{file='office-suite'}"));
-        QVERIFY(!echoed.contains("overall-store"));
-        QVERIFY(echoedLines.size() > 20); // the analyses themselves, line by line
+        // The pane says how the link went and names each file delivered, never the files' own lines.
+        const QStringList echoed = Child<QPlainTextEdit>(&form, "memSent")->toPlainText().split(u'\n');
+        QCOMPARE(echoed.constFirst(), "Looking for the app at 127.0.0.1...");
+        QVERIFY(echoed.contains("Waiting for the code on 1 device(s)..."));
+        QVERIFY(echoed.contains("Delivered high-street-shop (14 Market Street, Harrogate) to MobileLinkReceiver."));
+        QVERIFY(echoed.contains(
+            "Delivered office-suite (Second Floor, Quayside House, Newcastle upon Tyne) to MobileLinkReceiver."));
+        QCOMPARE(echoed.constLast(), "Sent 2 files to MobileLinkReceiver.");
+        QCOMPARE(echoed.size(), 5);
         QVERIFY2(Child<QLabel>(&form, "lblStatus")->text().startsWith("Sent 2 files"),
                  qPrintable(Child<QLabel>(&form, "lblStatus")->text()));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{});
-        QVERIFY(!send->isEnabled());
-        Retick(form);
+        // Send is offered again for another device or another choice of files.
         QVERIFY(send->isEnabled());
     }
 
@@ -434,8 +543,11 @@ private Q_SLOTS:
         QCOMPARE(app.Receiver->StreamBytesReceived(), 0);
         QVERIFY(app.Receiver->FilesWritten().isEmpty());
         QVERIFY(QDir(app.Folder.path()).isEmpty());
-        QCOMPARE(Child<QPlainTextEdit>(&form, "memSent")->toPlainText(), QString());
-        QVERIFY(!Child<QPushButton>(&form, "btnSend")->isEnabled());
+        const QString echoed = Child<QPlainTextEdit>(&form, "memSent")->toPlainText();
+        QVERIFY2(!echoed.contains("Delivered") && !echoed.contains(u'='), qPrintable(echoed));
+        QVERIFY(echoed.contains(result.Messages.constFirst()));
+        // Once the file is unticked (or mended), Send is there to try again.
+        QVERIFY(Child<QPushButton>(&form, "btnSend")->isEnabled());
     }
 
     // A target the link cannot use is refused before anything is sent; the ticks offer Send again.
@@ -450,13 +562,13 @@ private Q_SLOTS:
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
         QVERIFY2(fDialogs.AskedTexts().constFirst().contains("my phone"),
                  qPrintable(fDialogs.AskedTexts().constFirst()));
-        QVERIFY(!send->isEnabled());
         QVERIFY(!form.Sender().IsRunning());
-        Retick(form);
+        // The address can be mended and Send pressed again at once.
         QVERIFY(send->isEnabled());
     }
 
-    // Three wrong codes and the window sends nothing more: it says so when it happens and at every Send.
+    // A wrong code leaves Send offered for another try; three wrong codes and the window sends nothing more: it says so
+    // when it happens and at every Send.
     void threeWrongCodesLockTheWindow()
     {
         TTetheringForm form;
@@ -469,27 +581,22 @@ private Q_SLOTS:
             TApp app(QStringLiteral("999")); // never a code the window draws
             QVERIFY(app.Start());
             TypeTarget(form, app.Target());
-            if (attempt > 1)
-                Retick(form);
             QVERIFY(send->isEnabled());
             ClickOn(send);
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), attempt, kNetworkWaitMs);
             QVERIFY(app.Receiver->FilesWritten().isEmpty());
             QCOMPARE(form.Sender().Profile().WrongCodes(), attempt);
             QCOMPARE(fDialogs.AskedKinds().size(), attempt < 3 ? 0 : 1);
+            QCOMPARE(send->isEnabled(), attempt < 3);
         }
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
         QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
 
-        fDialogs.Clear();
-        TApp rightCode(form.Code());
-        QVERIFY(rightCode.Start());
-        TypeTarget(form, rightCode.Target());
+        // Locked, Send stays greyed whatever is ticked, and the window says why.
+        QCOMPARE(Child<QLabel>(&form, "lblStatus")->text(), TRVXTetheringAppProfile::LockedMessage());
         Retick(form);
-        ClickOn(send);
-        QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
-        QVERIFY(!form.Sender().IsRunning());
         QVERIFY(!send->isEnabled());
+        QCOMPARE(send->text(), "Send 1 file");
         QCOMPARE(finished.count(), 3);
     }
 };

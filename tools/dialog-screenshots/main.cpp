@@ -140,10 +140,16 @@ int main(int argc, char** argv)
 
         pages->setCurrentIndex(0);
         const QList<TPhoneStreamEntry> entries{{list->item(0)->text(), paths[0]}, {list->item(2)->text(), paths[2]}};
-        link.findChild<QPlainTextEdit*>(QStringLiteral("memSent"))
-            ->setPlainText(BuildPhoneStreamLines(entries).join(u'\n'));
-        link.findChild<QLabel*>(QStringLiteral("lblStatus"))->setText(QStringLiteral("Sent 2 files to iPad."));
-        link.findChild<QPushButton*>(QStringLiteral("btnSend"))->setEnabled(false);
+        // What the window shows of a send to one device, told by the link's own signals.
+        QStringList addresses;
+        BuildPhoneStreamLines(entries, &addresses);
+        const QString device = QStringLiteral("Surveyor's phone");
+        TRVXPhoneLinkSender& sender = link.Sender();
+        Q_EMIT sender.Status(QStringLiteral("Looking for the app at 192.168.1.23..."));
+        Q_EMIT sender.Status(QStringLiteral("Waiting for the code on 1 device(s)..."));
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            Q_EMIT sender.FileDelivered(entries[i].Text, addresses.value(i), device);
+        Q_EMIT sender.Status(QStringLiteral("Sent 2 files to %1.").arg(device));
         ok &= Capture(&link, out.filePath("tether-window-sent.png"));
     }
     return ok ? 0 : 1;
