@@ -770,7 +770,7 @@ void TShopwiseFrame::CreateSummary()
     edFitOutValue = MakeTotalBox(pnlSummary, "edFitOutValue");
     edCapContribValue = MakeTotalBox(pnlSummary, "edCapContribValue");
 
-    QLabel* rentFreeLabel = label(QStringLiteral("Rent &Free / Months"));
+    QLabel* rentFreeLabel = label(QStringLiteral("Re&nt Free / Months"));
     rentFreeLabel->setBuddy(edRentFree);
     lblFitOutMonths = label(QStringLiteral("Fit Out / Months"), "lblFitOutMonths");
     lblFitOutAllowance = label(QStringLiteral("Fit Out / £"), "lblFitOutAllowance");
@@ -818,7 +818,7 @@ void TShopwiseFrame::CreateSummary()
     auto* amortise = new QHBoxLayout;
     amortise->setContentsMargins(kMarginLeft + 4, 4, kMarginRight, 0);
     amortise->setSpacing(kCellSpacing);
-    QLabel* amortiseLabel = MakeLabel(pnlSummary, QStringLiteral("Amortise incentives o&ver"), "lblAmortise");
+    QLabel* amortiseLabel = MakeLabel(pnlSummary, QStringLiteral("Amorti&se incentives over"), "lblAmortise");
     edAmortisePeriod = spin("edAmortisePeriod", 0, 1200, 1, QStringLiteral("0"));
     edAmortisePeriod->SetWholeNumbers(true);
     edAmortisePeriod->setFixedWidth(70);

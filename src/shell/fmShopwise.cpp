@@ -8,6 +8,7 @@
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXFileTypes.h"
+#include "desktop/RVXWindowShortcuts.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
 #include "reports/frStandaloneCalcReport.h"
@@ -95,6 +96,9 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
 
     CreateActions();
     CreateMenus();
+    // The window's commands work wherever the cursor is; cut, copy and paste stay with the boxes.
+    new TRVXWindowShortcuts(this, {actNewAnalysis, actWizard, actOpenFile, actSave, actSaveAs, actPrint,
+                                   actBackToRecord, actEvidenceSchedule, actExit, actUserGuide});
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("pnlClient"));
     auto* clientLayout = new QVBoxLayout(client);

@@ -130,7 +130,7 @@ QWidget* TTetheringForm::CreateMainPage()
     memSent = new QPlainTextEdit(page);
     memSent->setObjectName(QStringLiteral("memSent"));
     memSent->setReadOnly(true);
-    memSent->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memSent->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memSent->setPlaceholderText(tr("How each send goes, and every file your app received, show here."));
     lblStatus = new QLabel(page);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -207,6 +207,7 @@ QWidget* TTetheringForm::CreateAdvancedPage()
     edPort->setObjectName(QStringLiteral("edPort"));
     edPort->setRange(1, 65535);
     edPort->setValue(fDiscoveryPort);
+    edPort->setFixedWidth(edPort->sizeHint().width() + 12);
     edPort->setToolTip(
         tr("The port the app listens on; %1 unless the app was set to another.").arg(RVXLink::kDefaultDiscoveryPort));
 
@@ -214,13 +215,12 @@ QWidget* TTetheringForm::CreateAdvancedPage()
     editors->setContentsMargins(24, 0, 0, 0);
     editors->addRow(tr("IP Address"), edIPAddress);
     editors->addRow(tr("Subnet"), edSubnet);
-    auto* portRow = new QFormLayout;
-    portRow->addRow(tr("Port"), edPort);
+    // The port counts for either connection, so it stays usable when the editors above are greyed.
+    editors->addRow(tr("Port"), edPort);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(rbDefaultConnection);
     groupLayout->addWidget(rbSpecificConnection);
     groupLayout->addLayout(editors);
-    groupLayout->addLayout(portRow);
 
     auto* hint = new QLabel(tr("Choose a specific subnet and IP when the app is not found: type the IP address of "
                                "the device (shown in the app's settings), or the subnet mask of the network it is "

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
@@ -104,6 +106,52 @@ QString CurrentPageName(const TShopwiseQuickCalcForm& iForm)
 bool ModelChecked(const TShopwiseQuickCalcForm& iForm, int iIndex)
 {
     return Find<QRadioButton>(&iForm, QStringLiteral("rgModel%1").arg(iIndex))->isChecked();
+}
+
+// The letter Alt reaches in a caption ("Re&nt Free / Months": N), or a null character.
+QChar MnemonicOf(const QString& iText)
+{
+    for (qsizetype i = 0; i + 1 < iText.size(); ++i) {
+        if (iText[i] != u'&')
+            continue;
+        if (iText[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return iText[i + 1].toUpper();
+    }
+    return {};
+}
+
+// Every letter a user can press with Alt in the window as shown, with what it reaches: the menu bar's
+// menus ("menu File"), and the buttons, group boxes, labels with a box and tabs that are visible.
+QMap<QChar, QStringList> ShownMnemonics(const QWidget* iWindow)
+{
+    QMap<QChar, QStringList> letters;
+    const auto add = [&](const QString& iText, const QString& iWhat) {
+        const QChar letter = MnemonicOf(iText);
+        if (!letter.isNull())
+            letters[letter].append(iWhat + u' ' + QString(iText).remove(u'&'));
+    };
+    for (QWidget* widget : iWindow->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != iWindow)
+            continue;
+        if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
+            for (QAction* action : bar->actions())
+                if (action->isVisible())
+                    add(action->text(), QStringLiteral("menu"));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            add(button->text(), button->objectName());
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            add(group->title(), group->objectName());
+        } else if (auto* label = qobject_cast<QLabel*>(widget); label && label->buddy()) {
+            add(label->text(), label->objectName());
+        } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i), tabs->objectName());
+        }
+    }
+    return letters;
 }
 
 } // namespace
@@ -1070,6 +1118,92 @@ private Q_SLOTS:
         // The lent analysis is still whole after the window went.
         QCOMPARE(hostList.NumberOfGFAccommodations(), 1);
         QCOMPARE(hostList.GFAccommodation(0)->Area(), 321.0);
+    }
+
+    // Every letter a user can press with Alt on a page leads to one place, and never to a box where a
+    // menu of the menu bar was meant; each model's calculator page, the start page and the report page.
+    void mnemonicsAreUniqueAndLeaveTheMenusTheirLetters_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("model");
+        QTest::newRow("start page") << "start" << 0;
+        for (int model = 0; model < 5; ++model)
+            QTest::newRow(qPrintable(QStringLiteral("calculator, model %1").arg(model))) << "calculator" << model;
+        QTest::newRow("calculator with the sensitivity strip and both units") << "strips" << 0;
+        QTest::newRow("report page") << "report" << 0;
+    }
+    void mnemonicsAreUniqueAndLeaveTheMenusTheirLetters()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, model);
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        form.resize(1400, 950);
+        if (page != u"start") {
+            Find<QAction>(&form, "actNewAnalysis")->trigger();
+            if (model != 0) {
+                fDialogs.Answer(TRVXAnswer::Yes);
+                ClickOn(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(model)));
+            }
+            QTRY_VERIFY(!form.SwitchingViews());
+            QCOMPARE(ShownPage(&form), "tsAnalysis");
+        }
+        if (page == u"strips") {
+            ClickOn(Find<QCheckBox>(&form, "chkSensitivity"));
+            ClickOn(Find<QCheckBox>(&form, "chkBothUnits"));
+        }
+        if (page == u"report") {
+            form.ShowPrintPanel();
+            QTRY_VERIFY(!form.SwitchingViews());
+            QVERIFY(form.ReportViewShown());
+        }
+        const QMap<QChar, QStringList> letters = ShownMnemonics(&form);
+        QStringList clashes;
+        for (auto it = letters.cbegin(); it != letters.cend(); ++it)
+            if (it.value().size() > 1)
+                clashes << QStringLiteral("Alt+%1: %2").arg(it.key(), it.value().join(QStringLiteral(", ")));
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+        for (const QChar menu : {u'F', u'E', u'H'})
+            QVERIFY2(letters.value(menu).size() == 1 && letters.value(menu).constFirst().startsWith(u"menu "),
+                     qPrintable(QStringLiteral("Alt+%1: %2").arg(menu).arg(letters.value(menu).join(u','))));
+    }
+
+    // Alt+F opens the File menu from any box of the calculator; the window's commands (Ctrl+E ...) work
+    // wherever the cursor is. Under X11's key bindings (the run under Xvfb) a text box claims Ctrl+E.
+    void theMenusAndTheWindowsShortcutsWorkFromAnyBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the rate") << "edZoneARate";
+        QTest::newRow("the address") << "edAddress";
+        QTest::newRow("rent free months") << "edRentFree";
+        QTest::newRow("the rent say") << "edRentSay";
+    }
+    void theMenusAndTheWindowsShortcutsWorkFromAnyBox()
+    {
+        QFETCH(QString, box);
+        TShopwiseQuickCalcForm form;
+        QVERIFY(ShowWindow(form));
+        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        QTRY_VERIFY(!form.SwitchingViews());
+        QCOMPARE(ShownPage(&form), "tsAnalysis");
+        auto* editor = Find<QWidget>(&form, box);
+        QVERIFY2(editor, qPrintable(box));
+        ClickAt(editor);
+        QCOMPARE(QApplication::focusWidget(), editor);
+
+        PressKey(editor, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->title(), "&File");
+        PressKey(menu, Qt::Key_Escape);
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+        QVERIFY(!form.EvidenceScheduleForm() || !form.EvidenceScheduleForm()->isVisible());
+        ClickAt(editor);
+        PressKey(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(form.EvidenceScheduleForm() && form.EvidenceScheduleForm()->isVisible());
+        form.EvidenceScheduleForm()->close();
     }
 
     void clipboardCommandsActOnTheFocusedBox()
