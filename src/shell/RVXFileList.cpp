@@ -3,6 +3,7 @@
 #include "objects/RVXError.h"
 #include "objects/RVXTextFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -22,42 +23,87 @@ bool LooksLikePath(const QString& iLine)
 
 TRVXFileList::TRVXFileList(const QString& iListFileName, int iLimit) : fListFileName(iListFileName), fLimit(iLimit) {}
 
-void TRVXFileList::Load()
+QStringList TRVXFileList::Load(const QStringList& iFolders)
 {
     fPaths.clear();
     if (!QFileInfo(fListFileName).isFile())
-        return;
+        return {};
     QString text;
     try {
         text = ReadTextFile(fListFileName);
     } catch (const TRVXError&) {
-        return; // an unreadable list is no list
+        return {}; // an unreadable list is no list
     }
     const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList dropped;
+    bool changed = false;
     for (const QString& line : lines) {
-        const QString path = line.trimmed();
-        if (LooksLikePath(path))
-            fPaths.append(path);
+        const QString stored = line.trimmed();
+        if (!LooksLikePath(stored))
+            continue;
+        QString path;
+        if (QDir::isAbsolutePath(stored)) {
+            path = FullPath(stored);
+        } else {
+            for (const QString& folder : iFolders)
+                if (!folder.isEmpty() && QFileInfo(QDir(folder).filePath(stored)).isFile()) {
+                    path = FullPath(QDir(folder).filePath(stored));
+                    break;
+                }
+            if (path.isEmpty()) {
+                dropped.append(stored);
+                changed = true;
+                continue;
+            }
+        }
+        if (path != stored)
+            changed = true;
+        if (IndexOf(path) >= 0) {
+            changed = true;
+            continue;
+        }
+        fPaths.append(path);
     }
+    if (changed)
+        Write();
+    return dropped;
 }
 
 void TRVXFileList::Add(const QString& iPath)
 {
-    int listed = -1;
-    for (int i = 0; i < fPaths.size() && listed < 0; ++i)
-        if (fPaths.at(i).compare(iPath, Qt::CaseInsensitive) == 0)
-            listed = i;
+    const QString path = FullPath(iPath);
+    const int listed = IndexOf(path);
     // The entry takes the spelling just used: it names the file the user has in hand.
     if (listed >= 0)
         fPaths.removeAt(listed);
-    fPaths.prepend(iPath);
+    fPaths.prepend(path);
     while (fPaths.size() > fLimit)
         fPaths.removeAt(fLimit);
+    Write();
+}
+
+int TRVXFileList::IndexOf(const QString& iPath) const
+{
+    for (int i = 0; i < fPaths.size(); ++i)
+        if (fPaths.at(i).compare(iPath, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TRVXFileList::Write() const
+{
     try {
         WriteTextFileAtomically(fListFileName, fPaths);
     } catch (const TRVXError&) {
         // The list is a convenience: an unwritable settings folder must not interrupt the user's work.
     }
+}
+
+QString TRVXFileList::FullPath(const QString& iPath)
+{
+    const QFileInfo file(iPath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
 }
 
 void TRVXFileList::Remove(int iIndex)

@@ -138,8 +138,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     RestorePlacement();
 
     pcMain->setCurrentWidget(tsGettingStarted);
-    fRecentFiles.Load();
-    fTemplates.Load();
+    ReadFileLists();
     FillRecentFilesList();
     FillTemplatesList();
 

@@ -170,6 +170,8 @@ private:
     TSaveOutcome Save();
     TSaveOutcome SaveAs();
     void WriteAnalysisTo(const QString& iFileName);
+    // Reads the recent files and templates lists (notes the entries that had to go).
+    void ReadFileLists();
     void FillRecentFilesList();
     void FillTemplatesList();
     void AddToRecentFiles(const QString& iFileName);

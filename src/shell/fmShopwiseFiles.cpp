@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -131,7 +132,7 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
             fCurrentFileName.clear();
         } else {
             AddToRecentFiles(AFileName);
-            fCurrentFileName = AFileName;
+            fCurrentFileName = QFileInfo(AFileName).absoluteFilePath(); // named the same from any folder
         }
         SetFormCaption();
         pcMain->setCurrentWidget(tsAnalysis);
@@ -241,6 +242,31 @@ void TShopwiseQuickCalcForm::btnAddTemplateClick()
 QString TShopwiseQuickCalcForm::IniFileName() const
 {
     return ReportSettingsFileName();
+}
+
+void TShopwiseQuickCalcForm::ReadFileLists()
+{
+    // Entries kept without their folder by earlier versions are looked for where the program starts and
+    // in the usual folders; those found nowhere go, with a note once the window is up.
+    const QStringList droppedFiles = fRecentFiles.Load({QDir::currentPath(), BaseFolder()});
+    const QStringList droppedTemplates = fTemplates.Load({QDir::currentPath(), TemplatesFolder(), BaseFolder()});
+    QStringList notes;
+    const auto note = [&notes](const QString& iList, const QStringList& iDropped) {
+        if (iDropped.isEmpty())
+            return;
+        QStringList shown = iDropped.mid(0, kMostProblemsShown);
+        if (iDropped.size() > kMostProblemsShown)
+            shown << QStringLiteral("... and %1 more.").arg(iDropped.size() - kMostProblemsShown);
+        notes << QStringLiteral("%1 held %2 without its folder, and no such file was found; %3 taken off the "
+                                "list:\n%4")
+                     .arg(iList, iDropped.size() == 1 ? QStringLiteral("an entry") : QStringLiteral("entries"),
+                          iDropped.size() == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
+                          shown.join(QLatin1Char('\n')));
+    };
+    note(QStringLiteral("Recent Files"), droppedFiles);
+    note(QStringLiteral("Templates"), droppedTemplates);
+    if (!notes.isEmpty())
+        QTimer::singleShot(0, this, [notes] { Dialogs().ShowInformation(notes.join(QStringLiteral("\n\n"))); });
 }
 
 void TShopwiseQuickCalcForm::FillRecentFilesList()

@@ -449,6 +449,76 @@ private Q_SLOTS:
         QCOMPARE(form.RecentFiles().Paths(), QStringList{gone});
     }
 
+    // A file named from the working folder (on the command line, "work/12-high-street.rvxacc") is listed
+    // by its full path: listed once whatever path names it (through "..", through a link), and found
+    // when the program starts from another folder.
+    void aFileIsListedByItsFullPathFromAnyFolder()
+    {
+        const QString file = Work("work/12-high-street.rvxacc");
+        QVERIFY(QDir().mkpath(Work("work")));
+        WriteZonedAnalysis(file, "12 High Street");
+        QVERIFY(QFile::link(Work("work"), Work("linked")));
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(Work("")));
+        {
+            TShopwiseQuickCalcForm form(nullptr, "work/12-high-street.rvxacc");
+            QCOMPARE(form.AccList()->Address(), "12 High Street");
+            QCOMPARE(form.CurrentFileName(), file);
+            QCOMPARE(form.RecentFiles().Paths(), QStringList{file});
+            for (const QString& other :
+                 {QStringLiteral("./work/../work/12-high-street.rvxacc"), Work("linked/12-high-street.rvxacc")}) {
+                fDialogs.Answer(other);
+                Find<QAction>(&form, "actOpenFile")->trigger();
+            }
+            QCOMPARE(form.RecentFiles().Paths(), QStringList{file});
+        }
+        QCOMPARE(ListFileLines("RecentZoneAFiles.txt"), QStringList{file});
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+        TShopwiseQuickCalcForm elsewhere;
+        QCOMPARE(elsewhere.RecentFiles().Paths(), QStringList{file});
+        fDialogs.Clear();
+        DoubleClickEntry(elsewhere, "lbRecentFiles", 0);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{});
+        QCOMPARE(elsewhere.AccList()->Address(), "12 High Street");
+        QVERIFY(QDir::setCurrent(started));
+    }
+
+    // Entries an earlier version kept without their folder are found once in the folder the program
+    // starts from and written back in full; those found nowhere are taken off with one note.
+    void entriesKeptWithoutTheirFolderAreMendedOnce()
+    {
+        QVERIFY(QDir().mkpath(Work("work")));
+        WriteZonedAnalysis(Work("work/Found.rvxacc"), "Found");
+        WriteZonedAnalysis(Work("Kept.rvxacc"), "Kept");
+        WriteBytes(SettingsFolder() + "RecentZoneAFiles.txt",
+                   ("work/Found.rvxacc\r\nelsewhere/Gone.rvxacc\r\n" + Work("work/../Kept.rvxacc") +
+                    "\r\nwork/Found.rvxacc\r\n")
+                       .toUtf8());
+        WriteBytes(SettingsFolder() + "ZoneATemplates.txt", "Standard unit.rvxact\r\n");
+        const QString started = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(Work("")));
+        {
+            TShopwiseQuickCalcForm form;
+            QCOMPARE(form.RecentFiles().Paths(), (QStringList{Work("work/Found.rvxacc"), Work("Kept.rvxacc")}));
+            QVERIFY(form.Templates().Paths().isEmpty());
+            QTRY_COMPARE(fDialogs.AskedKinds(), QStringList{"ShowInformation"});
+            const QString note = fDialogs.AskedTexts().constFirst();
+            QVERIFY2(note.contains("Recent Files held an entry without its folder") &&
+                         note.contains("\nelsewhere/Gone.rvxacc") && note.contains("Templates held an entry") &&
+                         note.contains("\nStandard unit.rvxact") && !note.contains("Found"),
+                     qPrintable(note));
+        }
+        QCOMPARE(ListFileLines("RecentZoneAFiles.txt"), (QStringList{Work("work/Found.rvxacc"), Work("Kept.rvxacc")}));
+        QCOMPARE(ListFileLines("ZoneATemplates.txt"), QStringList{});
+        fDialogs.Clear();
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
+        TShopwiseQuickCalcForm again;
+        QCOMPARE(again.RecentFiles().Paths(), (QStringList{Work("work/Found.rvxacc"), Work("Kept.rvxacc")}));
+        QTest::qWait(20);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{});
+        QVERIFY(QDir::setCurrent(started));
+    }
+
     // "Remove File From List" takes the entry from the box only: it comes back at the next start unless
     // the list is written again first.
     void removingFromTheList()
