@@ -215,8 +215,8 @@ void TFitOutPicture::paintEvent(QPaintEvent*)
     paint.Label(QRect(164, totalsY, 64, kRowHeight), tr("Rent Say"), Qt::AlignLeft);
     paint.Box(QRect(228, totalsY, 96, kRowHeight), Money(e.RentSay), true, false);
     paint.Label(QRect(336, totalsY, 224, kRowHeight),
-                FormatCurrencyStyle(e.ZoneARate, 2) + " (headline " + FormatCurrencyStyle(e.ZoneARateNoIncentives, 2) +
-                    ")",
+                FormatCurrencyStyle(e.ZoneARate, 2) + " (without incentives " +
+                    FormatCurrencyStyle(e.ZoneARateNoIncentives, 2) + ")",
                 Qt::AlignLeft, true);
 }
 

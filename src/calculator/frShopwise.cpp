@@ -53,6 +53,31 @@
 
 namespace {
 
+// Keeps the end of the sections' view where it is while a strip below the sections (the sensitivity
+// strip, the both-units line) appears, goes or changes height: the row the user was looking at stays.
+class TKeepSectionsEnd
+{
+public:
+    TKeepSectionsEnd(QScrollArea* iArea, QWidget* iClient)
+        : fBar(iArea->verticalScrollBar()), fClient(iClient), fFromEnd(fBar->maximum() - fBar->value())
+    {
+    }
+    ~TKeepSectionsEnd()
+    {
+        if (!fClient->isVisible() || !fClient->layout())
+            return;
+        fClient->layout()->activate();
+        fBar->setValue(fBar->maximum() - fFromEnd);
+    }
+    TKeepSectionsEnd(const TKeepSectionsEnd&) = delete;
+    TKeepSectionsEnd& operator=(const TKeepSectionsEnd&) = delete;
+
+private:
+    QScrollBar* fBar;
+    QWidget* fClient;
+    int fFromEnd;
+};
+
 using namespace RVXCalcLayout;
 
 // Appends the widgets at or below iWidget that Tab stops at, in the order its layouts place them; widgets
@@ -89,10 +114,10 @@ void AppendTabStops(QWidget* iWidget, QList<QWidget*>& ioStops, QSet<QWidget*>& 
 const QString kRentSayMessage =
     QStringLiteral("You must enter a Rent Say value in order to recalculate the Zone A Rate");
 
-// The rate before incentives, shown in brackets beside the net effective rate.
-QString HeadlineRateText(double iRate)
+// The rate without incentives, shown in brackets beside the net effective rate.
+QString RateWithoutIncentivesText(double iRate)
 {
-    return QStringLiteral("(headline %1)").arg(FormatCurrencyStyle(iRate, 2));
+    return QStringLiteral("(without incentives %1)").arg(FormatCurrencyStyle(iRate, 2));
 }
 
 void SetLabelColour(QLabel* ioLabel, const QColor& iColour)
@@ -200,7 +225,7 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
     const bool noDeductShown = list.AreThereIncentives() && list.ZoneARateNoIncentives() > 0 &&
                                list.ZoneARateNoIncentives() != list.ZoneARate();
     if (noDeductShown)
-        lblZoneANoDeduct->setText(HeadlineRateText(list.ZoneARateNoIncentives()));
+        lblZoneANoDeduct->setText(RateWithoutIncentivesText(list.ZoneARateNoIncentives()));
     lblZoneANoDeduct->setVisible(noDeductShown);
     UpdateZoneAValueLabel();
     pnlClient->show();
@@ -243,6 +268,8 @@ void TShopwiseFrame::ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListT
     chkManualITZA->setChecked(false);
     for (QWidget* widget : std::as_const(fDiscountedRentWidgets))
         widget->hide();
+    lblDiscountedZoneARate->hide();
+    edDiscountedZoneARate->hide();
     memNotes->clear();
     for (TRVXDisplayBox* box : {edGIA, edTotalGFRent, edITZA, edTotalGFAdj, edTotalAncillaryArea, edTotalAncillaryRent,
                                 edBasicAccTotalArea, edBasicAccTotalRent, edOtherIncomeTotal, edTotalAncAdj})
@@ -1011,6 +1038,7 @@ void TShopwiseFrame::ApplyBothUnits()
 
 void TShopwiseFrame::ShowOtherUnitsTotals()
 {
+    const TKeepSectionsEnd keep(scrMain, pnlClient);
     const bool shown = fAccList && chkBothUnits->isChecked();
     lblOtherUnitsTotals->setVisible(shown);
     if (!shown)
@@ -1028,13 +1056,23 @@ void TShopwiseFrame::ShowOtherUnitsTotals()
                                           FormatCurrencyStyle(rate, 2), FormatCurrencyStyle(otherRate, 2)));
 }
 
-QString TShopwiseFrame::SensitivityCaption(const QString& iChange)
+QString TShopwiseFrame::SensitivityCaption(const QString& iChange, const TRVXAccommodationList& iAnalysis)
 {
+    const auto months = [](double iMonths) {
+        return QStringLiteral("%1 %2").arg(QLocale().toString(iMonths, 'g', 6),
+                                           iMonths == 1 ? QStringLiteral("month") : QStringLiteral("months"));
+    };
+    const double rentFree = iAnalysis.RentFreePeriodInMonths();
+    const int period = iAnalysis.AmortisationPeriodInMonths();
+    if (iChange == u"RentFree-1")
+        return QStringLiteral("Rent free ") + months(std::max(0.0, rentFree - 1));
+    if (iChange == u"RentFree+1")
+        return QStringLiteral("Rent free ") + months(rentFree + 1);
+    if (iChange == u"Amortisation-12")
+        return QStringLiteral("Amortised over ") + months(std::max(0, period - 12));
+    if (iChange == u"Amortisation+12")
+        return QStringLiteral("Amortised over ") + months(period + 12);
     static const QHash<QString, QString> captions{
-        {QStringLiteral("RentFree-1"), QStringLiteral("Rent free \u22121 month")},
-        {QStringLiteral("RentFree+1"), QStringLiteral("Rent free +1 month")},
-        {QStringLiteral("Amortisation-12"), QStringLiteral("Amortised over \u221212 months")},
-        {QStringLiteral("Amortisation+12"), QStringLiteral("Amortised over +12 months")},
         {QStringLiteral("Remainder16"), QStringLiteral("Remainder at A/16")},
         {QStringLiteral("Remainder8"), QStringLiteral("Remainder at A/8")},
         {QStringLiteral("ItzaRoundingOn"), QStringLiteral("ITZA rounded")},
@@ -1044,6 +1082,7 @@ QString TShopwiseFrame::SensitivityCaption(const QString& iChange)
 
 void TShopwiseFrame::ShowSensitivity()
 {
+    const TKeepSectionsEnd keep(scrMain, pnlClient);
     fSensitivityTimer->stop();
     const bool shown = fAccList && chkSensitivity->isChecked();
     pnlSensitivity->setVisible(shown);
@@ -1055,7 +1094,7 @@ void TShopwiseFrame::ShowSensitivity()
     } else {
         try {
             for (const TRVXSensitivityRow& row : SensitivityRows(*fAccList))
-                texts << QStringLiteral("%1: %2").arg(SensitivityCaption(row.Change),
+                texts << QStringLiteral("%1: %2").arg(SensitivityCaption(row.Change, *fAccList),
                                                       FormatCurrencyStyle(row.ZoneARate, 2));
         } catch (const std::exception& error) {
             texts = QStringList{ErrorText(error)};
@@ -1119,10 +1158,16 @@ void TShopwiseFrame::ShowDiscountedNetEffectiveRent()
     const bool shown = fAccList && fAccList->AreThereIncentives();
     for (QWidget* widget : std::as_const(fDiscountedRentWidgets))
         widget->setVisible(shown);
+    // Offices and industrial units have no single rate for the rent to imply.
+    const bool rateShown = shown && fAccList->RateLinkedWeightedArea() > 0;
+    lblDiscountedZoneARate->setVisible(rateShown);
+    edDiscountedZoneARate->setVisible(rateShown);
     if (!shown)
         return;
     const double rent = DiscountedNetEffectiveRent(*fAccList, fDiscountRatePercent / 100);
     edDiscountedNER->ShowText(Money(rent));
+    lblDiscountedZoneARate->setText(fDisplayType == accZoned ? QStringLiteral("Zone A Rate it implies")
+                                                             : QStringLiteral("Overall Rate it implies"));
     edDiscountedZoneARate->ShowText(FormatCurrencyStyle(ZoneARateForNetEffectiveRent(*fAccList, rent), 2));
 }
 
@@ -1330,7 +1375,7 @@ void TShopwiseFrame::btnGetZoneAClick()
         const TShopwiseRec result = fAccList->CalculateZoneARateFromTargetRent(rentSay, true);
         edZoneARate->SetValue(result.ZoneAWithDeductions);
         if (result.AreDeductions)
-            lblZoneANoDeduct->setText(HeadlineRateText(result.ZoneAWithoutDeductions));
+            lblZoneANoDeduct->setText(RateWithoutIncentivesText(result.ZoneAWithoutDeductions));
         lblZoneANoDeduct->setVisible(result.AreDeductions);
         UpdateZoneAValueLabel();
         UpdateAccList();

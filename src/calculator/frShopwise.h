@@ -129,13 +129,14 @@ Q_SIGNALS:
     void AnalysisEdited();
 
 public:
-    // lblZoneAValue := the rate as shown, with the rate before incentives when that is shown.
+    // lblZoneAValue := the rate as shown, with the rate without incentives when that is shown.
     void UpdateZoneAValueLabel();
     // The rent the copy command gives for a displayed total and a step: truncate(T / s + 0.49) x s.
     static double CopiedRentSay(double iDisplayedTotal, double iStep);
     bool FlashingZoneARate() const;
-    // How the sensitivity strip names a change of SensitivityRows ("Rent free -1 month").
-    static QString SensitivityCaption(const QString& iChange);
+    // How the sensitivity strip names a change of SensitivityRows made to the analysis, by the value it
+    // tries ("Rent free 5 months", "Amortised over 48 months").
+    static QString SensitivityCaption(const QString& iChange, const TRVXAccommodationList& iAnalysis);
 
 protected:
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
@@ -360,6 +361,7 @@ private:
     QLineEdit* edDiscountRate;
     TRVXDisplayBox* edDiscountedNER;
     TRVXDisplayBox* edDiscountedZoneARate;
+    QLabel* lblDiscountedZoneARate;
     QString fIniFileName;
     double fDiscountRatePercent = 7;
     // The large-shop notice above the sections.

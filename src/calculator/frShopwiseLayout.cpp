@@ -446,12 +446,13 @@ void TShopwiseFrame::CreateZonesSection()
     keepRoom.setRetainSizeWhenHidden(true);
     imgZoneALock->setSizePolicy(keepRoom);
     lblZoneANoDeduct = MakeLabel(pnlRateBox, QString(), "lblZoneANoDeduct");
-    lblZoneANoDeduct->setToolTip(QStringLiteral("Zone A Rate excluding incentives"));
+    lblZoneANoDeduct->setToolTip(QStringLiteral(
+        "The Zone A Rate without incentives: the rate the Rent Say gives before the incentives are taken off"));
     lblZoneANoDeduct->setAlignment(Qt::AlignRight | Qt::AlignTop);
     rateGrid->addWidget(lblZoneARate, 0, 0);
     rateGrid->addWidget(edZoneARate, 0, 1);
     rateGrid->addWidget(imgZoneALock, 0, 2);
-    rateGrid->addWidget(lblZoneANoDeduct, 1, 1);
+    rateGrid->addWidget(lblZoneANoDeduct, 1, 0, 1, 3);
     rateGrid->setColumnStretch(0, 1);
     s.LeftLayout->addWidget(pnlRateBox);
 
@@ -628,7 +629,7 @@ void TShopwiseFrame::CreateOtherAdjustmentsSection()
     AddHeads(s, TAdjustmentFrame::CellWidths(),
              {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
               QStringLiteral("Rent")});
-    btnAddAncAdj = MakeButton("btnAddAncAdj", QStringLiteral("Add Adjust&ment"));
+    btnAddAncAdj = MakeButton("btnAddAncAdj", QStringLiteral("Add Adj&ustment"));
     connect(btnAddAncAdj, &QToolButton::clicked, actAddAncillaryAdj, &QAction::trigger);
     btnRemoveAncAdj = MakeButton("btnRemoveAncAdj", QStringLiteral("Remove Adj"));
     connect(btnRemoveAncAdj, &QToolButton::clicked, actRemoveAncillaryAdj, &QAction::trigger);
@@ -804,15 +805,27 @@ void TShopwiseFrame::CreateSummary()
     edDiscountRate->setToolTip(QStringLiteral("The annual discount rate, in percent (0 to 100)"));
     edDiscountedNER = MakeTotalBox(pnlSummary, "edDiscountedNER");
     edDiscountedZoneARate = MakeTotalBox(pnlSummary, "edDiscountedZoneARate");
-    QLabel* discountLabel = label(QStringLiteral("Discounted NER at % p.a."), "lblDiscountedNER");
+    QLabel* discountLabel = label(QStringLiteral("Discounted NER at"), "lblDiscountedNER");
     discountLabel->setBuddy(edDiscountRate);
-    QLabel* impliedLabel = label(QStringLiteral("Zone A Rate it implies"), "lblDiscountedZoneARate");
+    // The rate's unit follows its box, within the column of the editors above.
+    auto* discountRate = new QWidget(pnlSummary);
+    discountRate->setObjectName(QStringLiteral("pnlDiscountRate"));
+    auto* discountRow = new QHBoxLayout(discountRate);
+    discountRow->setContentsMargins(0, 0, 0, 0);
+    discountRow->setSpacing(4);
+    QLabel* percentLabel = MakeLabel(discountRate, QStringLiteral("% p.a."), "lblDiscountRateUnit");
+    edDiscountRate->setParent(discountRate);
+    edDiscountRate->setFixedWidth(kEditorWidth - percentLabel->sizeHint().width() - discountRow->spacing());
+    discountRow->addWidget(edDiscountRate);
+    discountRow->addWidget(percentLabel);
+    discountRate->setFixedWidth(kEditorWidth);
+    lblDiscountedZoneARate = label(QStringLiteral("Zone A Rate it implies"), "lblDiscountedZoneARate");
     grid->addWidget(discountLabel, 5, 2);
-    grid->addWidget(edDiscountRate, 5, 3);
+    grid->addWidget(discountRate, 5, 3);
     grid->addWidget(edDiscountedNER, 5, 4);
-    grid->addWidget(impliedLabel, 6, 2);
+    grid->addWidget(lblDiscountedZoneARate, 6, 2);
     grid->addWidget(edDiscountedZoneARate, 6, 4);
-    fDiscountedRentWidgets = {discountLabel, edDiscountRate, edDiscountedNER, impliedLabel, edDiscountedZoneARate};
+    fDiscountedRentWidgets = {discountLabel, discountRate, edDiscountedNER};
     grid->setColumnStretch(1, 1);
 
     auto* amortise = new QHBoxLayout;

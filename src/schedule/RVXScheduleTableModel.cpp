@@ -221,7 +221,7 @@ QVariant TRVXScheduleTableModel::headerData(int iSection, Qt::Orientation iOrien
     case sccZoneARate:
         return QStringLiteral("Zone A (£/%1)").arg(unit);
     case sccZoneARateNoIncentives:
-        return QStringLiteral("Zone A before incentives");
+        return QStringLiteral("Zone A without incentives");
     case sccPattern:
         return QStringLiteral("Pattern");
     case sccBasis:

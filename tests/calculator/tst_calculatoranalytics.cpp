@@ -387,6 +387,51 @@ private Q_SLOTS:
         expectFigures(0.08);
     }
 
+    // The rate's "% p.a." follows its box; the rate the discounted rent implies is named after the model's
+    // rate, and offices and industrial units, which have no such rate, show none (not "£0.00").
+    void theDiscountedRentReadsInOrderForEachModel_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("implied"); // empty: no implied rate shown
+        QTest::newRow("zoned") << int(accZoned) << "Zone A Rate it implies";
+        QTest::newRow("overall") << int(accGeneric) << "Overall Rate it implies";
+        QTest::newRow("offices") << int(accOffices) << "";
+        QTest::newRow("industrial") << int(accIndustrial) << "";
+    }
+    void theDiscountedRentReadsInOrderForEachModel()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, implied);
+        TRVXAccommodationList list;
+        list.SetAccommodationType(TRVXAccommodationType(model));
+        if (model == accZoned)
+            BuildThreeZones(list);
+        else if (model == accGeneric)
+            list.AddAncillaryAccommodation()->SetArea(2000);
+        else
+            list.AddBasicAccommodation()->SetArea(5800);
+        list.SetRentFreePeriodInMonths(6);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame, QSize(1200, 900)));
+        TypeOver(Find<QWidget>(&frame, "edRentSay"), "35000");
+        auto* caption = Find<QLabel>(&frame, "lblDiscountedNER");
+        auto* rate = Find<QLineEdit>(&frame, "edDiscountRate");
+        auto* unit = Find<QLabel>(&frame, "lblDiscountRateUnit");
+        QVERIFY(UserCanSee(caption) && UserCanSee(rate) && UserCanSee(unit));
+        QCOMPARE(caption->text(), "Discounted NER at");
+        QCOMPARE(unit->text(), "% p.a.");
+        const auto left = [&](QWidget* iWidget) { return iWidget->mapTo(&frame, QPoint(0, 0)).x(); };
+        QVERIFY(left(caption) < left(rate));
+        QVERIFY(left(rate) + rate->width() <= left(unit));
+        auto* impliedLabel = Find<QLabel>(&frame, "lblDiscountedZoneARate");
+        auto* impliedRate = Find<QWidget>(&frame, "edDiscountedZoneARate");
+        QCOMPARE(impliedLabel->isVisible(), !implied.isEmpty());
+        QCOMPARE(impliedRate->isVisible(), !implied.isEmpty());
+        if (!implied.isEmpty())
+            QCOMPARE(impliedLabel->text(), implied);
+    }
+
     void discountRateRefusesAndKeepsThePrevious_data()
     {
         QTest::addColumn<QString>("typed");
@@ -458,11 +503,17 @@ private Q_SLOTS:
         const auto expected = [&] {
             QStringList texts;
             for (const TRVXSensitivityRow& row : SensitivityRows(list))
-                texts << TShopwiseFrame::SensitivityCaption(row.Change) + ": " + FormatCurrencyStyle(row.ZoneARate, 2);
+                texts << TShopwiseFrame::SensitivityCaption(row.Change, list) + ": " +
+                             FormatCurrencyStyle(row.ZoneARate, 2);
             return texts;
         };
         QCOMPARE(shown().size(), 6); // rent free, amortisation, the remainder's weighting, rounding
         QCOMPARE(shown(), expected());
+        // Each change is named by the value it tries: 6 months rent free over the default 60 months.
+        QVERIFY2(shown().at(0).startsWith("Rent free 5 months: ") && shown().at(1).startsWith("Rent free 7 months: ") &&
+                     shown().at(2).startsWith("Amortised over 48 months: ") &&
+                     shown().at(3).startsWith("Amortised over 72 months: "),
+                 qPrintable(shown().join(" | ")));
         const QStringList before = shown();
         // The strip follows once the typing pauses.
         TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "500");

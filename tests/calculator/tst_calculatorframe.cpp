@@ -779,7 +779,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zoneAValue");
         QTest::newRow("zoned shop") << "high-street-shop.rvxacc"
                                     << "£52,500"
-                                    << "£55.11 (headline £61.39)";
+                                    << "£55.11 (without incentives £61.39)";
         QTest::newRow("overall store") << "overall-store.rvxacc"
                                        << "£180,000" << QString();
         QTest::newRow("office suite") << "office-suite.rvxacc" << QString() << QString();
@@ -802,7 +802,7 @@ private Q_SLOTS:
         QCOMPARE(Text(&frame, "edTotalCalcRent"), expectedTotal);
         if (!zoneAValue.isEmpty())
             QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), zoneAValue);
-        // The headline rate beside the net effective one says what it is, not only in its tooltip.
+        // The rate without incentives beside the net effective one says what it is, not only in its tooltip.
         if (zoneAValue.contains('('))
             QCOMPARE(Find<QLabel>(&frame, "lblZoneANoDeduct")->text(), zoneAValue.mid(zoneAValue.indexOf('(')));
         QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), list->ERVSay());

@@ -31,6 +31,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -1147,6 +1149,10 @@ private Q_SLOTS:
             }
             QTRY_VERIFY(!form.SwitchingViews());
             QCOMPARE(ShownPage(&form), "tsAnalysis");
+            // Every section opened, so that its buttons count.
+            for (QCheckBox* section : form.findChildren<QCheckBox*>())
+                if (section->objectName().startsWith(u"cbx") && section->isVisible() && !section->isChecked())
+                    ClickOn(section);
         }
         if (page == u"strips") {
             ClickOn(Find<QCheckBox>(&form, "chkSensitivity"));
@@ -1204,6 +1210,28 @@ private Q_SLOTS:
         PressKey(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
         QVERIFY(form.EvidenceScheduleForm() && form.EvidenceScheduleForm()->isVisible());
         form.EvidenceScheduleForm()->close();
+    }
+
+    // Ticking Sensitivity or Both units adds a strip below the sections: the row the user had scrolled to
+    // (the amortisation period at the end) stays in view instead of sliding under the strip.
+    void theStripsBelowKeepTheLastRowInView()
+    {
+        TShopwiseQuickCalcForm form(nullptr, QStringLiteral(RVX_EXAMPLES_DIR "/high-street-shop.rvxacc"));
+        QVERIFY(ShowWindow(form));
+        QTRY_VERIFY(!form.SwitchingViews());
+        QCOMPARE(ShownPage(&form), "tsAnalysis");
+        QScrollBar* bar = Find<QScrollArea>(&form, "scrMain")->verticalScrollBar();
+        QVERIFY(UserCanSee(bar));
+        bar->setValue(bar->maximum());
+        auto* period = Find<QWidget>(&form, "edAmortisePeriod");
+        const auto wholeInView = [&] { return period->visibleRegion().boundingRect() == period->rect(); };
+        QVERIFY(wholeInView());
+        for (const char* strip : {"chkSensitivity", "chkBothUnits"}) {
+            ClickOn(Find<QCheckBox>(&form, strip));
+            QVERIFY2(wholeInView(), strip);
+        }
+        ClickOn(Find<QCheckBox>(&form, "chkSensitivity"));
+        QVERIFY(wholeInView());
     }
 
     void clipboardCommandsActOnTheFocusedBox()

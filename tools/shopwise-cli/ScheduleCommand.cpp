@@ -27,7 +27,7 @@ QString ScheduleTable(const TRVXEvidenceSchedule& iSchedule)
                       .arg(QStringLiteral("Date"), -10)
                       .arg(QStringLiteral("Model"), -10)
                       .arg(QStringLiteral("Zone A ") + per, 16)
-                      .arg(QStringLiteral("No incentives"), 14)
+                      .arg(QStringLiteral("Without incentives"), 18)
                       .arg(QStringLiteral("Incl"), -4)
                       .arg(QStringLiteral("Basis"));
     for (const TRVXScheduleEntry& e : iSchedule.Entries()) {
@@ -41,7 +41,7 @@ QString ScheduleTable(const TRVXEvidenceSchedule& iSchedule)
                    .arg(e.Date.isValid() ? e.Date.toString(Qt::ISODate) : QString(), -10)
                    .arg(e.Model, -10)
                    .arg(Rate(iSchedule.ZoneARate(e)), 16)
-                   .arg(Rate(iSchedule.ZoneARateNoIncentives(e)), 14)
+                   .arg(Rate(iSchedule.ZoneARateNoIncentives(e)), 18)
                    .arg(e.Included ? QStringLiteral("yes") : QStringLiteral("no"), -4)
                    .arg(e.Basis);
     }
