@@ -507,6 +507,8 @@ public:
     double GetBasicAccommodationTotalERV() const;
     double GetOtherIncomeTotal() const;
     double GetTotalArea() const;
+    // Every area the analysis lists: the total area and, in the models priced by basic areas, those too.
+    double GetAllAreasTotal() const;
     double GetTotalERV() const;
     double GetGFAdjustmentsTotal() const;
     double GetAncillaryAdjustmentsTotal() const;

@@ -150,6 +150,11 @@ double TRVXAccommodationList::GetTotalArea() const
     return GetAncillaryArea();
 }
 
+double TRVXAccommodationList::GetAllAreasTotal() const
+{
+    return GetTotalArea() + (UsesBasicRows(fAccommodationType) ? GetBasicAccommodationTotalArea() : 0);
+}
+
 double TRVXAccommodationList::GetTotalERV() const
 {
     double total = UsesBasicRows(fAccommodationType) ? GetBasicAccommodationTotalERV() : GetAncillaryERV();

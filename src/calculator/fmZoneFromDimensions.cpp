@@ -217,8 +217,10 @@ void TZoneFromDimensionsForm::Refresh()
     QString error;
     const auto rows = ZoneRowsFromInput(input, error);
     fRows = rows.value_or(QList<TRVXAutoZoneRow>());
-    lblError->setText(rows ? QString() : error);
-    lblError->setVisible(!rows);
+    // A width or depth not typed yet is no mistake: the dialog waits for it without a message.
+    const bool waiting = input.Width.trimmed().isEmpty() || input.Depth.trimmed().isEmpty();
+    lblError->setText(rows || waiting ? QString() : error);
+    lblError->setVisible(!rows && !waiting);
     fButtons->button(QDialogButtonBox::Ok)->setEnabled(rows.has_value());
     lvRows->clear();
     for (const TRVXAutoZoneRow& row : std::as_const(fRows)) {

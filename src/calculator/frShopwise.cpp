@@ -1046,7 +1046,7 @@ void TShopwiseFrame::ShowOtherUnitsTotals()
     const bool metric = fAccList->DimensionsAreMetric();
     const QString unit = metric ? QStringLiteral("m²") : QStringLiteral("sq ft");
     const QString other = metric ? QStringLiteral("sq ft") : QStringLiteral("m²");
-    const double area = fAccList->GetTotalArea();
+    const double area = fAccList->GetAllAreasTotal();
     const double rate = fAccList->ZoneARate();
     const double otherArea = metric ? AreaInSquareFeet(area, true) : AreaInSquareMetres(area, false);
     const double otherRate = metric ? RatePerSquareFoot(rate, true) : RatePerSquareMetre(rate, false);

@@ -326,6 +326,7 @@ void TZoneAReportFrame::SwitchToTemplate(int iRow)
         fAccList->SetTemplateCode(code);
         RefreshReport(fDM, fAccList);
     });
+    Q_EMIT TemplateSwitched();
 }
 
 void TZoneAReportFrame::btnPriorTemplateClick()

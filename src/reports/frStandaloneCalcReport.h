@@ -112,6 +112,10 @@ public:
     QPrintPreviewWidget* Preview() const { return fPreview; }
     TZoneAReportTemplateFrame* TemplatePopUp() const { return fTemplatePopUp; }
 
+Q_SIGNALS:
+    // The user chose another template for the analysis in the preview, which changes its file.
+    void TemplateSwitched();
+
 protected:
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
 

@@ -113,8 +113,7 @@ TRVXScheduleEntry EntryOf(const QString& iFile, int iIndex, const TRVXAccommodat
     entry.ReviewClause = ReviewClauseName(iAnalysis.ReviewClause());
     entry.Metric = iAnalysis.DimensionsAreMetric();
     entry.Pattern = entry.Zoned ? WeightingPattern(iAnalysis) : QString();
-    entry.TotalArea =
-        iAnalysis.GetTotalArea() != 0 ? iAnalysis.GetTotalArea() : iAnalysis.GetBasicAccommodationTotalArea();
+    entry.TotalArea = iAnalysis.GetAllAreasTotal();
     entry.ItzaOrArea = entry.Zoned ? iAnalysis.GetTotalWeightedGroundFloorArea(false) : entry.TotalArea;
     entry.HeadlineRent = iAnalysis.TargetRentForDeductions().ToDouble();
     entry.NetEffectiveRent = StraightLineNetEffectiveRent(iAnalysis);

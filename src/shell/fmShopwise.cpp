@@ -160,6 +160,7 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     fReportFrame->SetIniFileName(IniFileName());
     fReportFrame->SetHomePageAddress(HomePageAddress());
     fReportFrame->SetOnNeedDataFileSaved([this](TZoneAReportFrame* iFrame) { ReportNeedsDataFileSaved(iFrame); });
+    connect(fReportFrame, &TZoneAReportFrame::TemplateSwitched, this, &TShopwiseQuickCalcForm::ShowModifiedMark);
 
     // A window inside a host program takes the colour of the host's main window.
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -57,13 +57,16 @@ bool TShopwiseQuickCalcForm::QuerySaveChanges()
 
 void TShopwiseQuickCalcForm::actOpenFileExecute()
 {
+    // The open analysis's changes are settled before a file is chosen, as the user expects of Open.
+    if (!QuerySaveChanges())
+        return;
     TRVXFileChoice choice;
     choice.Filter = kAnalysisFilter;
     choice.DefaultSuffix = QStringLiteral("rvxacc");
     choice.StartPath = fCurrentFileName.isEmpty() ? BaseFolder() : fCurrentFileName;
     const QString file = Dialogs().ChooseFileToOpen(choice);
     if (!file.isEmpty())
-        LoadAFile(file, true);
+        LoadAFile(file, false);
 }
 
 void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurrentFile)

@@ -247,6 +247,26 @@ private Q_SLOTS:
         QVERIFY(form.Rows().isEmpty());
     }
 
+    // An analysis without shop dimensions opens the dialog with empty boxes: no message until a value
+    // is typed that the zoning refuses, OK only once both are in.
+    void zoneFromDimensionsWaitsForTheDimensionsWithoutAMessage()
+    {
+        TRVXAccommodationList list;
+        TZoneFromDimensionsForm form(list);
+        QVERIFY(ShowActive(form, form.size()));
+        auto* error = Find<QLabel>(&form, "lblError");
+        QVERIFY(!error->isVisible());
+        QVERIFY(!OkButton(&form)->isEnabled());
+        TypeOver(Find<QLineEdit>(&form, "edWidth"), "20");
+        QVERIFY(!error->isVisible());
+        QVERIFY(!OkButton(&form)->isEnabled());
+        TypeOver(Find<QLineEdit>(&form, "edDepth"), "50");
+        QVERIFY(OkButton(&form)->isEnabled());
+        TypeOver(Find<QLineEdit>(&form, "edDepth"), "0");
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), "The depth must be a number above 0.");
+    }
+
     // The boxes start from the analysis's shop width and depth: feet, or metres for a metric analysis.
     void zoneFromDimensionsStartsFromTheShopsDimensions_data()
     {
@@ -583,6 +603,23 @@ private Q_SLOTS:
         ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
         QVERIFY(!label("sbxZones", 0)->isVisible());
         QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
+    }
+
+    // The offices' basic areas count in the other unit's total, though the model's own total leaves
+    // them out: 5,800 sq ft of offices is 538.8 m².
+    void bothUnitsCountsTheOfficesBasicAreas()
+    {
+        TRVXAccommodationList list;
+        list.SetAccommodationType(accOffices);
+        list.AddBasicAccommodation()->SetArea(5000);
+        list.AddBasicAccommodation()->SetArea(800);
+        list.SetZoneARate(20);
+        TShopwiseFrame frame;
+        frame.SetAccList(&list);
+        QVERIFY(ShowActive(frame));
+        ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
+        QCOMPARE(Find<QLabel>(&frame, "lblOtherUnitsTotals")->text(),
+                 "Total area 5,800 sq ft = 538.8 m² · Rate £20.00/sq ft = £215.28/m²");
     }
 
     // "Masked area..." on a zone row's menu: the area typed is split off beneath the zone, weighted

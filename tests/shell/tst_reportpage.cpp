@@ -103,6 +103,23 @@ private Q_SLOTS:
         QVERIFY(!Find<QAction>(&form, "actPrint")->isEnabled());
     }
 
+    void choosingATemplateMarksTheAnalysisChanged()
+    {
+        const QString file = Work(QStringLiteral("corner.rvxacc"));
+        WriteZonedAnalysis(file, QStringLiteral("2 Corner Street"));
+        TShopwiseQuickCalcForm form(nullptr, file);
+        QVERIFY(ShowWindow(form));
+        Trigger(&form, "actPrint");
+        QTRY_VERIFY(!form.SwitchingViews());
+        QVERIFY(!form.isWindowModified());
+        const QString before = form.ReportFrame()->ShownTemplateCode();
+        ClickOn(Find<QToolButton>(form.ReportFrame(), "btnNextTemplate"));
+        QVERIFY(form.ReportFrame()->ShownTemplateCode() != before);
+        // The title's mark agrees with the question Quit is about to ask.
+        QVERIFY(form.isWindowModified());
+        QVERIFY(form.AccList()->Modified());
+    }
+
     void emailOfEachKind_data()
     {
         QTest::addColumn<QString>("kind");

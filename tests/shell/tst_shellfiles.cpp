@@ -194,18 +194,31 @@ private Q_SLOTS:
         QCOMPARE(form.RecentFiles().Paths(), (QStringList{first, second}));
     }
 
-    // Yes to "Save changes?" on a new analysis, then cancelling its file dialog: the open goes on.
+    // Open settles the open analysis's changes before a file is chosen: Yes to "Save changes?" on a new
+    // analysis, then cancelling its file dialog, and the open goes on.
     void yesThenCancelledSaveAsCarriesOn()
     {
         const QString other = Work("Other.rvxacc");
         WriteZonedAnalysis(other, "Other street");
         TShopwiseQuickCalcForm form;
         form.AccList()->AddGFAccommodation()->SetArea(10);
-        fDialogs.Answer(other).Answer(TRVXAnswer::Yes).Answer(QString());
+        fDialogs.Answer(TRVXAnswer::Yes).Answer(QString()).Answer(other);
         Find<QAction>(&form, "actOpenFile")->trigger();
-        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToOpen", "ConfirmYesNoCancel", "ChooseFileToSave"}));
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ChooseFileToSave", "ChooseFileToOpen"}));
         QCOMPARE(form.AccList()->Address(), "Other street");
         QCOMPARE(form.CurrentFileName(), other);
+    }
+
+    // Cancel to that question leaves the analysis as it is and asks for no file.
+    void cancelOnOpenAsksForNoFile()
+    {
+        TShopwiseQuickCalcForm form;
+        form.AccList()->SetAddress("Unsaved street");
+        fDialogs.Answer(TRVXAnswer::Cancel);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
+        QVERIFY(form.AccList()->Modified());
+        QCOMPARE(form.AccList()->Address(), "Unsaved street");
     }
 
     // The same on closing: the window closes without a file.
@@ -374,9 +387,9 @@ private Q_SLOTS:
         open->GFAccommodation(0)->SetArea(555); // unsaved work
 
         fDialogs.Clear();
-        fDialogs.Answer(bad).Answer(TRVXAnswer::No);
+        fDialogs.Answer(TRVXAnswer::No).Answer(bad);
         Find<QAction>(&form, "actOpenFile")->trigger();
-        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToOpen", "ConfirmYesNoCancel", "ShowError"}));
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ChooseFileToOpen", "ShowError"}));
         QVERIFY2(fDialogs.AskedTexts().constLast().contains(error), qPrintable(fDialogs.AskedTexts().constLast()));
         QCOMPARE(form.AccList(), open);
         QCOMPARE(open->Address(), "Good street");

@@ -606,6 +606,14 @@ private Q_SLOTS:
                         .arg(row.toObject().value("Denominator").toDouble());
         QCOMPARE(rows, (QStringList{"Zone A 400 A/1", "Zone B 250 A/2", "Zone B masked 150 A/3", "Zone C 400 A/4",
                                     "Remainder 200 A/8"}));
+
+        // As a table, every area ends in the same column, the masked row's too.
+        const TRun table = RunCli({"zone", "--width", "20", "--depth", "70", "--masked", "zone b = 150"});
+        const QStringList lines = QString::fromUtf8(table.Out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        for (const QString& line : lines)
+            QCOMPARE(line.indexOf(u" sq ft"), lines.constFirst().indexOf(u" sq ft"));
+        QVERIFY(lines.at(2).startsWith("  Zone B masked "));
     }
 
     void badZoneAndDiscountInput_data()
@@ -665,6 +673,12 @@ private Q_SLOTS:
         QCOMPARE(report.value("ZoneARatePerSqM").toDouble(), report.value("ZoneARate").toDouble() / 0.09290304);
         QCOMPARE(report.value("TotalAreaSqM").toDouble(), report.value("TotalArea").toDouble() * 0.09290304);
         QCOMPARE(report.value("DiscountRate").toDouble(), 0.0);
+        // The offices' both-unit totals count their basic areas, which the model's own total leaves out.
+        const QJsonObject offices =
+            QJsonDocument::fromJson(RunCli({"calc", Example("office-suite.rvxacc"), "--json"}).Out).object();
+        QCOMPARE(offices.value("TotalArea").toDouble(), 0.0);
+        QCOMPARE(offices.value("TotalAreaSqFt").toDouble(), 5800.0);
+        QCOMPARE(offices.value("TotalAreaSqM").toDouble(), 5800 * 0.09290304);
         // At 0 % the discounted rent is the straight-line one.
         QVERIFY(std::abs(report.value("DiscountedNetEffectiveRent").toDouble() -
                          report.value("StraightLineNetEffectiveRent").toDouble()) < 1e-6);

@@ -96,8 +96,8 @@ QList<QPair<QString, double>> ExtraFigures(const TRVXAccommodationList& a, const
     QList<QPair<QString, double>> figures{
         {QStringLiteral("ZoneARatePerSqFt"), RatePerSquareFoot(a.ZoneARate(), metric)},
         {QStringLiteral("ZoneARatePerSqM"), RatePerSquareMetre(a.ZoneARate(), metric)},
-        {QStringLiteral("TotalAreaSqFt"), AreaInSquareFeet(a.GetTotalArea(), metric)},
-        {QStringLiteral("TotalAreaSqM"), AreaInSquareMetres(a.GetTotalArea(), metric)}};
+        {QStringLiteral("TotalAreaSqFt"), AreaInSquareFeet(a.GetAllAreasTotal(), metric)},
+        {QStringLiteral("TotalAreaSqM"), AreaInSquareMetres(a.GetAllAreasTotal(), metric)}};
     if (iExtras.DiscountRatePercent) {
         const double discounted = DiscountedNetEffectiveRent(a, *iExtras.DiscountRatePercent / 100);
         figures.append({QStringLiteral("DiscountRate"), *iExtras.DiscountRatePercent});

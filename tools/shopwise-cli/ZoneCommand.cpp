@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -111,8 +112,13 @@ int RunZoneCommand(const QStringList& iArgs)
         return 0;
     }
     const QString unit = metric ? QStringLiteral("m²") : QStringLiteral("sq ft");
+    // The names' column is as wide as the longest name ("Zone A masked"), so the areas line up.
+    qsizetype nameWidth = 12;
     for (const TRVXAutoZoneRow& row : *rows)
-        std::printf("  %-12s %14s %s  A/%s\n", qPrintable(row.Name), qPrintable(QString::number(row.Area, 'f', 2)),
-                    qPrintable(unit), qPrintable(QString::number(row.Denominator)));
+        nameWidth = std::max(nameWidth, row.Name.size());
+    for (const TRVXAutoZoneRow& row : *rows)
+        std::printf("  %s %14s %s  A/%s\n", qPrintable(row.Name.leftJustified(nameWidth)),
+                    qPrintable(QString::number(row.Area, 'f', 2)), qPrintable(unit),
+                    qPrintable(QString::number(row.Denominator)));
     return 0;
 }
