@@ -245,7 +245,10 @@ void TEvidenceScheduleForm::CreateControls()
     connect(dtpTo, &TRVXDateBox::DateChanged, this, &TEvidenceScheduleForm::FilterChange);
     connect(tvSchedule, &QTableView::doubleClicked, this, &TEvidenceScheduleForm::tvScheduleDoubleClicked);
     connect(btnCancelLoad, &QPushButton::clicked, this, &TEvidenceScheduleForm::btnCancelLoadClick);
+    // Headings that change with the unit keep room for their text.
+    connect(fTable, &QAbstractItemModel::headerDataChanged, this, &TEvidenceScheduleForm::FitColumns);
     ShowTone();
+    FitColumns();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,11 +344,17 @@ void TEvidenceScheduleForm::LoadDone()
     fLoadFiles.clear();
     fLoading = false;
     ShowLoading(false);
+    FitColumns();
+    Q_EMIT LoadFinished();
+}
+
+void TEvidenceScheduleForm::FitColumns()
+{
     tvSchedule->resizeColumnsToContents();
+    QHeaderView* header = tvSchedule->horizontalHeader();
     for (int column = 0; column < sccColumnCount; ++column)
         if (tvSchedule->columnWidth(column) > kWidestTextColumn)
-            tvSchedule->setColumnWidth(column, kWidestTextColumn);
-    Q_EMIT LoadFinished();
+            tvSchedule->setColumnWidth(column, std::max(kWidestTextColumn, header->sectionSizeHint(column)));
 }
 
 void TEvidenceScheduleForm::CancelLoad()

@@ -87,6 +87,8 @@ private:
     void StartLoad(const QStringList& iFiles, bool iApplyExclusions);
     void TakeReadEntries();
     void LoadDone();
+    // Every column as wide as its heading and its cells, a long text column no wider than it needs.
+    void FitColumns();
     void AddReadyEntries(bool iSkipGaps);
     void ShowLoading(bool iLoading);
 

@@ -391,6 +391,30 @@ private Q_SLOTS:
         QVERIFY(qAbs(*fForm->Schedule().ToneFigure() - 55) < 1e-9);
     }
 
+    // Every heading shows whole: on the empty window, once files are read, and after the unit changes
+    // the headings and the figures.
+    void everyHeadingFitsItsColumn()
+    {
+        auto* table = Find<QTableView>("tvSchedule");
+        QHeaderView* header = table->horizontalHeader();
+        const auto cutHeadings = [&] {
+            QStringList cut;
+            for (int column = 0; column < header->count() - 1; ++column) // the last one stretches
+                if (header->sectionSize(column) < header->sectionSizeHint(column))
+                    cut << fForm->TableModel()->headerData(column, Qt::Horizontal).toString();
+            return cut;
+        };
+        QCOMPARE(cutHeadings(), QStringList{});
+        AddFolder(fStreet);
+        QCOMPARE(cutHeadings(), QStringList{});
+        auto* unit = Find<QComboBox>("cbxUnit");
+        unit->setCurrentIndex(unit->findData(static_cast<int>(TRVXScheduleUnit::SquareMetres)));
+        QCOMPARE(cutHeadings(), QStringList{});
+        for (int column = sccTotalArea; column <= sccZoneARateNoIncentives; ++column)
+            QVERIFY2(table->columnWidth(column) >= static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column),
+                     qPrintable(fForm->TableModel()->headerData(column, Qt::Horizontal).toString()));
+    }
+
     // A tone that is neither "median" nor a rate is refused with a message, and the tone before stays.
     void badToneIsRefusedAndTheOldOneStays_data()
     {
