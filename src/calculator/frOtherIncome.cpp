@@ -16,7 +16,8 @@ TOtherIncomeFrame::TOtherIncomeFrame(QWidget* iParent) : TAccomDataFrame(iParent
 
     edRent = new TRVXCurrencyEdit(this);
     edRent->setObjectName(QStringLiteral("edRent"));
-    edRent->SetFormats(QStringLiteral("0,000;(0,000);-"), QStringLiteral("0.00;-0.00"));
+    // Grouped whole pounds with no padding: "0,000" would show £750 as "0,750".
+    edRent->SetFormats(QStringLiteral("#,##0;(#,##0);-"), QStringLiteral("0.00;-0.00"));
     AddCell(cells, edRent, kValueWidth);
 
     AddEditor(edDesc);

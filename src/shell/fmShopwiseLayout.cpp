@@ -135,8 +135,10 @@ void TShopwiseQuickCalcForm::CreateActions()
         MakeAction("actEvidenceSchedule", QStringLiteral("&Evidence Schedule..."),
                    QStringLiteral("Gather analyses side by side and find the tone of their Zone A rates"),
                    QKeySequence(Qt::CTRL | Qt::Key_E), &F::actEvidenceScheduleExecute);
-    actImportToED = MakeAction("actImportToED", QStringLiteral("Import into ED"), QStringLiteral("Import into ED"), {},
-                               &F::btnImportToEDClick);
+    actImportToED = MakeAction("actImportToED", QStringLiteral("Import into ED"),
+                               QStringLiteral("Import into ED: hand this analysis to the property-management program "
+                                              "that opened the calculator, which files it with the chosen tenancy"),
+                               {}, &F::btnImportToEDClick);
     actImportToED->setIcon(ShellIcon(TShellIcon::ImportToED));
     actImportToED->setVisible(false);
     actClose =

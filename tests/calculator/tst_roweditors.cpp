@@ -618,7 +618,12 @@ private Q_SLOTS:
         QCOMPARE(income->Rent(), -1500.0);
         QCOMPARE(Find<QLineEdit>(&frame, "edOtherIncomeTotal")->text(), "-£1,500");
         rent->clearFocus();
-        QCOMPARE(rent->text(), "(1,500)"); // the display format "0,000;(0,000);-"
+        QCOMPARE(rent->text(), "(1,500)");
+        // A rent under a thousand pounds shows as typed, not padded to four digits.
+        PasteOver(rent, "750");
+        rent->clearFocus();
+        QCOMPARE(rent->text(), "750");
+        QCOMPARE(income->Rent(), 750.0);
         QVERIFY(dialogs.Asked().isEmpty());
     }
 };

@@ -1098,7 +1098,7 @@ private Q_SLOTS:
             QVERIFY(!Find<QWidget>(&form, "btnImportToED")->isVisible());
             form.SetOnImportToED([&calls](const TSWCImportToEDRec& iRec) { calls.append(iRec); });
             QTRY_VERIFY(Find<QWidget>(&form, "btnImportToED")->isVisible());
-            QCOMPARE(Find<QWidget>(&form, "btnImportToED")->toolTip(), "Import into ED");
+            QVERIFY(Find<QWidget>(&form, "btnImportToED")->toolTip().startsWith("Import into ED: hand this analysis"));
             ClickAt(Find<QToolButton>(&form, "btnImportToED"));
             QVERIFY(fDialogs.Asked().isEmpty());
         }

@@ -99,6 +99,9 @@ private Q_SLOTS:
         QCOMPARE(analyses->topLevelItem(0)->text(0), QStringLiteral("Letting"));
         QCOMPARE(analyses->topLevelItem(0)->child(0)->text(0), QStringLiteral("Agreed letting"));
         QCOMPARE(analyses->topLevelItem(0)->child(0)->text(3), QStringLiteral("Master"));
+        // The code --open TENANCY --analysis CODE takes, explained on its heading.
+        QCOMPARE(analyses->topLevelItem(0)->child(0)->text(4), QStringLiteral("ACC001"));
+        QVERIFY(analyses->headerItem()->toolTip(4).contains("--analysis CODE"));
     }
 
     // Every way the host opens an analysis shows it on the calculator page: its address and its Zone A rate

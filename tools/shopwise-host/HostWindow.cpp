@@ -65,7 +65,10 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     tvAnalyses = new QTreeWidget(right);
     tvAnalyses->setObjectName(QStringLiteral("tvAnalyses"));
     tvAnalyses->setHeaderLabels({QStringLiteral("Transaction / Analysis"), QStringLiteral("Date"),
-                                 QStringLiteral("Rent Say"), QStringLiteral("Master")});
+                                 QStringLiteral("Rent Say"), QStringLiteral("Master"), QStringLiteral("Code")});
+    tvAnalyses->headerItem()->setToolTip(
+        4, QStringLiteral("The analysis's code in the database: the program gives each analysis a unique code when "
+                          "it is made (ACC001, or one like 46373317476CGOW); --open TENANCY --analysis CODE opens it"));
     rightLayout->addWidget(new QLabel(QStringLiteral("Transactions and analyses of the tenancy:"), right));
     tvAnalyses->header()->resizeSection(0, 280);
     rightLayout->addWidget(tvAnalyses);
@@ -170,10 +173,11 @@ void THostWindow::ShowAnalyses()
         for (int a = 0; a < transaction->NumberOfAnalyses(); ++a) {
             TRVXAccommodationList* analysis = transaction->Analysis(a);
             auto* item = new QTreeWidgetItem(
-                top, {analysis->Description().isEmpty() ? analysis->ExternalReference() : analysis->Description(),
-                      locale.toString(DayCountToDate(analysis->AnalysisDate()), QLocale::ShortFormat),
-                      locale.toCurrencyString(analysis->ERVSay(), QString(), 0),
-                      analysis->IsMasterAnalysis() ? QStringLiteral("Master") : QString()});
+                top,
+                {analysis->Description().isEmpty() ? analysis->ExternalReference() : analysis->Description(),
+                 locale.toString(DayCountToDate(analysis->AnalysisDate()), QLocale::ShortFormat),
+                 locale.toCurrencyString(analysis->ERVSay(), QString(), 0),
+                 analysis->IsMasterAnalysis() ? QStringLiteral("Master") : QString(), analysis->ExternalReference()});
             item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(analysis)));
         }
     }
@@ -259,7 +263,8 @@ void THostWindow::ImportToED(const TSWCImportToEDRec& iRec)
     try {
         const QString code = ImportAnalysisFile(*fModule, iRec.FileName);
         Dialogs().ShowInformation(
-            QStringLiteral("The analysis is imported into tenancy %1 as its master analysis (%2).")
+            QStringLiteral("The analysis is imported into tenancy %1 as its master analysis. Its code in the "
+                           "database, shown in the Code column, is %2.")
                 .arg(fTenancyCode, code));
     } catch (const std::exception& error) {
         Dialogs().ShowError(ErrorText(error));
