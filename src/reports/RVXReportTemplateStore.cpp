@@ -13,6 +13,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -351,6 +352,27 @@ void TRVXReportTemplateStore::Remove(int iIndex)
         --fCurrent;
     if (fCurrent < 0 && !fRows.isEmpty())
         fCurrent = 0;
+    Save();
+}
+
+void TRVXReportTemplateStore::PutBackBuiltIns()
+{
+    const QString current = CurrentRow() ? CurrentRow()->ReportCode : QString();
+    QList<TRVXReportTemplateRow> builtIns;
+    std::swap(builtIns, fRows);
+    AddBuiltInRows();
+    std::swap(builtIns, fRows);
+    for (const TRVXReportTemplateRow& builtIn : std::as_const(builtIns)) {
+        const int index = IndexOf(builtIn.ReportCode);
+        if (index < 0) {
+            fRows.append(builtIn);
+        } else {
+            fRows[index].ReportType = builtIn.ReportType;
+            fRows[index].Report = builtIn.Report;
+            fRows[index].Description = builtIn.Description;
+        }
+    }
+    SortKeeping(current);
     Save();
 }
 

@@ -58,6 +58,9 @@ public:
     // current user. Returns the row's index; the row becomes the current one.
     int SaveTemplate(const QString& iReportCode, const QByteArray& iReport, const QString& iReportType);
     void Remove(int iIndex);
+    // Puts the built-in reports back as they came with the program: the rows named "1. Zoned" and
+    // "2. Overall" get them again (or are added), with their descriptions; every other template stays.
+    void PutBackBuiltIns();
 
     // The name offered for a new template: "New " and the date as yyyymmdd.
     static QString NewTemplateName(QDate iToday);

@@ -48,7 +48,12 @@ TZoneAReportTemplateFrame::TZoneAReportTemplateFrame(TRVXReportTemplateStore& io
     btnDesignReport->setObjectName(QStringLiteral("btnDesignReport"));
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnRestoreBuiltIns = new QPushButton(QStringLiteral("Restore Built-in Reports..."), this);
+    btnRestoreBuiltIns->setObjectName(QStringLiteral("btnRestoreBuiltIns"));
+    btnRestoreBuiltIns->setToolTip(QStringLiteral("Put back 1. Zoned and 2. Overall as they came with Shopwise; "
+                                                  "your own templates stay"));
     buttons->addWidget(btnDesignReport);
+    buttons->addWidget(btnRestoreBuiltIns);
     buttons->addStretch(1);
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
@@ -62,8 +67,26 @@ TZoneAReportTemplateFrame::TZoneAReportTemplateFrame(TRVXReportTemplateStore& io
         hide();
         Q_EMIT DesignRequested();
     });
+    connect(btnRestoreBuiltIns, &QPushButton::clicked, this, &TZoneAReportTemplateFrame::btnRestoreBuiltInsClick);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
     Refill();
+}
+
+void TZoneAReportTemplateFrame::btnRestoreBuiltInsClick()
+{
+    hide(); // a pop-up closes before a question is asked over it
+    if (!Dialogs().ConfirmYesNo(QStringLiteral("Put the built-in reports 1. Zoned and 2. Overall back as they came "
+                                               "with Shopwise? Changes made to them in the designer are lost; your "
+                                               "own templates stay as they are.")))
+        return;
+    try {
+        fStore.PutBackBuiltIns();
+    } catch (const TRVXError& error) {
+        Dialogs().ShowError(ErrorText(error));
+        return;
+    }
+    Refill();
+    Q_EMIT TemplatesChanged();
 }
 
 void TZoneAReportTemplateFrame::Refill()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The template pop-up of the report page: the templates of the store by name and description, editors
-// to rename the selected one or change its description, and the way into the report designer.
+// to rename the selected one or change its description, the way into the report designer and back to
+// the built-in reports.
 
 #include <QFrame>
 
@@ -34,6 +35,8 @@ private:
     void grdTemplatesSelectionChanged();
     void edReportNameEditingFinished();
     void edDescriptionEditingFinished();
+    // Asks, then puts the built-in reports back in the store.
+    void btnRestoreBuiltInsClick();
     int SelectedRow() const;
 
     TRVXReportTemplateStore& fStore;
@@ -42,5 +45,6 @@ private:
     QLineEdit* edReportName;
     QLineEdit* edDescription;
     QPushButton* btnDesignReport;
+    QPushButton* btnRestoreBuiltIns;
     QPushButton* btnClose;
 };

@@ -403,6 +403,44 @@ private Q_SLOTS:
         QVERIFY(!popUp->isVisible());
     }
 
+    // "Restore Built-in Reports..." asks, then puts back the built-in reports changed in the designer and
+    // leaves the user's own templates; No changes nothing.
+    void restoreBuiltInReportsKeepsTheUsersOwn_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void restoreBuiltInReportsKeepsTheUsersOwn()
+    {
+        QFETCH(bool, yes);
+        {
+            TRVXReportTemplateStore store(TemplatesFile());
+            store.Open();
+            store.SaveTemplate(QStringLiteral("1. Zoned"), TdmdSWCReportTemplates::OverallReport(), QString());
+            store.SaveTemplate(QStringLiteral("My report"), TdmdSWCReportTemplates::OverallReport(), QString());
+        }
+        auto frame = ShowReport(*fShop.Analysis);
+        ClickOn(Find<QToolButton>(frame.get(), "cbxReportTemplate"));
+        TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
+        QTRY_VERIFY(popUp->isVisible());
+        fDialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
+        ClickOn(Find<QPushButton>(popUp, "btnRestoreBuiltIns"));
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ConfirmYesNo")});
+        QVERIFY(fDialogs.AskedTexts().constFirst().contains(QStringLiteral("your own templates stay")));
+        TRVXReportTemplateStore reread(TemplatesFile());
+        reread.Open();
+        QCOMPARE(reread.Count(), 3);
+        const auto title = [&reread](const char* iRow) {
+            const QByteArray report = reread.Row(reread.IndexOf(QString::fromLatin1(iRow))).Report;
+            return report.contains("title=\"Zoned\"") ? QStringLiteral("Zoned") : QStringLiteral("Overall");
+        };
+        QCOMPARE(title("1. Zoned"), yes ? QStringLiteral("Zoned") : QStringLiteral("Overall"));
+        QCOMPARE(title("My report"), QStringLiteral("Overall"));
+        // The page prints with the template as the store now holds it.
+        QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")).contains(QStringLiteral("Valuation Report")), !yes);
+    }
+
     void refreshTemplatesReadsTheStoreAgain()
     {
         auto frame = ShowReport(*fShop.Analysis);
