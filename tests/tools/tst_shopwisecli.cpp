@@ -2,6 +2,7 @@
 // what it says about bad files.
 
 #include "objects/RVXDisplayFormat.h"
+#include "reports/RVXReportSettings.h"
 
 #include <QDir>
 #include <QHash>
@@ -31,7 +32,7 @@ QString TestHome()
     return home.path();
 }
 
-TRun RunCli(const QStringList& iArguments)
+TRun RunCli(const QStringList& iArguments, const QByteArray& iInput = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -39,6 +40,8 @@ TRun RunCli(const QStringList& iArguments)
     environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
     process.setProcessEnvironment(environment);
     process.start(SHOPWISE_CLI, iArguments);
+    process.write(iInput);
+    process.closeWriteChannel();
     process.waitForFinished(30000);
     return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
@@ -577,6 +580,27 @@ private Q_SLOTS:
         QCOMPARE(run.ExitCode, 0);
         QVERIFY(run.Out.startsWith("shopwise-cli "));
         QCOMPARE(RunCli({"--help"}).ExitCode, 0);
+    }
+
+    // The designer password is read from the standard input and kept as a salted hash: the new one
+    // opens the designer in any case, MARBLE no longer does; an empty line changes nothing.
+    void designerPasswordIsKeptHashed()
+    {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Settings/Shopwise.ini");
+        const TRun empty = RunCli({"designer-password", "--settings", ini}, "\n");
+        QCOMPARE(empty.ExitCode, 2);
+        QVERIFY(!QFile::exists(ini));
+        const TRun run = RunCli({"designer-password", "--settings", ini}, "Granite 7\n");
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(run.Out.contains("salted hash"));
+        QFile kept(ini);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(!kept.readAll().toUpper().contains("GRANITE"));
+        const TRVXReportSettings settings(ini);
+        QVERIFY(settings.IsDesignerPassword("granite 7"));
+        QVERIFY(!settings.IsDesignerPassword("MARBLE"));
+        QCOMPARE(RunCli({"designer-password", "granite"}).ExitCode, 2); // no password on the command line
     }
 
     // Zone rows from width and depth, as one JSON object.

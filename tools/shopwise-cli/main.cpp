@@ -2,6 +2,7 @@
 // terminal or as one JSON object for scripts.
 
 #include "CalcReport.h"
+#include "DesignerPasswordCommand.h"
 #include "HeapTuning.h"
 #include "PdfReport.h"
 #include "ScheduleCommand.h"
@@ -40,6 +41,7 @@ const char* const kUsage =
     "                    [--masked ZONE=AREA]... [--json]\n"
     "  shopwise-cli schedule FILE|FOLDER... [--metric] [--tone median|FIGURE] [--json|--csv]\n"
     "  shopwise-cli send --code NNN [--target ADDRESS]... [--wait SECONDS] [--port P] FILE...\n"
+    "  shopwise-cli designer-password [--settings FILE] < PASSWORD\n"
     "  shopwise-cli --help | --version\n"
     "\n"
     "calc   prints the totals of the analysis in FILE (an analysis file, or a transaction file:\n"
@@ -75,6 +77,9 @@ const char* const kUsage =
     "       :port, a subnet mask or a network such as 192.168.1.0/24); --wait is how long to listen\n"
     "       for apps (default 2.5 s), --code-wait how long an app may take to answer with the code\n"
     "       (default 180 s). Exits 0 when at least one app received every file.\n"
+    "designer-password keeps the first line of the standard input as the report designer's password\n"
+    "       (letters compared without regard to case), as a salted hash in the settings file FILE\n"
+    "       (default Documents/RVX/Shopwise/Settings/Shopwise.ini); until one is kept it is MARBLE.\n"
     "--json prints exactly one JSON object instead of a table.\n"
     "--lenient goes on with a file that looks cut off (one that does not end with the FileCreated=\n"
     "       line every save writes), after a warning; without it such a file stops the command.\n";
@@ -292,6 +297,8 @@ int main(int argc, char* argv[])
         return RunZoneCommand(args.mid(1));
     if (command == u"schedule")
         return RunScheduleCommand(args.mid(1));
+    if (command == u"designer-password")
+        return RunDesignerPasswordCommand(args.mid(1));
     if (command == u"send") {
         QCoreApplication application(argc, argv);
         return RunSendCommand(args.mid(1));
