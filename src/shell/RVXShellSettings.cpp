@@ -94,7 +94,8 @@ QString MailCommandSetting()
 void ApplyMailSettings()
 {
     SetMailCommandSource(&MailCommandSetting);
-    SetMailCommandSettingPlace(QStringLiteral("%1: under [Mail], the line Command= followed by the program, for "
-                                              "example Command=/usr/bin/thunderbird")
+    SetMailCommandSettingPlace(QStringLiteral("%1: under [Mail], the line Command= followed by a program that takes "
+                                              "the arguments of xdg-email (--subject, --body, --attach), for example "
+                                              "Command=/home/you/bin/mail-with-thunderbird (the user guide shows one)")
                                    .arg(QDir::toNativeSeparators(FormSettingsFileName())));
 }

@@ -1070,8 +1070,10 @@ private Q_SLOTS:
                      " is not installed. Install xdg-utils and set up an e-mail program, or name your e-mail program "
                      "in the SHOPWISE_MAIL_COMMAND environment variable or in " +
                      FormSettingsFileName() +
-                     ": under [Mail], the line Command= followed by the program, for example "
-                     "Command=/usr/bin/thunderbird; a change counts from the next message.\n\nShow Mail me.rvxacc in "
+                     ": under [Mail], the line Command= followed by a program that takes the arguments of "
+                     "xdg-email (--subject, --body, --attach), for example "
+                     "Command=/home/you/bin/mail-with-thunderbird (the user guide shows one); a change counts from "
+                     "the next message.\n\nShow Mail me.rvxacc in "
                      "the file manager, to attach it to a message yourself?");
         QCOMPARE(opened.Opened,
                  show ? QList<QUrl>{QUrl::fromLocalFile(QFileInfo(file).absolutePath())} : QList<QUrl>());
