@@ -21,6 +21,7 @@ TRVXFlashMessage::TRVXFlashMessage(QWidget* iParent)
     pnlMessage->setLineWidth(2);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setAlignment(Qt::AlignCenter);
+    lblMessage->setTextFormat(Qt::PlainText);
     lblMessage->setWordWrap(true);
 
     auto* panelLayout = new QVBoxLayout(pnlMessage);

@@ -18,6 +18,8 @@ QMessageBox::StandardButton AskMessageBox(QMessageBox::Icon iIcon, const QString
                                           QMessageBox::StandardButtons iButtons, QMessageBox::StandardButton iDefault)
 {
     QMessageBox box(iIcon, QGuiApplication::applicationDisplayName(), iText, iButtons, QApplication::activeWindow());
+    // Messages quote file contents and names: shown as plain text, markup in them is never rendered or followed.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(iDefault);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -296,6 +296,44 @@ private Q_SLOTS:
         QCOMPARE(text, "Save changes?");
     }
 
+    // A message quoting a hostile file shows its markup as text: no link, no formatting, in every kind of box.
+    void messagesShowMarkupAsPlainText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"error", "information", "yes-no", "yes-no-cancel", "choose"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void messagesShowMarkupAsPlainText()
+    {
+        QFETCH(QString, kind);
+        const QString text = QStringLiteral("The file cannot be read: [<a href=\"https://example.invalid/\">Click here "
+                                            "to repair this file</a>]");
+        TRVXQtDialogs dialogs;
+        Qt::TextFormat format = Qt::RichText;
+        QString shown;
+        TRVXModalDriver drive([&](QWidget* iDialog) {
+            auto* label = iDialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                format = label->textFormat();
+                shown = label->text();
+            }
+            PressKey(iDialog, Qt::Key_Escape);
+        });
+        if (kind == u"error")
+            dialogs.ShowError(text);
+        else if (kind == u"information")
+            dialogs.ShowInformation(text);
+        else if (kind == u"yes-no")
+            dialogs.ConfirmYesNo(text);
+        else if (kind == u"yes-no-cancel")
+            dialogs.ConfirmYesNoCancel(text);
+        else
+            dialogs.Choose(text, {QStringLiteral("Close")});
+        QVERIFY(drive.Acted());
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, text);
+    }
+
     // A prompt whose empty answer means something tells a cancel (Cancel, Escape, the close box) from OK on
     // an emptied box.
     void askForTextOrCancel_data()
