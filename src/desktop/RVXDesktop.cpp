@@ -6,9 +6,11 @@
 #include "objects/RVXError.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -89,6 +91,14 @@ void LaunchFile(const QString& FileName, const QString& Parameters, const QStrin
         throw TRVXError(QStringLiteral("Cannot launch "));
 }
 
+void OpenDocument(const QString& iFileName)
+{
+    const QFileInfo file(iFileName);
+    if (iFileName.isEmpty() || !file.isFile() ||
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        throw TRVXError(QStringLiteral("Cannot launch "));
+}
+
 void OpenFolder(const QString& iFolder)
 {
     const QString shown = QDir::toNativeSeparators(QDir(iFolder).absolutePath());
@@ -110,7 +120,7 @@ void OpenWrittenFile(const QString& iFileName, const QString& iWhat)
     const QFileInfo file(iFileName);
     const QString shown = QDir::toNativeSeparators(file.absoluteFilePath());
     try {
-        LaunchFile(file.absoluteFilePath());
+        OpenDocument(file.absoluteFilePath());
     } catch (const TRVXError&) {
         const int choice = Dialogs().Choose(
             QStringLiteral("%1 %2 is written, but this computer has no program set up to open it.\n\nOpen the folder "

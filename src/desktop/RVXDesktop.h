@@ -46,6 +46,9 @@ QString AddressForFileName(const QString& iAddress);
 // Opens a document, folder or web address in its default program, or starts a program with the given
 // parameters in the given working folder. Throws TRVXError "Cannot launch " when that fails.
 void LaunchFile(const QString& FileName, const QString& Parameters = {}, const QString& Directory = {});
+// Opens a document the program wrote (a PDF, a workbook) with the desktop's opener for its type, never as a
+// program, even when the file has been made executable; throws TRVXError "Cannot launch " when it cannot.
+void OpenDocument(const QString& iFileName);
 
 // Opens a file the program has just written in the default program for it. When the desktop has none,
 // says so with the file's full path and that the file was written, and offers to open the folder that

@@ -10,11 +10,13 @@
 #include "support/RVXScriptedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -48,6 +50,20 @@ private:
 };
 
 } // namespace
+
+// Records the files handed to the desktop's opener instead of opening them.
+class TOpenedFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    TOpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~TOpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> Opened;
+
+public Q_SLOTS:
+    void Open(const QUrl& iUrl) { Opened.append(iUrl); }
+};
 
 class TestDesktop : public QObject
 {
@@ -160,6 +176,20 @@ private Q_SLOTS:
         QVERIFY(record.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromLocal8Bit(record.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines, QStringList({QDir(folder.path()).canonicalPath(), "launched.txt", "two words", "three"}));
+    }
+
+    // A written document that has been swapped for an executable script (in a shared folder, between
+    // writing and opening) goes to the desktop's opener as a document: the script never runs.
+    void aWrittenDocumentIsNeverRunAsAProgram()
+    {
+        const TOpenedFiles opener;
+        const QString pdf = fWork.filePath("report.pdf");
+        const QString ran = fWork.filePath("the script ran");
+        WriteScript(pdf, "touch \"" + ran.toLocal8Bit() + "\"\n");
+        OpenWrittenFile(pdf, "The PDF file");
+        QCOMPARE(opener.Opened, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(ran));
     }
 
     void versionOfTheRunningProgram()
