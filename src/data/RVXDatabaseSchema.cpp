@@ -66,6 +66,16 @@ void ApplyConnectionString(QSqlDatabase& ioDatabase, const QString& iConnInfo)
     ioDatabase.setConnectOptions(options.join(u';'));
 }
 
+// Names a PostgreSQL database by its name, server and user, never its password.
+QString PostgreSQLPlace(const QSqlDatabase& iDatabase)
+{
+    const QString server = iDatabase.hostName().isEmpty() ? QStringLiteral("the local server") : iDatabase.hostName();
+    return QStringLiteral("\"%1\" on %2%3%4")
+        .arg(iDatabase.databaseName(), server,
+             iDatabase.port() > 0 ? QStringLiteral(" port %1").arg(iDatabase.port()) : QString(),
+             iDatabase.userName().isEmpty() ? QString() : QStringLiteral(" as user %1").arg(iDatabase.userName()));
+}
+
 } // namespace
 
 bool TakeDatabaseLocation(QStringList& ioArguments, TRVXDatabaseLocation& oLocation)
@@ -99,8 +109,7 @@ QSqlDatabase OpenDatabase(const TRVXDatabaseLocation& iLocation, const QString& 
     }
     if (!db.open())
         throw TRVXError(QStringLiteral("The database %1 cannot be opened: %2")
-                            .arg(postgres ? QStringLiteral("\"%1\"").arg(iLocation.Target) : iLocation.Target,
-                                 db.lastError().text().trimmed()));
+                            .arg(postgres ? PostgreSQLPlace(db) : iLocation.Target, db.lastError().text().trimmed()));
     return db;
 }
 

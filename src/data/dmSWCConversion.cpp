@@ -141,6 +141,7 @@ void TdmdSWC::ConvertAnalysisToDatasets(TRVXAccommodationList& list)
     t.SetText("CarParkingNotes", list.ParkingNotes());
     t.SetText("FloorType", GetEDCodeFromFloorType(list.FloorType()));
     t.SetText("ReviewClause", GetEDCodeFromReviewClause(list.ReviewClause()));
+    t.SetText("ImperialOrMetric", list.DimensionsAreMetric() ? QStringLiteral("M") : QStringLiteral("I"));
     t.SetFloat("cTotalGFArea", list.GetGFArea());
 
     // The analysis row stays open while its child rows are written.
@@ -531,6 +532,10 @@ void TdmdSWC::ConvertDatasetsToAnalysis(TRVXAccommodationList& list)
     list.SetParkingSpaces(t.AsInteger("CarParkingSpaces"));
     list.SetReviewClause(GetReviewClauseFromEDCode(t.AsText("ReviewClause")));
     list.SetFloorType(GetFloorTypeFromEDCode(t.AsText("FloorType"), list.FloorType()));
+    // "M" is measured in metres, "I" in feet; a row that says neither keeps the analysis's unit.
+    const QString unit = t.AsText("ImperialOrMetric").trimmed().toUpper();
+    if (unit == u"M" || unit == u"I")
+        list.SetDimensionsAreMetric(unit == u"M");
 
     // Stand-alone, the child tables already hold the rows the analysis was written to.
     if (fShopwiseMode == swcmDB)

@@ -13,6 +13,7 @@
 #include "data/dmSWC.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
+#include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
 
 #include <QDir>
@@ -386,6 +387,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         for (const QString& name : QDir(QStringLiteral(RVX_EXAMPLES_DIR)).entryList(QDir::Files))
             QTest::newRow(qPrintable(name)) << QStringLiteral(RVX_EXAMPLES_DIR "/") + name;
+        // The shop measured in metres keeps its unit (the master row's ImperialOrMetric).
+        const std::unique_ptr<TRVXSaveableObject> shop =
+            TRVXObjectLoader::LoadObject(QStringLiteral(RVX_EXAMPLES_DIR "/high-street-shop.rvxacc"));
+        auto* metric = dynamic_cast<TRVXAccommodationList*>(shop.get());
+        QVERIFY(metric);
+        metric->SetDimensionsAreMetric(true);
+        const QString metricFile = fDir.filePath(QStringLiteral("metric-shop.rvxacc"));
+        TRVXObjectSaver::SaveObject(metric, metricFile);
+        QTest::newRow("metric shop") << metricFile;
     }
     void aFileTravelsThroughTheDatabaseWithEveryFigure()
     {
@@ -412,7 +422,15 @@ private Q_SLOTS:
     void theHostListsTheTenancies()
     {
         TRVXDatabaseLocation location;
-        Seeded(&location);
+        QSqlDatabase db = Seeded(&location);
+        // A tenant's name holding a terminal's escape sequence and a line break is listed with them shown.
+        QSqlQuery rename(db);
+        QVERIFY(rename.prepare(QStringLiteral("UPDATE Tenancy_v SET TenantName = ? WHERE TenancyCode = 'TEN004'")));
+        rename.addBindValue(QStringLiteral("Marsh\x1b]0;owned\x07 &\nPartners"));
+        QVERIFY(rename.exec());
+        const QString table = Host(location, {QStringLiteral("list")});
+        QVERIFY2(!table.contains(QChar(0x1b)) && !table.contains(QChar(0x07)), qPrintable(table));
+        QVERIFY2(table.contains(u"Marsh\\x1b]0;owned\\x07 &\\x0aPartners"), qPrintable(table));
         const QJsonArray tenancies =
             QJsonDocument::fromJson(Host(location, {QStringLiteral("list"), QStringLiteral("--json")}).toUtf8())
                 .array();
@@ -581,6 +599,22 @@ private Q_SLOTS:
                          u" / Error opening transactions table: EC=EST001,TC=TEN003,PO=2.5,UN=Unit 3/4"),
                      qPrintable(error.Message()));
         }
+    }
+
+    // A server that cannot be reached is named by database, server, port and user: the password given in
+    // the connection string never appears in the message.
+    void aRefusedConnectionNeverShowsThePassword()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        if (kind != u"sqlite")
+            QSKIP("needs no server: run once");
+        TRVXDatabaseLocation refused;
+        refused.Kind = TRVXDatabaseLocation::dkPostgreSQL;
+        refused.Target = QStringLiteral("host=127.0.0.1 port=1 dbname=estates user=surveyor password=Secret1");
+        const QString said = Host(refused, {QStringLiteral("list")}, 1);
+        QVERIFY2(!said.contains(u"Secret1"), qPrintable(said));
+        QVERIFY2(said.contains(u"\"estates\" on 127.0.0.1 port 1 as user surveyor"), qPrintable(said));
+        QVERIFY2(said.contains(u"visible to other users"), qPrintable(said));
     }
 
     void aLockedOrLostDatabaseSaysWhy()

@@ -22,6 +22,22 @@
 
 namespace {
 
+// Database text as a terminal should show it: control characters (an escape sequence, a line break)
+// written as \xNN instead of acting on the terminal.
+QString Printable(const QString& iText)
+{
+    QString shown;
+    shown.reserve(iText.size());
+    for (const QChar c : iText) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))
+            shown += QStringLiteral("\\x%1").arg(static_cast<int>(code), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void PrintError(const QString& iMessage)
 {
     std::fprintf(stderr, "shopwise-host: %s\n", qPrintable(iMessage));
@@ -85,9 +101,10 @@ int ListTenancies(THostSession& ioSession, bool iJson)
     }
     std::printf("%-15s %-20s %-30s %-15s %-30s %s\n", "Tenancy", "Unit", "Address", "Town", "Tenant", "Master");
     for (const TTenancyLine& line : lines) {
-        std::printf("%-15s %-20s %-30s %-15s %-30s %s\n", qPrintable(line.TenancyCode), qPrintable(line.UnitName),
-                    qPrintable(line.Address), qPrintable(line.Town), qPrintable(line.Tenant),
-                    qPrintable(line.MasterAnalysis.isEmpty() ? QStringLiteral("-") : line.MasterAnalysis));
+        std::printf("%-15s %-20s %-30s %-15s %-30s %s\n", qPrintable(Printable(line.TenancyCode)),
+                    qPrintable(Printable(line.UnitName)), qPrintable(Printable(line.Address)),
+                    qPrintable(Printable(line.Town)), qPrintable(Printable(line.Tenant)),
+                    qPrintable(line.MasterAnalysis.isEmpty() ? QStringLiteral("-") : Printable(line.MasterAnalysis)));
     }
     return 0;
 }

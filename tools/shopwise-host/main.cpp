@@ -41,7 +41,10 @@ const char* const kUsage =
     "         46373317476CGOW for an analysis made in the calculator); the window's Code column and\n"
     "         list's Master column show them.\n"
     "CONNECTION is --sqlite FILE (created when missing) or --pg CONNINFO (a PostgreSQL connection\n"
-    "string such as \"host=/run/postgresql dbname=estates user=surveyor\").\n"
+    "string such as \"host=/run/postgresql dbname=estates user=surveyor\"). Leave the password out of\n"
+    "         CONNINFO, where other users of the computer can see it: PostgreSQL's own client library\n"
+    "         reads it from ~/.pgpass (or the file PGPASSFILE names) or from PGPASSWORD. Messages name\n"
+    "         the database, server, port and user, never the password.\n"
     "--seed   creates the database's views when they are missing (or upgrades them) and writes a small\n"
     "         demonstration estate.\n"
     "list     lists the tenancies: code, unit, address, town, tenant and master analysis.\n"
@@ -107,6 +110,10 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (location.Kind == TRVXDatabaseLocation::dkPostgreSQL &&
+        location.Target.contains(QStringLiteral("password="), Qt::CaseInsensitive))
+        PrintError(QStringLiteral("warning: a password on the command line is visible to other users of this "
+                                  "computer; keep it in ~/.pgpass or PGPASSWORD instead"));
     if (windowed) {
         SetUpShopwiseApplication(); // the calculator window keeps the program's own settings
     } else {
