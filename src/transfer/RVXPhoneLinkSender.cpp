@@ -25,6 +25,11 @@ bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const Q
         oError = TRVXTetheringAppProfile::LockedMessage();
         return false;
     }
+    // Refused before any device is looked for, so nothing goes out.
+    if (const QString problem = PhoneStreamNameProblem(iEntries); !problem.isEmpty()) {
+        oError = problem;
+        return false;
+    }
     // The managers paired by the last Send are let go, the last first.
     const QList<TRVXRemoteManager> paired = fManager.PairedManagers();
     for (auto it = paired.crbegin(); it != paired.crend(); ++it)

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSeparatorLine = QStringLiteral("{separator}");
@@ -39,8 +41,27 @@ bool ParsePhoneStreamResourceName(const QString& iName, QString& oCode, int& oFi
     return true;
 }
 
+QString PhoneStreamNameProblem(const QList<TPhoneStreamEntry>& iEntries)
+{
+    for (const TPhoneStreamEntry& entry : iEntries) {
+        const bool control = std::any_of(entry.Text.cbegin(), entry.Text.cend(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control;
+        });
+        if (control) {
+            QString shown = entry.Text;
+            shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+            return QStringLiteral("The file name \"%1\" holds a line break or another control character, which the "
+                                  "app would take for lines of its own; rename the file before sending it.")
+                .arg(shown);
+        }
+    }
+    return {};
+}
+
 QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries, QStringList* oAddresses)
 {
+    if (const QString problem = PhoneStreamNameProblem(iEntries); !problem.isEmpty())
+        throw TRVXError(problem);
     QStringList lines;
     if (oAddresses)
         oAddresses->clear();

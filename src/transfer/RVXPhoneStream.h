@@ -35,6 +35,9 @@ bool ParsePhoneStreamResourceName(const QString& iName, QString& oCode, int& oFi
 // Reads each entry's file as an analysis and writes the stream's lines; oAddresses, when given, gets each
 // analysis's address and town ("12-20 High Street, Exeter"). A file that cannot be read as an analysis
 // stops it: TRVXError with the reader's message.
+// Why the entries cannot be sent, or empty: a name with a line break or another control character
+// would add lines of its own to the stream.
+QString PhoneStreamNameProblem(const QList<TPhoneStreamEntry>& iEntries);
 QStringList BuildPhoneStreamLines(const QList<TPhoneStreamEntry>& iEntries, QStringList* oAddresses = nullptr);
 // The stream's bytes.
 QByteArray EncodePhoneStream(const QStringList& iLines);

@@ -5,8 +5,10 @@
 #include "transfer/RVXLinkCrypto.h"
 #include "transfer/RVXMobileLinkReceiver.h"
 #include "transfer/RVXPhoneLinkSender.h"
+#include "transfer/RVXPhoneStream.h"
 
 #include "analysis/RVXAnalysisRegistry.h"
+#include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
 
@@ -211,6 +213,7 @@ private Q_SLOTS:
     void anUnreadableFileStopsTheSending_data();
     void anUnreadableFileStopsTheSending();
     void noAppAnswering();
+    void aFileNameWithALineBreakIsRefusedBeforeSending();
     void hostileApps_data();
     void hostileApps();
     void aProofReplayedIntoTheNextSendFails();
@@ -431,6 +434,24 @@ void TestPhoneLink::noAppAnswering()
     QString error;
     QVERIFY(!sender.Send(Examples({QStringLiteral("high-street-shop")}), {QStringLiteral("not an address")}, error));
     QCOMPARE(error, QStringLiteral("\"not an address\" is not an IP address or subnet."));
+}
+
+// A file name with CR LF would add lines of its own to the stream the app reads: it is refused with the
+// name shown, before any device is even looked for.
+void TestPhoneLink::aFileNameWithALineBreakIsRefusedBeforeSending()
+{
+    QUdpSocket listening;
+    QVERIFY(listening.bind(QHostAddress::LocalHost, 0));
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("123"));
+    QList<TPhoneStreamEntry> entries = Examples({QStringLiteral("high-street-shop")});
+    entries.first().Text = QStringLiteral("shop\r\n{separator}");
+    QString error;
+    QVERIFY(!sender.Send(entries, {TargetOf(listening.localPort())}, error));
+    QVERIFY2(error.startsWith(QStringLiteral("The file name \"shop\\r\\n{separator}\" holds a line break")),
+             qPrintable(error));
+    QVERIFY(!listening.waitForReadyRead(300));
+    QVERIFY_THROWS_EXCEPTION(TRVXError, BuildPhoneStreamLines(entries));
 }
 
 void TestPhoneLink::hostileApps_data()
