@@ -7,10 +7,12 @@
 #include "objects/RVXValueForms.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -187,6 +189,10 @@ TRVXLoadProgress* LoadProgress()
 
 bool ObjectFileIsComplete(const QString& iFileName)
 {
+    // A folder, device or pipe is not judged here (opening a pipe would wait for a writer): the reader
+    // refuses it with its own message.
+    if (QFileInfo::exists(iFileName) && !QFileInfo(iFileName).isFile())
+        return true;
     // The closing line is short: the end of the file holds it whole.
     constexpr qint64 kTail = 1024;
     QFile file(iFileName);
@@ -204,6 +210,22 @@ bool ObjectFileIsComplete(const QString& iFileName)
 }
 
 TRVXObjectLoader::~TRVXObjectLoader() = default;
+
+namespace {
+
+std::atomic<qint64> theMaximumFileSize{qint64(256) * 1024 * 1024};
+
+} // namespace
+
+qint64 TRVXObjectLoader::MaximumFileSize()
+{
+    return theMaximumFileSize.load();
+}
+
+void TRVXObjectLoader::SetMaximumFileSize(qint64 iBytes)
+{
+    theMaximumFileSize.store(iBytes);
+}
 
 std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadObject(const QString& istrFileName)
 {
@@ -243,6 +265,15 @@ std::unique_ptr<TRVXSaveableObject> TRVXObjectLoader::LoadRVXObjects(const QStri
         ReportMessage(QStringLiteral("File ") + istrFileName + QStringLiteral(" does not exist"));
         return nullptr;
     }
+    const QFileInfo info(istrFileName);
+    if (!info.isFile())
+        throw TRVXError(QStringLiteral("%1 is not a file but a folder, device or pipe, and is not read.")
+                            .arg(QDir::toNativeSeparators(istrFileName)));
+    if (info.size() > MaximumFileSize())
+        throw TRVXError(QStringLiteral("The file %1 is %2 MB, larger than the %3 MB the program reads; it is not read.")
+                            .arg(QDir::toNativeSeparators(istrFileName))
+                            .arg(info.size() / (1024 * 1024))
+                            .arg(MaximumFileSize() / (1024 * 1024)));
     QFile file(istrFileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TRVXError(QStringLiteral("Cannot read the file %1: %2").arg(istrFileName, file.errorString()));

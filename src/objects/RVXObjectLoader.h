@@ -72,7 +72,12 @@ public:
     static std::unique_ptr<TRVXSaveableObject> LoadObject(const QString& istrFileName);
     static std::unique_ptr<TRVXSaveableObject> LoadObject(const QStringList& iRVXObject);
 
+    // The root of the file's tree. Only a regular file of at most MaximumFileSize() bytes is read: a
+    // folder, device or pipe, or a larger file, is refused with TRVXError naming it.
     std::unique_ptr<TRVXSaveableObject> LoadRVXObjects(const QString& istrFileName);
+    // The largest file the reader takes: 256 MB unless the program sets another.
+    static qint64 MaximumFileSize();
+    static void SetMaximumFileSize(qint64 iBytes);
     std::unique_ptr<TRVXSaveableObject> LoadRVXObjectFromStrings(const QStringList& iRVXObject);
     std::unique_ptr<TRVXSaveableObject> LoadRVXObjectFromText(const QString& iText);
     void ResetLoader();

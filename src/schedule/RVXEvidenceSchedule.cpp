@@ -292,6 +292,17 @@ QList<TRVXScheduleEntry> ReadScheduleEntries(const QString& iFile)
     return {ErrorEntry(iFile, QStringLiteral("%1 holds no analysis.").arg(iFile))};
 }
 
+TRVXScheduleEntry OutsideFolderEntry(const QString& iFile)
+{
+    return ErrorEntry(iFile, QStringLiteral("%1: outside the schedule's folder — not read (double-click to read it)")
+                                 .arg(QDir::toNativeSeparators(iFile)));
+}
+
+bool IsOutsideFolderEntry(const TRVXScheduleEntry& iEntry)
+{
+    return iEntry.Error == OutsideFolderEntry(iEntry.File).Error;
+}
+
 QList<TRVXScheduleEntry> ReadScheduleFiles(const QStringList& iFiles)
 {
     const QList<QList<TRVXScheduleEntry>> perFile =
@@ -570,7 +581,7 @@ void TRVXEvidenceSchedule::Save(const QString& iFileName) const
         throw TRVXError(QStringLiteral("The schedule could not be saved as %1: %2").arg(iFileName, file.errorString()));
 }
 
-void TRVXEvidenceSchedule::Load(const QString& iFileName, QStringList& oFiles)
+void TRVXEvidenceSchedule::Load(const QString& iFileName, QStringList& oFiles, QStringList* oOutside)
 {
     QFile file(iFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -597,11 +608,20 @@ void TRVXEvidenceSchedule::Load(const QString& iFileName, QStringList& oFiles)
     }
     const QDir folder = QFileInfo(iFileName).absoluteDir();
     const auto absolute = [&folder](const QString& iPath) { return QDir::cleanPath(folder.absoluteFilePath(iPath)); };
+    // Inside the folder means so once links are followed; a name that does not exist yet is judged as
+    // written.
+    const QString inside = (folder.canonicalPath().isEmpty() ? folder.absolutePath() : folder.canonicalPath()) + u'/';
+    const auto isInside = [&inside](const QString& iPath) {
+        const QString canonical = QFileInfo(iPath).canonicalFilePath();
+        return (canonical.isEmpty() ? iPath : canonical).startsWith(inside);
+    };
     QStringList files;
+    QStringList outside;
     for (const QJsonValue& value : root.value(QStringLiteral("Files")).toArray()) {
         if (!value.isString() || value.toString().isEmpty())
             throw TRVXError(notSchedule);
-        files.append(absolute(value.toString()));
+        const QString named = absolute(value.toString());
+        (isInside(named) ? files : outside).append(named);
     }
     QList<QPair<QString, int>> excluded;
     for (const QJsonValue& value : root.value(QStringLiteral("Excluded")).toArray()) {
@@ -616,6 +636,8 @@ void TRVXEvidenceSchedule::Load(const QString& iFileName, QStringList& oFiles)
     fTone = tone;
     fExcluded = excluded;
     oFiles = files;
+    if (oOutside)
+        *oOutside = outside;
 }
 
 void TRVXEvidenceSchedule::ApplyExclusions()

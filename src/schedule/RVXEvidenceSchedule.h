@@ -40,6 +40,11 @@ QStringList ScheduleFiles(const QStringList& iPaths, QStringList& oMessages);
 // with the error when the file cannot be read or holds no analysis. Safe to call from several threads.
 QList<TRVXScheduleEntry> ReadScheduleEntries(const QString& iFile);
 
+// The row of a file a schedule file names outside its own folder, listed but not read.
+TRVXScheduleEntry OutsideFolderEntry(const QString& iFile);
+// Whether the row is one of those.
+bool IsOutsideFolderEntry(const TRVXScheduleEntry& iEntry);
+
 // Reads the files in parallel (QtConcurrent) and gives their entries in the files' order. A screen that
 // shows progress and can cancel maps ReadScheduleEntries over the files itself.
 QList<TRVXScheduleEntry> ReadScheduleFiles(const QStringList& iFiles);
@@ -88,8 +93,10 @@ public:
     void Save(const QString& iFileName) const;
     // Reads a schedule file: the files it names (absolute) go to oFiles, the rest into this schedule;
     // ApplyExclusions then unticks the entries it left out, once they are read. Throws TRVXError for a
-    // file that is not a schedule.
-    void Load(const QString& iFileName, QStringList& oFiles);
+    // file that is not a schedule. A schedule file decides nothing outside its own folder: a name that
+    // resolves elsewhere (an absolute path, "..", a link leading out) goes to oOutside instead, to be
+    // read only when the user asks for it.
+    void Load(const QString& iFileName, QStringList& oFiles, QStringList* oOutside = nullptr);
     void ApplyExclusions();
 
 private:

@@ -472,14 +472,20 @@ bool TEvidenceScheduleForm::OpenSchedule(const QString& iFileName)
         return false;
     }
     QStringList files;
+    QStringList outside;
     try {
-        fSchedule.Load(iFileName, files);
+        fSchedule.Load(iFileName, files, &outside);
     } catch (const std::exception& error) {
         Dialogs().ShowError(ErrorText(error));
         return false;
     }
     fScheduleFileName = iFileName;
     fLastFolder = QFileInfo(iFileName).absolutePath();
+    // Files named outside the schedule's folder are listed, not read, until the user asks for each.
+    QList<TRVXScheduleEntry> notRead;
+    for (const QString& file : std::as_const(outside))
+        notRead.append(OutsideFolderEntry(file));
+    fSchedule.Add(notRead);
     fTable->Refresh();
     {
         const QSignalBlocker blocker(cbxUnit);
@@ -666,7 +672,28 @@ void TEvidenceScheduleForm::tvScheduleDoubleClicked(const QModelIndex& iIndex)
     if (!source.isValid())
         return;
     const TRVXScheduleEntry& entry = fTable->Entry(source.row());
+    if (IsOutsideFolderEntry(entry)) {
+        ReadOutsideFile(source.row());
+        return;
+    }
     Q_EMIT OpenAnalysisRequested(entry.File, entry.Index);
+}
+
+void TEvidenceScheduleForm::ReadOutsideFile(int iRow)
+{
+    const QString file = fSchedule.Entries().at(iRow).File;
+    if (IsLoading()) {
+        Dialogs().ShowInformation(QStringLiteral("Files are being read. Wait for them, or cancel, first."));
+        return;
+    }
+    if (!Dialogs().ConfirmYesNo(QStringLiteral("Read %1? The schedule names it outside its own folder, so it is read "
+                                               "only when you ask for it.")
+                                    .arg(QDir::toNativeSeparators(file))))
+        return;
+    fSchedule.Remove(iRow);
+    fTable->Refresh();
+    ScheduleChanged();
+    StartLoad({file}, false);
 }
 
 void TEvidenceScheduleForm::closeEvent(QCloseEvent* iEvent)

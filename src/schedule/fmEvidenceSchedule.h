@@ -89,6 +89,8 @@ private:
     void LoadDone();
     // Every column as wide as its heading and its cells, a long text column no wider than it needs.
     void FitColumns();
+    // Asks, then reads the file of the row a schedule file named outside its folder.
+    void ReadOutsideFile(int iRow);
     void AddReadyEntries(bool iSkipGaps);
     void ShowLoading(bool iLoading);
 

@@ -23,4 +23,5 @@ void SetUpShopwiseApplication()
     // The settings file is there from the first start, with the entries the program's messages name.
     WriteMissingAddressSettings();
     ApplyMailSettings();
+    ApplyFileSizeSetting();
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXMailHandOff.h"
+#include "objects/RVXObjectLoader.h"
 
 #include <QDir>
 #include <QSettings>
@@ -12,6 +13,7 @@ const QString kProduct = QStringLiteral("Shopwise");
 const QString kHomePageKey = QStringLiteral("Internet/HomePage");
 const QString kUpdateKey = QStringLiteral("Internet/UpdateInformation");
 const QString kMailCommandKey = QStringLiteral("Mail/Command");
+const QString kMaximumFileSizeKey = QStringLiteral("Files/MaximumFileSizeMB");
 
 QString StoredAddress(const QString& iKey, const QString& iDefault)
 {
@@ -84,6 +86,15 @@ void WriteMissingAddressSettings()
     // The entry the messages about e-mail name is there to be filled in, empty until the user names a program.
     if (!store.contains(kMailCommandKey))
         store.setValue(kMailCommandKey, QString());
+}
+
+void ApplyFileSizeSetting()
+{
+    // A size of 0, below 0 or not a number keeps the program's own limit.
+    const qint64 megabytes =
+        QSettings(FormSettingsFileName(), QSettings::IniFormat).value(kMaximumFileSizeKey).toLongLong();
+    if (megabytes > 0)
+        TRVXObjectLoader::SetMaximumFileSize(megabytes * 1024 * 1024);
 }
 
 QString MailCommandSetting()

@@ -29,3 +29,6 @@ void WriteMissingAddressSettings();
 QString MailCommandSetting();
 // Hands the setting, and where it lives, to the mail hand-off.
 void ApplyMailSettings();
+// Takes the largest analysis file the program reads from [Files] MaximumFileSizeMB of the form settings
+// (256 MB when it is not set).
+void ApplyFileSizeSetting();

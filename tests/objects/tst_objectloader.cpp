@@ -5,8 +5,13 @@
 #include "objects/RVXObjectLoader.h"
 #include "objects/RVXObjectSaver.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +138,55 @@ private Q_SLOTS:
         const QString path = dir.filePath("absent.rvxacc");
         QVERIFY(!TRVXObjectLoader::LoadObject(path));
         QCOMPARE(messages.List(), QStringList{"File " + path + " does not exist"});
+    }
+
+    // Only a regular file within the size limit is read: a device, a pipe or a folder is refused at once
+    // (never read until memory runs out, never waited on), as is a file above the limit.
+    void whatIsNoFileOrTooLargeIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("device") << "device"
+                                << "is not a file but a folder, device or pipe, and is not read.";
+        QTest::newRow("pipe") << "pipe"
+                              << "is not a file but a folder, device or pipe, and is not read.";
+        QTest::newRow("folder") << "folder"
+                                << "is not a file but a folder, device or pipe, and is not read.";
+        QTest::newRow("link to a device") << "link"
+                                          << "is not a file but a folder, device or pipe, and is not read.";
+        QTest::newRow("too large") << "large"
+                                   << "is 2 MB, larger than the 1 MB the program reads; it is not read.";
+    }
+    void whatIsNoFileOrTooLargeIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString path = dir.filePath("analysis.rvxacc");
+        const qint64 limit = TRVXObjectLoader::MaximumFileSize();
+        const auto restore = qScopeGuard([limit] { TRVXObjectLoader::SetMaximumFileSize(limit); });
+        if (kind == u"device") {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == u"pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"link") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            TRVXObjectLoader::SetMaximumFileSize(1024 * 1024);
+            QFile large(path);
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(2 * 1024 * 1024));
+        }
+        QVERIFY(ObjectFileIsComplete(path) || kind == u"large");
+        try {
+            TRVXObjectLoader::LoadObject(path);
+            QFAIL("the read should have been refused");
+        } catch (const TRVXError& e) {
+            QVERIFY2(e.Message().startsWith(path) || e.Message().contains(path), qPrintable(e.Message()));
+            QVERIFY2(e.Message().endsWith(message), qPrintable(e.Message()));
+        }
     }
 
     void textWithoutSectionsGivesNothing_data()

@@ -42,6 +42,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr double kSquareFootInSquareMetres = 0.09290304;
@@ -781,6 +783,55 @@ private Q_SLOTS:
         QCOMPARE(open.count(), 1);
         QCOMPARE(open.at(0).at(0).toString(), QDir(fStreet).filePath(QStringLiteral("d.rvxacc")));
         QCOMPARE(open.at(0).at(1).toInt(), 0);
+    }
+
+    // A schedule file decides nothing outside its folder: names that lead out (up a level, an absolute path,
+    // a device) are listed, not read, and read one at a time when the user double-clicks and says yes; a
+    // pipe inside the folder is refused at once instead of blocking a reader for ever.
+    void namesOutsideTheSchedulesFolderAreReadOnlyWhenAsked()
+    {
+        const QString folder = fWork->filePath(QStringLiteral("schedules"));
+        QVERIFY(QDir().mkpath(folder));
+        WriteLetting(folder + QStringLiteral("/inside.rvxacc"), {55, QStringLiteral("Harrogate"), QDate(2024, 3, 1)});
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe.rvxacc")).constData(), 0600), 0);
+        const QString schedule = folder + QStringLiteral("/hostile.rvxschedule");
+        {
+            QFile file(schedule);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonObject{{"Schedule", "Shopwise evidence schedule"},
+                                                 {"Files", QJsonArray{"inside.rvxacc", "pipe.rvxacc",
+                                                                      "../street/a.rvxacc", "/dev/zero"}}})
+                           .toJson());
+        }
+        QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
+        fDialogs.Answer(schedule);
+        Find<QAction>("actOpenSchedule")->trigger();
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(fForm->TableModel()->rowCount(), 4);
+        const auto errorOf = [this](const QString& iName) {
+            return fForm->Schedule().Entries().at(RowOf(iName)).Error;
+        };
+        QCOMPARE(errorOf(QStringLiteral("inside.rvxacc")), QString());
+        QVERIFY2(errorOf(QStringLiteral("pipe.rvxacc")).contains(u"is not a file but a folder, device or pipe"),
+                 qPrintable(errorOf(QStringLiteral("pipe.rvxacc"))));
+        for (const char* name : {"a.rvxacc", "zero"})
+            QVERIFY2(errorOf(QLatin1String(name)).contains(u"outside the schedule's folder — not read"),
+                     qPrintable(errorOf(QLatin1String(name))));
+        QCOMPARE(fForm->ShownSummary().Count, 1);
+
+        // Double-clicking the one up a level asks, and reads it once the user says yes.
+        auto* table = Find<QTableView>("tvSchedule");
+        const QModelIndex shown =
+            fForm->FilterModel()->mapFromSource(fForm->TableModel()->index(RowOf(QStringLiteral("a.rvxacc")), sccFile));
+        table->scrollTo(shown);
+        const QPoint centre = table->visualRect(shown).center();
+        fDialogs.Answer(TRVXAnswer::Yes);
+        ClickAt(table->viewport(), centre);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(fDialogs.AskedKinds().constLast(), QStringLiteral("ConfirmYesNo"));
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(errorOf(QStringLiteral("a.rvxacc")), QString());
+        QCOMPARE(fForm->ShownSummary().Count, 2);
     }
 
     // Remove takes the selected rows off, and the summary follows.

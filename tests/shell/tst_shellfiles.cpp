@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -355,6 +357,34 @@ private Q_SLOTS:
             QCOMPARE(ticks, 0); // nothing ran in between: the file opened at once
         }
         QVERIFY(!form.findChild<QDialog*>("LoadProgressForm"));
+    }
+
+    // The largest file the window reads is a setting ([Files] MaximumFileSizeMB, 256 MB unless set): a
+    // larger file is refused with its size and the limit, and the open analysis stays.
+    void aFileAboveTheSizeSettingIsRefused()
+    {
+        QSettings(FormSettingsFileName(), QSettings::IniFormat).setValue("Files/MaximumFileSizeMB", 1);
+        ApplyFileSizeSetting();
+        const auto restore = qScopeGuard([] {
+            QSettings(FormSettingsFileName(), QSettings::IniFormat).remove("Files");
+            TRVXObjectLoader::SetMaximumFileSize(qint64(256) * 1024 * 1024);
+        });
+        const QString good = Work("Good.rvxacc");
+        WriteZonedAnalysis(good, "Good street");
+        const QString large = Work("Large.rvxacc");
+        WriteZonedAnalysis(large, "Large street");
+        QFile grow(large);
+        QVERIFY(grow.open(QIODevice::Append));
+        QVERIFY(grow.write(QByteArray(2 * 1024 * 1024, ' ')) > 0);
+        grow.close();
+        TShopwiseQuickCalcForm form(nullptr, good);
+        fDialogs.Answer(large);
+        Find<QAction>(&form, "actOpenFile")->trigger();
+        QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToOpen", "ShowError"}));
+        QCOMPARE(fDialogs.AskedTexts().constLast(),
+                 "The file " + large + " is 2 MB, larger than the 1 MB the program reads; it is not read.");
+        QCOMPARE(form.AccList()->Address(), "Good street");
+        QCOMPARE(form.CurrentFileName(), good);
     }
 
     void anUnreadableFileKeepsTheOpenAnalysis_data()
