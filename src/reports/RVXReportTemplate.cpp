@@ -10,6 +10,11 @@
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Limits of what a template may hold, far beyond any real report: regions and sub-reports nested this deep
+// (a hostile template nested thousands deep would exhaust the stack), and pictures in number and in bytes.
+constexpr int kMaximumNesting = 32;
+constexpr int kMaximumImages = 100;
+constexpr qint64 kMaximumImageBytes = qint64(32) * 1024 * 1024;
 
 struct TKindName
 {
@@ -243,6 +248,11 @@ private:
         if (element.Width < 0 || element.Height < 0)
             Fail(QStringLiteral("the element %1 has a negative size").arg(element.Name));
 
+        const bool nests = element.Kind == TRVXElementKind::SubReport || element.Kind == TRVXElementKind::Region;
+        if (nests && ++fDepth > kMaximumNesting)
+            Fail(QStringLiteral("<%1 name=\"%2\"> nests regions and sub-reports more than %3 deep")
+                     .arg(ElementKindName(element.Kind), element.Name)
+                     .arg(kMaximumNesting));
         if (element.Kind == TRVXElementKind::SubReport) {
             element.Bands = {TRVXReportBand{TRVXBandKind::Heading, 0, {}}, TRVXReportBand{TRVXBandKind::Detail, 0, {}},
                              TRVXReportBand{TRVXBandKind::Total, 0, {}}};
@@ -258,13 +268,33 @@ private:
             if (IsTextKind(element.Kind))
                 element.Text = content;
             else if (element.Kind == TRVXElementKind::Image)
-                element.ImageData = QByteArray::fromBase64(content.trimmed().toLatin1());
+                ReadImage(element, content);
         }
+        if (nests)
+            --fDepth;
         CheckReader();
         return element;
     }
 
+    // A picture of the template, within the template's budget of pictures and their bytes.
+    void ReadImage(TRVXReportElement& ioElement, const QString& iContent)
+    {
+        if (++fImages > kMaximumImages)
+            Fail(QStringLiteral("<Image name=\"%1\"> is one picture more than the %2 a template may hold")
+                     .arg(ioElement.Name)
+                     .arg(kMaximumImages));
+        ioElement.ImageData = QByteArray::fromBase64(iContent.trimmed().toLatin1());
+        fImageBytes += ioElement.ImageData.size();
+        if (fImageBytes > kMaximumImageBytes)
+            Fail(QStringLiteral("<Image name=\"%1\"> takes the template's pictures above %2 MB")
+                     .arg(ioElement.Name)
+                     .arg(kMaximumImageBytes / (1024 * 1024)));
+    }
+
     QXmlStreamReader fXml;
+    int fDepth = 0;
+    int fImages = 0;
+    qint64 fImageBytes = 0;
 };
 
 // --- writing ---

@@ -6,6 +6,10 @@
 
 namespace {
 
+// Brackets and signs nest at most this deep: a template's expression is never that deep, and a hostile one
+// cannot exhaust the stack.
+constexpr int kMaximumDepth = 64;
+
 class TParser
 {
 public:
@@ -23,7 +27,9 @@ public:
 private:
     [[noreturn]] void Fail(const QString& iWhat) const
     {
-        throw TRVXError(QStringLiteral("The expression \"%1\" cannot be worked out: %2.").arg(fText, iWhat));
+        // A long expression is named by its start, so the message stays readable.
+        const QString shown = fText.size() > 80 ? fText.left(80) + QStringLiteral("…") : fText;
+        throw TRVXError(QStringLiteral("The expression \"%1\" cannot be worked out: %2.").arg(shown, iWhat));
     }
 
     void SkipBlanks()
@@ -72,11 +78,17 @@ private:
 
     double Unary()
     {
+        if (++fDepth > kMaximumDepth)
+            Fail(QStringLiteral("its brackets and signs nest more than %1 deep").arg(kMaximumDepth));
+        double value = 0;
         if (Take(u'-'))
-            return -Unary();
-        if (Take(u'+'))
-            return Unary();
-        return Primary();
+            value = -Unary();
+        else if (Take(u'+'))
+            value = Unary();
+        else
+            value = Primary();
+        --fDepth;
+        return value;
     }
 
     double Primary()
@@ -113,6 +125,7 @@ private:
 
     QString fText;
     qsizetype fAt = 0;
+    int fDepth = 0;
 };
 
 } // namespace

@@ -53,18 +53,15 @@ std::vector<pugi::xml_node> Children(pugi::xml_node iParent, const char* iLocal)
 }
 
 // Every element of that local name below a node.
-std::vector<pugi::xml_node> Descendants(pugi::xml_node iParent, const char* iLocal)
+// The node after iNode in document order among iRoot's descendants, descending into iNode's children when
+// iDescend; null at the end. Walks without recursion, so a part nested deeply cannot exhaust the stack.
+pugi::xml_node NextInOrder(pugi::xml_node iRoot, pugi::xml_node iNode, bool iDescend)
 {
-    std::vector<pugi::xml_node> found;
-    for (pugi::xml_node child : iParent.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (IsNamed(child, iLocal))
-            found.push_back(child);
-        const std::vector<pugi::xml_node> below = Descendants(child, iLocal);
-        found.insert(found.end(), below.begin(), below.end());
-    }
-    return found;
+    if (iDescend && iNode.first_child())
+        return iNode.first_child();
+    while (iNode != iRoot && !iNode.next_sibling())
+        iNode = iNode.parent();
+    return iNode == iRoot ? pugi::xml_node() : iNode.next_sibling();
 }
 
 // The element name with the prefix its sibling or parent uses, so new elements match the document.
@@ -85,15 +82,13 @@ void SetAttribute(pugi::xml_node ioNode, const char* iName, const QString& iValu
 
 QString AllText(pugi::xml_node iNode)
 {
-    // The <t> texts of a string item, rich runs included, phonetic hints left out.
+    // The <t> texts of a string item, rich runs included (however deeply nested), phonetic hints left out.
     QString text;
-    for (pugi::xml_node child : iNode.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (IsNamed(child, "t"))
-            text += Utf(child.text().get());
-        else if (IsNamed(child, "r"))
-            text += AllText(child);
+    for (pugi::xml_node node = iNode.first_child(); node;) {
+        const bool element = node.type() == pugi::node_element;
+        if (element && IsNamed(node, "t"))
+            text += Utf(node.text().get());
+        node = NextInOrder(iNode, node, element && IsNamed(node, "r"));
     }
     return text;
 }

@@ -143,6 +143,27 @@ private Q_SLOTS:
         QTest::newRow("newer program") << QByteArray("<Report version=\"9\"/>") << QStringLiteral("newer version");
         QTest::newRow("bad alignment") << QByteArray("<Report><Detail><Label align=\"middle\"/></Detail></Report>")
                                        << QStringLiteral("align=\"middle\"");
+        // Hostile templates: regions nested 5,000 deep (which used to exhaust the stack), too many pictures,
+        // pictures too large.
+        QByteArray deep = "<Report><Detail>";
+        for (int i = 0; i < 5000; ++i)
+            deep += "<Region name=\"r" + QByteArray::number(i) + "\">";
+        for (int i = 0; i < 5000; ++i)
+            deep += "</Region>";
+        deep += "</Detail></Report>";
+        QTest::newRow("regions 5,000 deep")
+            << deep << QStringLiteral("<Region name=\"r32\"> nests regions and sub-reports more than 32 deep");
+        QByteArray pictures = "<Report><Detail>";
+        for (int i = 0; i < 101; ++i)
+            pictures += "<Image name=\"p" + QByteArray::number(i) + "\">iVBORw0K</Image>";
+        pictures += "</Detail></Report>";
+        QTest::newRow("101 pictures") << pictures
+                                      << QStringLiteral("<Image name=\"p100\"> is one picture more than the 100");
+        const QByteArray large = QByteArray(20 * 1024 * 1024, 'x').toBase64();
+        QTest::newRow("pictures above 32 MB")
+            << "<Report><Detail><Image name=\"a\">" + large + "</Image><Image name=\"b\">" + large +
+                   "</Image></Detail></Report>"
+            << QStringLiteral("<Image name=\"b\"> takes the template's pictures above 32 MB");
     }
 
     void unreadableTemplatesSayWhy()

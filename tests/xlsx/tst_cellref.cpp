@@ -99,6 +99,7 @@ private Q_SLOTS:
         QTest::newRow("decimals and exponents") << " 2.5e2 / 1E1 + .5" << 25.5;
         QTest::newRow("divide by zero") << "5/0" << 0.0;
         QTest::newRow("unary plus") << "+-+3" << -3.0;
+        QTest::newRow("brackets 30 deep") << QString(30, u'(') + u'7' + QString(30, u')') << 7.0;
     }
 
     void arithmetic()
@@ -122,6 +123,10 @@ private Q_SLOTS:
                                      << "unexpected \"2\"";
         QTest::newRow("empty") << ""
                                << "a number is missing";
+        // Deep nesting from a hostile template is refused, not followed until the stack runs out.
+        QTest::newRow("2,000 signs") << QString(2000, u'-') + u'1' << "nest more than 64 deep";
+        QTest::newRow("100,000 brackets")
+            << QString(100000, u'(') + u'1' + QString(100000, u')') << "nest more than 64 deep";
     }
 
     void arithmeticThatCannotBeWorkedOut()

@@ -210,6 +210,8 @@ private Q_SLOTS:
                                         << "for the column \"Colour\", which the table \"items\" does not have";
         QTest::newRow("band of an unknown table") << "band"
                                                   << "the band __Stock__";
+        QTest::newRow("expression nested 2,000 deep") << "evaluate"
+                                                      << "nest more than 64 deep";
     }
 
     void refusedTemplatesSayWhyAndLeaveTheOutputAlone()
@@ -230,6 +232,8 @@ private Q_SLOTS:
             QByteArray workbook = package.Read(QStringLiteral("xl/workbook.xml"));
             if (kind == u"table")
                 sheet.replace("&lt;#Header.Title&gt;", "&lt;#Prices.Name&gt;");
+            else if (kind == u"evaluate")
+                sheet.replace("&lt;#Header.Title&gt;", "&lt;#Evaluate(" + QByteArray(2000, '-') + "1)&gt;");
             else if (kind == u"column")
                 sheet.replace("&lt;#Items.Name&gt;", "&lt;#Items.Colour&gt;");
             else
@@ -257,6 +261,30 @@ private Q_SLOTS:
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("the earlier export"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), kind == u"missing" ? 1 : 2);
+    }
+
+    // A string whose rich runs nest 100,000 deep is read without recursion: its text is gathered and
+    // the workbook written, where the reader used to run out of stack.
+    void deeplyNestedRunsAreRead()
+    {
+        TRVXXlsxPackage package(fSharedStrings);
+        QByteArray strings = package.Read(QStringLiteral("xl/sharedStrings.xml"));
+        constexpr int kDepth = 100000;
+        QByteArray nested;
+        nested.reserve(kDepth * 7 + 32);
+        for (int i = 0; i < kDepth; ++i)
+            nested += "<r>";
+        nested += "<t>deep</t>";
+        for (int i = 0; i < kDepth; ++i)
+            nested += "</r>";
+        const qsizetype end = strings.lastIndexOf("</sst>");
+        QVERIFY(end > 0);
+        strings.insert(end, "<si>" + nested + "</si>");
+        package.Write(QStringLiteral("xl/sharedStrings.xml"), strings);
+        const QString nestedTemplate = Path(QStringLiteral("nested.xlsx"));
+        package.SaveAs(nestedTemplate);
+        const QJsonObject dump = Dump(Expand(2, QStringLiteral("nested-out.xlsx"), nestedTemplate));
+        QCOMPARE(ValueOf(Cells(dump, "Data"), "A1").toString(), QStringLiteral("Price list"));
     }
 
     void anUnwritableOutputIsSaid()
