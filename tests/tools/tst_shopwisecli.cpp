@@ -603,6 +603,31 @@ private Q_SLOTS:
         QCOMPARE(RunCli({"designer-password", "granite"}).ExitCode, 2); // no password on the command line
     }
 
+    // The code is three digits 0 to 8, as the window draws them; "--code -" reads it from the standard
+    // input, a code on the command line is used with a warning that other users can see it.
+    void sendTakesTheCodeAsTheWindowDraws_data()
+    {
+        QTest::addColumn<QStringList>("code");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a nine") << QStringList{"--code", "159"} << QByteArray() << "three digits (0 to 8)";
+        QTest::newRow("two digits from the input")
+            << QStringList{"--code", "-"} << QByteArray("12\n") << "three digits (0 to 8)";
+        QTest::newRow("no code") << QStringList{} << QByteArray() << "three digits (0 to 8)";
+        QTest::newRow("on the command line")
+            << QStringList{"--code", "158"} << QByteArray() << "visible to other users";
+    }
+    void sendTakesTheCodeAsTheWindowDraws()
+    {
+        QFETCH(QStringList, code);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, said);
+        // No analysis file: a code that passes still stops there, before anything goes on the network.
+        const TRun run = RunCli(QStringList{"send"} + code, input);
+        QCOMPARE(run.ExitCode, 2);
+        QVERIFY2(run.Err.contains(said), qPrintable(run.Err));
+    }
+
     // Zone rows from width and depth, as one JSON object.
     void zoneFromDimensions()
     {

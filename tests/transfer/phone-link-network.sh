@@ -56,8 +56,9 @@ case "$mode" in
 loopback)
     port=$(free_port)
     start_receiver right 158 "$port"
-    "$cli" send --code 158 --target "127.0.0.1:$port" --wait 1 "${examples[@]}" >"$work/send.out" 2>&1 ||
+    echo 158 | "$cli" send --code - --target "127.0.0.1:$port" --wait 1 "${examples[@]}" >"$work/send.out" 2>&1 ||
         { cat "$work/send.out"; fail "send to the right code failed"; }
+    ! grep -q "visible to other users" "$work/send.out" || fail "a code from the standard input drew the warning"
     grep -q "sent 3 file(s) to 1 of 1 device(s)" "$work/send.out" || fail "send did not report its delivery"
     wait_receiver right; [ "$received" = 0 ] || { cat "$work/right.log"; fail "the receiver did not take the stream"; }
     grep -q "Received 3 file(s) in 158_3_FileStream." "$work/right.log" || fail "the stream's name is wrong"
@@ -68,6 +69,7 @@ loopback)
     status=0
     "$cli" send --code 158 --target "127.0.0.1:$port" --wait 1 "${examples[0]}" >"$work/send.out" 2>&1 || status=$?
     [ "$status" = 1 ] || fail "send to a wrong code exited with $status"
+    grep -q "visible to other users" "$work/send.out" || fail "a code on the command line drew no warning"
     grep -q "entered a wrong code" "$work/send.out" || fail "send did not say the code was wrong"
     wait_receiver wrong; [ "$received" = 1 ] || fail "the receiver with the wrong code did not fail"
     grep -q "stream bytes received: 0" "$work/wrong.log" || fail "the receiver with the wrong code got stream bytes"

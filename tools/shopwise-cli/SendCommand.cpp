@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -57,8 +58,17 @@ int RunSendCommand(const QStringList& iArgs)
             return 2;
         }
     }
-    if (code.size() != 3 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        PrintMessage(QStringLiteral("send needs --code with the three digits the app is to type"));
+    if (code == u"-") {
+        // The code from the standard input, where no other user of the computer can see it.
+        code = QTextStream(stdin).readLine().trimmed();
+    } else if (!code.isEmpty()) {
+        PrintMessage(QStringLiteral("warning: a code on the command line is visible to other users of this computer; "
+                                    "give --code - and type it on the standard input instead"));
+    }
+    // The window's codes are three digits from 0 to 8, so the app's keypad never offers a 9.
+    if (code.size() != 3 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'8'; })) {
+        PrintMessage(QStringLiteral("send needs --code with the three digits (0 to 8) the app is to type, or --code - "
+                                    "to read them from the standard input"));
         return 2;
     }
     if (files.isEmpty()) {
