@@ -492,6 +492,7 @@ private Q_SLOTS:
         ClickAt(send);
         QVERIFY(!send->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
+        QTRY_VERIFY(send->isEnabled()); // the window has taken the end of the send from its queue
         QTRY_COMPARE_WITH_TIMEOUT(app.Ended->count(), 1, kNetworkWaitMs);
 
         QVERIFY2(app.Ended->constFirst().at(0).toBool(), qPrintable(app.Ended->constFirst().at(1).toString()));
@@ -537,7 +538,7 @@ private Q_SLOTS:
         const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
         QVERIFY(result.Stopped);
         QCOMPARE(result.StreamsComplete, 0);
-        QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
+        QTRY_COMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"}); // shown from the window's queue
         QCOMPARE(fDialogs.AskedTexts().constFirst(), result.Messages.constFirst());
         QVERIFY(!fDialogs.AskedTexts().constFirst().isEmpty());
         QCOMPARE(app.Receiver->StreamBytesReceived(), 0);
@@ -586,8 +587,9 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(finished.count(), attempt, kNetworkWaitMs);
             QVERIFY(app.Receiver->FilesWritten().isEmpty());
             QCOMPARE(form.Sender().Profile().WrongCodes(), attempt);
-            QCOMPARE(fDialogs.AskedKinds().size(), attempt < 3 ? 0 : 1);
-            QCOMPARE(send->isEnabled(), attempt < 3);
+            // The window takes the end of a send from its event queue, after the signal.
+            QTRY_COMPARE(fDialogs.AskedKinds().size(), attempt < 3 ? 0 : 1);
+            QTRY_COMPARE(send->isEnabled(), attempt < 3);
         }
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
         QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
