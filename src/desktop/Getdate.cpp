@@ -56,17 +56,5 @@ std::optional<QString> AskForTextOrCancel(const QString& InitialText, const QStr
 
 QString AskForText(const QString& InitialText, const QString& Prompt, bool MultiLine)
 {
-    if (MultiLine) {
-        TGetDateMultiLineForm form;
-        form.SetPrompt(Prompt);
-        form.SetText(InitialText);
-        form.exec();
-        return form.Text().trimmed();
-    }
-    TGetDateForm form;
-    form.SetPrompt(Prompt);
-    form.SetText(InitialText);
-    TakeMainFormLook(&form, true);
-    form.exec();
-    return form.Text().trimmed();
+    return AskForTextOrCancel(InitialText, Prompt, MultiLine).value_or(QString());
 }

@@ -85,6 +85,13 @@ QString GetDocumentsFolder(int FolderKind, const QString& ProductName, bool Crea
     return folder;
 }
 
+QString FullFilePath(const QString& iPath)
+{
+    const QFileInfo file(iPath);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
 void LaunchFile(const QString& FileName, const QString& Parameters, const QString& Directory)
 {
     if (FileName.isEmpty() || !rvx::platform::ShellOpen(FileName, Parameters, Directory))

@@ -43,6 +43,10 @@ QString GetDocumentsFolder(int FolderKind, const QString& ProductName, bool Crea
 // ("12 High St: Unit 3/4" gives "12HighSt Unit3 4").
 QString AddressForFileName(const QString& iAddress);
 
+// The path by which the program keeps a file: its canonical path (links and ".." resolved), or its clean
+// absolute path while the file does not exist. Two names of one file give the same path.
+QString FullFilePath(const QString& iPath);
+
 // Opens a document, folder or web address in its default program, or starts a program with the given
 // parameters in the given working folder. Throws TRVXError "Cannot launch " when that fails.
 void LaunchFile(const QString& FileName, const QString& Parameters = {}, const QString& Directory = {});

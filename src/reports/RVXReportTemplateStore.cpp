@@ -13,7 +13,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -150,18 +149,23 @@ void TRVXReportTemplateStore::Reload()
     fCurrent = index >= 0 ? index : (fRows.isEmpty() ? -1 : 0);
 }
 
+QList<TRVXReportTemplateRow> TRVXReportTemplateStore::BuiltInRows()
+{
+    return {{QStringLiteral("Zoned"),
+             TdmdSWCReportTemplates::ZonedReport(),
+             TdmdSWCReportTemplates::ZonedDescription(),
+             {},
+             QStringLiteral("1. Zoned")},
+            {QStringLiteral("Overall"),
+             TdmdSWCReportTemplates::OverallReport(),
+             TdmdSWCReportTemplates::OverallDescription(),
+             {},
+             QStringLiteral("2. Overall")}};
+}
+
 void TRVXReportTemplateStore::AddBuiltInRows()
 {
-    fRows.append({QStringLiteral("Zoned"),
-                  TdmdSWCReportTemplates::ZonedReport(),
-                  TdmdSWCReportTemplates::ZonedDescription(),
-                  {},
-                  QStringLiteral("1. Zoned")});
-    fRows.append({QStringLiteral("Overall"),
-                  TdmdSWCReportTemplates::OverallReport(),
-                  TdmdSWCReportTemplates::OverallDescription(),
-                  {},
-                  QStringLiteral("2. Overall")});
+    fRows.append(BuiltInRows());
 }
 
 bool TRVXReportTemplateStore::UpdateBuiltInRows()
@@ -358,11 +362,7 @@ void TRVXReportTemplateStore::Remove(int iIndex)
 void TRVXReportTemplateStore::PutBackBuiltIns()
 {
     const QString current = CurrentRow() ? CurrentRow()->ReportCode : QString();
-    QList<TRVXReportTemplateRow> builtIns;
-    std::swap(builtIns, fRows);
-    AddBuiltInRows();
-    std::swap(builtIns, fRows);
-    for (const TRVXReportTemplateRow& builtIn : std::as_const(builtIns)) {
+    for (const TRVXReportTemplateRow& builtIn : BuiltInRows()) {
         const int index = IndexOf(builtIn.ReportCode);
         if (index < 0) {
             fRows.append(builtIn);

@@ -66,6 +66,8 @@ public:
     static QString NewTemplateName(QDate iToday);
 
 private:
+    // The two built-in reports as rows: "1. Zoned" and "2. Overall".
+    static QList<TRVXReportTemplateRow> BuiltInRows();
     void AddBuiltInRows();
     // Brings rows that still hold a built-in report of an earlier release, unchanged, to this release's
     // report, and gives the built-in rows their descriptions; true when something changed.

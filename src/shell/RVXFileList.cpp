@@ -1,5 +1,6 @@
 #include "shell/RVXFileList.h"
 
+#include "desktop/RVXDesktop.h"
 #include "objects/RVXError.h"
 #include "objects/RVXTextFile.h"
 
@@ -43,11 +44,11 @@ QStringList TRVXFileList::Load(const QStringList& iFolders)
             continue;
         QString path;
         if (QDir::isAbsolutePath(stored)) {
-            path = FullPath(stored);
+            path = FullFilePath(stored);
         } else {
             for (const QString& folder : iFolders)
                 if (!folder.isEmpty() && QFileInfo(QDir(folder).filePath(stored)).isFile()) {
-                    path = FullPath(QDir(folder).filePath(stored));
+                    path = FullFilePath(QDir(folder).filePath(stored));
                     break;
                 }
             if (path.isEmpty()) {
@@ -71,7 +72,7 @@ QStringList TRVXFileList::Load(const QStringList& iFolders)
 
 void TRVXFileList::Add(const QString& iPath)
 {
-    const QString path = FullPath(iPath);
+    const QString path = FullFilePath(iPath);
     const int listed = IndexOf(path);
     // The entry takes the spelling just used: it names the file the user has in hand.
     if (listed >= 0)
@@ -97,13 +98,6 @@ void TRVXFileList::Write() const
     } catch (const TRVXError&) {
         // The list is a convenience: an unwritable settings folder must not interrupt the user's work.
     }
-}
-
-QString TRVXFileList::FullPath(const QString& iPath)
-{
-    const QFileInfo file(iPath);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
 }
 
 void TRVXFileList::Remove(int iIndex)

@@ -34,9 +34,6 @@ public:
     int IndexOfDisplayName(const QString& iName) const;
 
     static QString DisplayName(const QString& iPath);
-    // The path by which the list keeps a file: its canonical path, or its clean absolute path while the
-    // file does not exist.
-    static QString FullPath(const QString& iPath);
 
 private:
     // The index of the entry naming the path, or -1.

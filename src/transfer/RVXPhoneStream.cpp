@@ -44,9 +44,8 @@ bool ParsePhoneStreamResourceName(const QString& iName, QString& oCode, int& oFi
 QString PhoneStreamNameProblem(const QList<TPhoneStreamEntry>& iEntries)
 {
     for (const TPhoneStreamEntry& entry : iEntries) {
-        const bool control = std::any_of(entry.Text.cbegin(), entry.Text.cend(), [](QChar c) {
-            return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control;
-        });
+        const bool control = std::any_of(entry.Text.cbegin(), entry.Text.cend(),
+                                         [](QChar c) { return c.category() == QChar::Other_Control; });
         if (control) {
             QString shown = entry.Text;
             shown.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));

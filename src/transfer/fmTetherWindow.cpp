@@ -35,14 +35,6 @@ const QString kIPAddressKey = QStringLiteral("MobileLink/IPAddress");
 const QString kSubnetKey = QStringLiteral("MobileLink/Subnet");
 const QString kTargetKey = QStringLiteral("MobileLink/Target");
 
-// The path that names a file once: its canonical path, or its absolute path while it does not exist.
-QString OnePathOf(const QString& iPath)
-{
-    const QFileInfo file(iPath);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
-}
-
 // Three digits, each 0 to 8, from the system's source of randomness.
 QString DrawCode()
 {
@@ -255,7 +247,7 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
         lbFiles->clear();
         QSet<QString> listed;
         for (const QString& given : iPaths) {
-            const QString path = OnePathOf(given);
+            const QString path = FullFilePath(given);
             if (listed.contains(path))
                 continue;
             listed.insert(path);
@@ -430,7 +422,7 @@ void TTetheringForm::btnSendClick()
     QSet<QString> taken;
     for (int i = 0; i < lbFiles->count(); ++i) {
         const QListWidgetItem* item = lbFiles->item(i);
-        const QString path = OnePathOf(item->data(Qt::UserRole).toString());
+        const QString path = FullFilePath(item->data(Qt::UserRole).toString());
         if (item->checkState() == Qt::Checked && !taken.contains(path)) {
             taken.insert(path);
             entries.append({item->text(), path});

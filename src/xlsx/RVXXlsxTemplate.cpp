@@ -52,7 +52,6 @@ std::vector<pugi::xml_node> Children(pugi::xml_node iParent, const char* iLocal)
     return found;
 }
 
-// Every element of that local name below a node.
 // The node after iNode in document order among iRoot's descendants, descending into iNode's children when
 // iDescend; null at the end. Walks without recursion, so a part nested deeply cannot exhaust the stack.
 pugi::xml_node NextInOrder(pugi::xml_node iRoot, pugi::xml_node iNode, bool iDescend)

@@ -1,5 +1,7 @@
 #include "DesignerPasswordCommand.h"
 
+#include "StderrMessage.h"
+
 #include "objects/RVXError.h"
 #include "reports/RVXReportSettings.h"
 
@@ -9,15 +11,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void PrintError(const QString& iMessage)
-{
-    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
-}
-
-} // namespace
-
 int RunDesignerPasswordCommand(const QStringList& iArgs)
 {
     QString settings;
@@ -25,7 +18,7 @@ int RunDesignerPasswordCommand(const QStringList& iArgs)
         if (iArgs[i] == u"--settings" && i + 1 < iArgs.size()) {
             settings = iArgs[++i];
         } else {
-            PrintError(QStringLiteral("designer-password takes only --settings FILE, not \"%1\"").arg(iArgs[i]));
+            PrintToStderr(QStringLiteral("designer-password takes only --settings FILE, not \"%1\"").arg(iArgs[i]));
             return 2;
         }
     }
@@ -34,17 +27,17 @@ int RunDesignerPasswordCommand(const QStringList& iArgs)
     QTextStream input(stdin);
     const QString password = input.readLine().trimmed();
     if (password.isEmpty()) {
-        PrintError(QStringLiteral("type the new designer password on the standard input; nothing was changed"));
+        PrintToStderr(QStringLiteral("type the new designer password on the standard input; nothing was changed"));
         return 2;
     }
     if (!QDir().mkpath(QFileInfo(settings).absolutePath())) {
-        PrintError(QStringLiteral("the folder of %1 cannot be made").arg(QDir::toNativeSeparators(settings)));
+        PrintToStderr(QStringLiteral("the folder of %1 cannot be made").arg(QDir::toNativeSeparators(settings)));
         return 1;
     }
     try {
         TRVXReportSettings(settings).SetDesignerPassword(password);
     } catch (const TRVXError& error) {
-        PrintError(error.Message());
+        PrintToStderr(error.Message());
         return 1;
     }
     std::printf("The designer password is kept, as a salted hash, in %s.\n",

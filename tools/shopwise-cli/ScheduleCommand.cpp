@@ -1,15 +1,12 @@
 #include "ScheduleCommand.h"
 
+#include "StderrMessage.h"
+
 #include "schedule/RVXEvidenceSchedule.h"
 
 #include <cstdio>
 
 namespace {
-
-void PrintError(const QString& iMessage)
-{
-    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
-}
 
 QString Rate(double iRate)
 {
@@ -70,35 +67,35 @@ int RunScheduleCommand(const QStringList& iArgs)
             csv = true;
         } else if (arg == u"--tone") {
             if (i + 1 >= iArgs.size()) {
-                PrintError(QStringLiteral("--tone needs \"median\" or a figure"));
+                PrintToStderr(QStringLiteral("--tone needs \"median\" or a figure"));
                 return 2;
             }
             QString error;
             if (!ParseScheduleTone(iArgs[++i], tone, error)) {
-                PrintError(error);
+                PrintToStderr(error);
                 return 2;
             }
         } else if (arg.startsWith(u"--")) {
-            PrintError(QStringLiteral("unknown option %1").arg(arg));
+            PrintToStderr(QStringLiteral("unknown option %1").arg(arg));
             return 2;
         } else {
             paths.append(arg);
         }
     }
     if (json && csv) {
-        PrintError(QStringLiteral("schedule takes --json or --csv, not both"));
+        PrintToStderr(QStringLiteral("schedule takes --json or --csv, not both"));
         return 2;
     }
     if (paths.isEmpty()) {
-        PrintError(QStringLiteral("schedule needs at least one file or folder"));
+        PrintToStderr(QStringLiteral("schedule needs at least one file or folder"));
         return 2;
     }
     QStringList messages;
     const QStringList files = ScheduleFiles(paths, messages);
     for (const QString& message : std::as_const(messages))
-        PrintError(message);
+        PrintToStderr(message);
     if (files.isEmpty()) {
-        PrintError(QStringLiteral("there is nothing to schedule"));
+        PrintToStderr(QStringLiteral("there is nothing to schedule"));
         return 1;
     }
     TRVXEvidenceSchedule schedule;

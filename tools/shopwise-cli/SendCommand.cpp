@@ -1,5 +1,7 @@
 #include "SendCommand.h"
 
+#include "StderrMessage.h"
+
 #include "transfer/RVXPhoneLinkSender.h"
 
 #include <QCoreApplication>
@@ -7,15 +9,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-
-namespace {
-
-void PrintMessage(const QString& iMessage)
-{
-    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
-}
-
-} // namespace
 
 int RunSendCommand(const QStringList& iArgs)
 {
@@ -32,7 +25,7 @@ int RunSendCommand(const QStringList& iArgs)
             continue;
         }
         if (i + 1 >= iArgs.size()) {
-            PrintMessage(QStringLiteral("%1 needs a value").arg(arg));
+            PrintToStderr(QStringLiteral("%1 needs a value").arg(arg));
             return 2;
         }
         const QString value = iArgs[++i];
@@ -50,11 +43,11 @@ int RunSendCommand(const QStringList& iArgs)
             ok = ok && number > 0 && number <= 65535;
             port = quint16(number);
         } else {
-            PrintMessage(QStringLiteral("unknown option '%1'").arg(arg));
+            PrintToStderr(QStringLiteral("unknown option '%1'").arg(arg));
             return 2;
         }
         if (!ok) {
-            PrintMessage(QStringLiteral("'%1' is not a valid value for %2").arg(value, arg));
+            PrintToStderr(QStringLiteral("'%1' is not a valid value for %2").arg(value, arg));
             return 2;
         }
     }
@@ -62,17 +55,17 @@ int RunSendCommand(const QStringList& iArgs)
         // The code from the standard input, where no other user of the computer can see it.
         code = QTextStream(stdin).readLine().trimmed();
     } else if (!code.isEmpty()) {
-        PrintMessage(QStringLiteral("warning: a code on the command line is visible to other users of this computer; "
-                                    "give --code - and type it on the standard input instead"));
+        PrintToStderr(QStringLiteral("warning: a code on the command line is visible to other users of this computer; "
+                                     "give --code - and type it on the standard input instead"));
     }
     // The window's codes are three digits from 0 to 8, so the app's keypad never offers a 9.
     if (code.size() != 3 || !std::all_of(code.cbegin(), code.cend(), [](QChar c) { return c >= u'0' && c <= u'8'; })) {
-        PrintMessage(QStringLiteral("send needs --code with the three digits (0 to 8) the app is to type, or --code - "
-                                    "to read them from the standard input"));
+        PrintToStderr(QStringLiteral("send needs --code with the three digits (0 to 8) the app is to type, or --code - "
+                                     "to read them from the standard input"));
         return 2;
     }
     if (files.isEmpty()) {
-        PrintMessage(QStringLiteral("send needs at least one analysis file"));
+        PrintToStderr(QStringLiteral("send needs at least one analysis file"));
         return 2;
     }
     QList<TPhoneStreamEntry> entries;
@@ -87,7 +80,7 @@ int RunSendCommand(const QStringList& iArgs)
     timeouts.CodeMs = codeSeconds * 1000;
     sender.Manager().SetTimeouts(timeouts);
     int status = 1;
-    QObject::connect(&sender, &TRVXPhoneLinkSender::Status, [](const QString& iMessage) { PrintMessage(iMessage); });
+    QObject::connect(&sender, &TRVXPhoneLinkSender::Status, [](const QString& iMessage) { PrintToStderr(iMessage); });
     QObject::connect(&sender, &TRVXPhoneLinkSender::Finished, [&](const TRVXPhoneLinkSender::TResult& iResult) {
         std::printf("sent %lld file(s) to %d of %d device(s)\n", static_cast<long long>(entries.size()),
                     iResult.StreamsComplete, iResult.ProfilesFound);
@@ -96,7 +89,7 @@ int RunSendCommand(const QStringList& iArgs)
     });
     QString error;
     if (!sender.Send(entries, targets, error)) {
-        PrintMessage(error);
+        PrintToStderr(error);
         return 1;
     }
     QCoreApplication::exec();

@@ -1,6 +1,7 @@
 #include "ZoneCommand.h"
 
 #include "JsonText.h"
+#include "StderrMessage.h"
 
 #include "analytics/RVXAutoZoning.h"
 #include "analytics/RVXShopChecks.h"
@@ -12,17 +13,12 @@
 
 namespace {
 
-void PrintError(const QString& iMessage)
-{
-    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
-}
-
 bool NumberOf(const QString& iOption, const QString& iText, double& oValue)
 {
     bool ok = false;
     oValue = QLocale::c().toDouble(iText, &ok);
     if (!ok)
-        PrintError(QStringLiteral("%1 needs a number, not \"%2\"").arg(iOption, iText));
+        PrintToStderr(QStringLiteral("%1 needs a number, not \"%2\"").arg(iOption, iText));
     return ok;
 }
 
@@ -44,7 +40,7 @@ int RunZoneCommand(const QStringList& iArgs)
             continue;
         }
         if (i + 1 >= iArgs.size()) {
-            PrintError(QStringLiteral("%1 needs a value").arg(arg));
+            PrintToStderr(QStringLiteral("%1 needs a value").arg(arg));
             return 2;
         }
         const QString value = iArgs[++i];
@@ -64,28 +60,28 @@ int RunZoneCommand(const QStringList& iArgs)
             const qsizetype equals = value.lastIndexOf(u'=');
             double area = 0;
             if (equals <= 0) {
-                PrintError(QStringLiteral("--masked needs ZONE=AREA, not \"%1\"").arg(value));
+                PrintToStderr(QStringLiteral("--masked needs ZONE=AREA, not \"%1\"").arg(value));
                 return 2;
             }
             ok = NumberOf(arg, value.mid(equals + 1).trimmed(), area);
             masked.append({value.left(equals).trimmed(), area});
         } else {
-            PrintError(QStringLiteral("unknown option %1").arg(arg));
+            PrintToStderr(QStringLiteral("unknown option %1").arg(arg));
             return 2;
         }
         if (!ok)
             return 2;
     }
     if (!haveWidth || !haveDepth) {
-        PrintError(QStringLiteral("zone needs --width and --depth"));
+        PrintToStderr(QStringLiteral("zone needs --width and --depth"));
         return 2;
     }
     if (zones != std::floor(zones)) {
-        PrintError(QStringLiteral("--zones needs a whole number"));
+        PrintToStderr(QStringLiteral("--zones needs a whole number"));
         return 2;
     }
     if (iArgs.contains(QStringLiteral("--remainder")) && !(divisor > 0)) {
-        PrintError(QStringLiteral("The remainder's divisor must be a number above 0."));
+        PrintToStderr(QStringLiteral("The remainder's divisor must be a number above 0."));
         return 2;
     }
     TRVXZoningConvention convention;
@@ -95,12 +91,12 @@ int RunZoneCommand(const QStringList& iArgs)
     QString error;
     auto rows = AutoZoneRows(width, depth, convention, error);
     if (!rows) {
-        PrintError(error);
+        PrintToStderr(error);
         return 2;
     }
     for (const auto& [zone, area] : std::as_const(masked))
         if (!SplitMaskedArea(*rows, zone, area, error)) {
-            PrintError(error);
+            PrintToStderr(error);
             return 2;
         }
     if (json) {

@@ -7,6 +7,7 @@
 #include "PdfReport.h"
 #include "ScheduleCommand.h"
 #include "SendCommand.h"
+#include "StderrMessage.h"
 #include "TablesReport.h"
 #include "XlsxReport.h"
 #include "ZoneCommand.h"
@@ -85,11 +86,6 @@ const char* const kUsage =
     "--json prints exactly one JSON object instead of a table.\n"
     "--lenient goes on with a file that looks cut off (one that does not end with the FileCreated=\n"
     "       line every save writes), after a warning; without it such a file stops the command.\n";
-
-void PrintError(const QString& iMessage)
-{
-    std::fprintf(stderr, "shopwise-cli: %s\n", qPrintable(iMessage));
-}
 
 // The analysis a file stands for, or null.
 TRVXAccommodationList* AnalysisOf(TRVXSaveableObject* iRoot)
@@ -203,7 +199,7 @@ int PrintTables(TRVXAccommodationList& ioAnalysis, bool iJson)
     try {
         module.PopulateDatasetsWithAnalysisForPrinting(&ioAnalysis);
     } catch (const TRVXError& e) {
-        PrintError(e.Message());
+        PrintToStderr(e.Message());
         return 1;
     }
     const QString report = iJson ? TablesReportJson(module) : TablesReportTable(module);
@@ -213,27 +209,28 @@ int PrintTables(TRVXAccommodationList& ioAnalysis, bool iJson)
 
 int Run(const TOptions& iOptions)
 {
-    SetLoadMessageHandler([](const QString& iMessage) { PrintError(iMessage); });
+    SetLoadMessageHandler([](const QString& iMessage) { PrintToStderr(iMessage); });
     std::unique_ptr<TRVXSaveableObject> root;
     try {
         root = TRVXObjectLoader::LoadObject(iOptions.File);
     } catch (const TRVXError& e) {
-        PrintError(e.Message());
+        PrintToStderr(e.Message());
         return 1;
     }
     if (!root) {
         // A missing file the reader has reported; anything else holds no object.
         const QFileInfo file(iOptions.File);
         if (file.exists())
-            PrintError(file.size() == 0 ? QStringLiteral("%1 is not an analysis file: it is empty").arg(iOptions.File)
-                                        : QStringLiteral("%1 is not an analysis file: it holds none of the "
-                                                         "sections an analysis file is made of")
-                                              .arg(iOptions.File));
+            PrintToStderr(file.size() == 0
+                              ? QStringLiteral("%1 is not an analysis file: it is empty").arg(iOptions.File)
+                              : QStringLiteral("%1 is not an analysis file: it holds none of the "
+                                               "sections an analysis file is made of")
+                                    .arg(iOptions.File));
         return 1;
     }
     TRVXAccommodationList* analysis = AnalysisOf(root.get());
     if (!analysis) {
-        PrintError(QStringLiteral("%1 holds no analysis").arg(iOptions.File));
+        PrintToStderr(QStringLiteral("%1 holds no analysis").arg(iOptions.File));
         return 1;
     }
     if (!ObjectFileIsComplete(iOptions.File)) {
@@ -241,10 +238,10 @@ int Run(const TOptions& iOptions)
                                            "save writes, so it may have been cut off or damaged")
                                 .arg(iOptions.File);
         if (!iOptions.Lenient) {
-            PrintError(why + QStringLiteral(" (--lenient reads what it holds)"));
+            PrintToStderr(why + QStringLiteral(" (--lenient reads what it holds)"));
             return 1;
         }
-        PrintError(QStringLiteral("warning: ") + why);
+        PrintToStderr(QStringLiteral("warning: ") + why);
     }
     if (iOptions.Command == u"tables")
         return PrintTables(*analysis, iOptions.Json);
@@ -256,7 +253,7 @@ int Run(const TOptions& iOptions)
                                                     iOptions.Extras.DiscountRatePercent, messages, pages)
                                : WriteXlsxFile(*analysis, iOptions.OutFile, iOptions.Template, messages);
         for (const QString& message : messages)
-            PrintError(message);
+            PrintToStderr(message);
         if (pages > 0)
             std::printf("%s: %d %s\n", qPrintable(iOptions.OutFile), pages, pages == 1 ? "page" : "pages");
         return status;
@@ -266,7 +263,7 @@ int Run(const TOptions& iOptions)
         try {
             solved = analysis->CalculateZoneARateFromTargetRent(iOptions.Target, iOptions.SetRate);
         } catch (const TRVXError& e) {
-            PrintError(e.Message());
+            PrintToStderr(e.Message());
             return 1;
         }
     }
@@ -307,16 +304,16 @@ int main(int argc, char* argv[])
     }
     if (command != u"calc" && command != u"solve" && command != u"tables" && command != u"pdf" && command != u"xlsx") {
         if (command.isEmpty())
-            PrintError(QStringLiteral("no command given"));
+            PrintToStderr(QStringLiteral("no command given"));
         else
-            PrintError(QStringLiteral("unknown command '%1'").arg(command));
+            PrintToStderr(QStringLiteral("unknown command '%1'").arg(command));
         std::fputs(kUsage, stderr);
         return 2;
     }
     TOptions options;
     QString error;
     if (!ParseArguments(args, options, error)) {
-        PrintError(error);
+        PrintToStderr(error);
         return 2;
     }
     if (options.Command != u"pdf")
@@ -328,7 +325,7 @@ int main(int argc, char* argv[])
     // Qt's notes about the desktop session (no runtime folder, say) mean nothing to a batch run.
     qInstallMessageHandler([](QtMsgType iType, const QMessageLogContext&, const QString& iMessage) {
         if (iType == QtCriticalMsg || iType == QtFatalMsg)
-            PrintError(iMessage);
+            PrintToStderr(iMessage);
     });
     QGuiApplication application(argc, argv);
     return Run(options);
