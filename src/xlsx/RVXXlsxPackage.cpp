@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace {
@@ -21,6 +23,19 @@ QString CodeMessage(int iCode)
     const QString message = ZipMessage(&error);
     zip_error_fini(&error);
     return message;
+}
+
+// What a part may unpack to, all parts together, and how many times smaller than that a large part may
+// be packed: a workbook's XML packs 5 to 50 times, a zip bomb 1,000 times. Checked from the sizes the
+// package declares, before anything is unpacked; a part is never read past its declared size.
+constexpr zip_uint64_t kMaximumPartSize = 32ull * 1024 * 1024;
+constexpr zip_uint64_t kMaximumTotalSize = 128ull * 1024 * 1024;
+constexpr zip_uint64_t kRatioCheckedFrom = 1024ull * 1024;
+constexpr zip_uint64_t kMaximumRatio = 200;
+
+QString Megabytes(zip_uint64_t iBytes)
+{
+    return QString::number(static_cast<double>(iBytes) / (1024.0 * 1024.0), 'f', 1);
 }
 
 } // namespace
@@ -62,9 +77,41 @@ TRVXXlsxPackage::TRVXXlsxPackage(const QByteArray& iBytes, const QString& iName)
 void TRVXXlsxPackage::ReadPartNames()
 {
     const zip_int64_t count = zip_get_num_entries(fZip, 0);
-    for (zip_int64_t i = 0; i < count; ++i)
-        if (const char* name = zip_get_name(fZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS))
-            fOrder.append(QString::fromUtf8(name));
+    zip_uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(fZip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!name)
+            continue;
+        fOrder.append(QString::fromUtf8(name));
+        zip_stat_t stat;
+        if (zip_stat_index(fZip, static_cast<zip_uint64_t>(i), 0, &stat) == 0)
+            total = CheckPartSize(stat, total);
+    }
+}
+
+zip_uint64_t TRVXXlsxPackage::CheckPartSize(const struct zip_stat& iStat, zip_uint64_t iTotalBefore) const
+{
+    const bool hasSizes = (iStat.valid & ZIP_STAT_SIZE) && (iStat.valid & ZIP_STAT_COMP_SIZE);
+    if (!hasSizes)
+        return iTotalBefore;
+    const QString shown = QDir::toNativeSeparators(fFileName);
+    const QString part = QString::fromUtf8(iStat.name ? iStat.name : "");
+    if (iStat.size > kMaximumPartSize)
+        throw TRVXError(QStringLiteral("The workbook %1 cannot be read: its part %2 unpacks to %3 MB, more than "
+                                       "the %4 MB a part may take.")
+                            .arg(shown, part, Megabytes(iStat.size), Megabytes(kMaximumPartSize)));
+    if (iStat.size >= kRatioCheckedFrom && iStat.size / std::max<zip_uint64_t>(iStat.comp_size, 1) > kMaximumRatio)
+        throw TRVXError(QStringLiteral("The workbook %1 cannot be read: its part %2 unpacks %3 times larger than "
+                                       "it is packed, more than the %4 times a workbook's part may.")
+                            .arg(shown, part)
+                            .arg(iStat.size / std::max<zip_uint64_t>(iStat.comp_size, 1))
+                            .arg(kMaximumRatio));
+    const zip_uint64_t total = iTotalBefore + iStat.size;
+    if (total > kMaximumTotalSize)
+        throw TRVXError(QStringLiteral("The workbook %1 cannot be read: its parts unpack to more than the %2 MB a "
+                                       "workbook may take in all (%3 passes it).")
+                            .arg(shown, Megabytes(kMaximumTotalSize), part));
+    return total;
 }
 
 TRVXXlsxPackage::~TRVXXlsxPackage()

@@ -10,14 +10,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 struct zip;
+struct zip_stat;
 
 class TRVXXlsxPackage
 {
 public:
     // An empty package, to be filled part by part.
     TRVXXlsxPackage();
-    // Opens a package; throws TRVXError naming the file and saying why it cannot be read.
+    // Opens a package; throws TRVXError naming the file and saying why it cannot be read, also when a
+    // part would unpack past 32 MB, all parts past 128 MB, or a large part is packed over 200 times.
     explicit TRVXXlsxPackage(const QString& iFileName);
     // Opens a package held in memory; iName stands for it in messages.
     TRVXXlsxPackage(const QByteArray& iBytes, const QString& iName);
@@ -41,6 +45,8 @@ public:
 
 private:
     void ReadPartNames();
+    // Refuses a part whose declared sizes break the limits; returns the unpacked total with it.
+    std::uint64_t CheckPartSize(const struct zip_stat& iStat, std::uint64_t iTotalBefore) const;
 
     QString fFileName;
     zip* fZip = nullptr;

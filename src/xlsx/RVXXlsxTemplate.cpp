@@ -130,6 +130,9 @@ struct TSheet
     bool Modified = false;
 };
 
+// A worksheet's last row in Excel; a band is never copied past it.
+constexpr int kLastSheetRow = 1048576;
+
 const QRegularExpression kBandName(QStringLiteral("^__(.+)__$"));
 const QRegularExpression kTag(QStringLiteral("<#([^<>]*)>"));
 const QRegularExpression kEvaluate(QStringLiteral("<#Evaluate\\((.*)\\)>"), QRegularExpression::CaseInsensitiveOption);
@@ -404,6 +407,7 @@ private:
             return;
         }
         if (rows > 1) {
+            CheckBandFits(iBand, *sheet, last, height, rows);
             const int added = (rows - 1) * height;
             ChangeRows(*sheet, {last + 1, added});
             GrowRangesWithin(*sheet, first, last, added);
@@ -412,6 +416,24 @@ private:
         for (int copy = 0; copy < rows; ++copy)
             for (int row = first + copy * height; row <= last + copy * height; ++row)
                 sheet->Contexts[row].insert(key, copy);
+    }
+
+    // Refuses a band whose copies would run past a worksheet's last row, before a row is copied.
+    void CheckBandFits(const TBand& iBand, const TSheet& iSheet, int iLast, int iHeight, int iRows) const
+    {
+        int lastUsed = iLast;
+        for (const TRow& row : iSheet.Rows)
+            lastUsed = std::max(lastUsed, row.Number);
+        const qint64 reached = qint64(lastUsed) + qint64(iRows - 1) * iHeight;
+        if (reached > kLastSheetRow)
+            Fail(QStringLiteral("has the band __%1__ of %2 rows, which for the table's %3 rows would reach row %4 of "
+                                "the sheet %5, past a worksheet's last row (%6).")
+                     .arg(iBand.Table)
+                     .arg(iHeight)
+                     .arg(iRows)
+                     .arg(reached)
+                     .arg(iSheet.Name)
+                     .arg(QLocale(QLocale::English).toString(kLastSheetRow)));
     }
 
     // Rows inserted or deleted on a sheet, and every reference that must follow.

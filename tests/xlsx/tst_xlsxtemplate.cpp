@@ -63,6 +63,20 @@ QList<TRVXXlsxTable> Tables(int iItems)
     return {header, items};
 }
 
+// Bytes that do not pack smaller, as a picture's would be.
+QByteArray Incompressible(qsizetype iSize)
+{
+    QByteArray bytes(iSize, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return bytes;
+}
+
 QStringList Strings(const QJsonValue& iArray)
 {
     QStringList out;
@@ -212,6 +226,12 @@ private Q_SLOTS:
                                                   << "the band __Stock__";
         QTest::newRow("expression nested 2,000 deep") << "evaluate"
                                                       << "nest more than 64 deep";
+        QTest::newRow("band copied past the last row") << "tall-band"
+                                                       << "past a worksheet's last row (1,048,576)";
+        QTest::newRow("part unpacking past 32 MB") << "large-part"
+                                                   << "its part xl/media/filler.bin unpacks to 33.0 MB";
+        QTest::newRow("part packed 1,000 times") << "bomb-part"
+                                                 << "its part xl/media/filler.bin unpacks 10";
     }
 
     void refusedTemplatesSayWhyAndLeaveTheOutputAlone()
@@ -234,6 +254,12 @@ private Q_SLOTS:
                 sheet.replace("&lt;#Header.Title&gt;", "&lt;#Prices.Name&gt;");
             else if (kind == u"evaluate")
                 sheet.replace("&lt;#Header.Title&gt;", "&lt;#Evaluate(" + QByteArray(2000, '-') + "1)&gt;");
+            else if (kind == u"tall-band")
+                workbook.replace("Data!$A$4:$D$5", "Data!$A$4:$D$600000");
+            else if (kind == u"large-part")
+                package.Write(QStringLiteral("xl/media/filler.bin"), Incompressible(33 * 1024 * 1024));
+            else if (kind == u"bomb-part")
+                package.Write(QStringLiteral("xl/media/filler.bin"), QByteArray(20 * 1024 * 1024, ' '));
             else if (kind == u"column")
                 sheet.replace("&lt;#Items.Name&gt;", "&lt;#Items.Colour&gt;");
             else
