@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     const int runs = std::max(1, app.arguments().value(1, QStringLiteral("5")).toInt());
     QTemporaryDir dir;
     try {
-        Measure("SQLite", {TRVXDatabaseLocation::dkSQLite, dir.filePath(QStringLiteral("bench.sqlite"))}, runs);
+        Measure("SQLite", {TRVXDatabaseLocation::dkSQLite, dir.filePath(QStringLiteral("bench.sqlite")), {}}, runs);
         const QString server = QStringLiteral(RVX_SOURCE_DIR "/scripts/postgres-test-server");
         const QString pgDir = QStringLiteral("/tmp/shopwise-bench-pg-%1").arg(QCoreApplication::applicationPid());
         if (QProcess::execute(server, {QStringLiteral("start"), pgDir}) != 0) {
@@ -85,8 +85,8 @@ int main(int argc, char* argv[])
         QFile conninfo(pgDir + QStringLiteral("/conninfo"));
         conninfo.open(QIODevice::ReadOnly);
         try {
-            Measure("PostgreSQL", {TRVXDatabaseLocation::dkPostgreSQL, QString::fromUtf8(conninfo.readAll()).trimmed()},
-                    runs);
+            Measure("PostgreSQL",
+                    {TRVXDatabaseLocation::dkPostgreSQL, QString::fromUtf8(conninfo.readAll()).trimmed(), {}}, runs);
         } catch (...) {
             QProcess::execute(server, {QStringLiteral("stop"), pgDir});
             throw;

@@ -102,6 +102,8 @@ QSqlDatabase OpenDatabase(const TRVXDatabaseLocation& iLocation, const QString& 
                             .arg(postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite")));
     if (postgres) {
         ApplyConnectionString(db, iLocation.Target);
+        if (!iLocation.Password.isEmpty())
+            db.setPassword(iLocation.Password);
     } else {
         db.setDatabaseName(iLocation.Target);
         // another program writing the file makes this one wait a while rather than fail at once
@@ -116,6 +118,13 @@ QSqlDatabase OpenDatabase(const TRVXDatabaseLocation& iLocation, const QString& 
 bool IsPostgreSQL(const QSqlDatabase& iDatabase)
 {
     return iDatabase.driverName() == u"QPSQL";
+}
+
+bool IsPasswordRefusal(const QString& iMessage)
+{
+    // libpq's words when the server asks for a password it did not get, or refuses the one it got
+    return iMessage.contains(QStringLiteral("no password supplied")) ||
+           iMessage.contains(QStringLiteral("password authentication failed"));
 }
 
 int LatestDatabaseSchemaVersion()

@@ -17,7 +17,8 @@ struct TRVXDatabaseLocation
         dkPostgreSQL
     };
     TKind Kind = dkSQLite;
-    QString Target; // the file, or the connection string
+    QString Target;   // the file, or the connection string
+    QString Password; // a PostgreSQL password asked for apart from the connection string, never shown
 };
 
 // Reads "--sqlite FILE" or "--pg CONNINFO" from ioArguments (removing them); false when neither is there.
@@ -27,6 +28,9 @@ bool TakeDatabaseLocation(QStringList& ioArguments, TRVXDatabaseLocation& oLocat
 QSqlDatabase OpenDatabase(const TRVXDatabaseLocation& iLocation, const QString& iConnectionName);
 
 bool IsPostgreSQL(const QSqlDatabase& iDatabase);
+
+// Whether a refused connection's message says the server wants a password (none given, or a wrong one).
+bool IsPasswordRefusal(const QString& iMessage);
 
 // The schema version the database records (0: none of this program's views yet).
 int DatabaseSchemaVersion(const QSqlDatabase& iDatabase);

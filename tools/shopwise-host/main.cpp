@@ -19,6 +19,10 @@
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kUsage =
@@ -44,7 +48,9 @@ const char* const kUsage =
     "string such as \"host=/run/postgresql dbname=estates user=surveyor\"). Leave the password out of\n"
     "         CONNINFO, where other users of the computer can see it: PostgreSQL's own client library\n"
     "         reads it from ~/.pgpass (or the file PGPASSFILE names) or from PGPASSWORD. Messages name\n"
-    "         the database, server, port and user, never the password.\n"
+    "         the database, server, port and user, never the password. When the server asks for a\n"
+    "         password that none of these gives and the host runs on a terminal, it asks for it there\n"
+    "         (without showing it).\n"
     "--seed   creates the database's views when they are missing (or upgrades them) and writes a small\n"
     "         demonstration estate.\n"
     "list     lists the tenancies: code, unit, address, town, tenant and master analysis.\n"
@@ -55,6 +61,58 @@ const char* const kUsage =
 void PrintError(const QString& iMessage)
 {
     std::fprintf(stderr, "shopwise-host: %s\n", qPrintable(iMessage));
+}
+
+// Asks for the database password on the controlling terminal without echoing it; empty when there is
+// no terminal or nothing was typed.
+QString AskPasswordOnTerminal(const QString& iPrompt)
+{
+    if (!isatty(STDIN_FILENO))
+        return {};
+    const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (tty < 0)
+        return {};
+    termios saved{};
+    const bool hasModes = tcgetattr(tty, &saved) == 0;
+    if (hasModes) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        quiet.c_lflag |= ICANON;
+        tcsetattr(tty, TCSAFLUSH, &quiet);
+    }
+    const QByteArray prompt = iPrompt.toLocal8Bit();
+    [[maybe_unused]] ssize_t written = write(tty, prompt.constData(), static_cast<size_t>(prompt.size()));
+    QByteArray typed;
+    char byte = 0;
+    while (read(tty, &byte, 1) == 1 && byte != '\n' && typed.size() < 4096)
+        typed.append(byte);
+    if (hasModes)
+        tcsetattr(tty, TCSAFLUSH, &saved);
+    written = write(tty, "\n", 1);
+    close(tty);
+    const QString password = QString::fromLocal8Bit(typed);
+    typed.fill('\0');
+    return password;
+}
+
+// Opens the session; a PostgreSQL server that wants a password none of libpq's sources gave is asked
+// for it on the terminal, at most three times.
+std::unique_ptr<THostSession> OpenSession(TRVXDatabaseLocation& ioLocation)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return std::make_unique<THostSession>(ioLocation);
+        } catch (const TRVXError& error) {
+            if (ioLocation.Kind != TRVXDatabaseLocation::dkPostgreSQL || attempt > 3 ||
+                !IsPasswordRefusal(error.Message()))
+                throw;
+            if (attempt > 1)
+                PrintError(error.Message());
+            ioLocation.Password = AskPasswordOnTerminal(QStringLiteral("Password for the database: "));
+            if (ioLocation.Password.isEmpty())
+                throw;
+        }
+    }
 }
 
 } // namespace
@@ -121,7 +179,8 @@ int main(int argc, char* argv[])
         QCoreApplication::setApplicationName(QStringLiteral("Shopwise Host"));
     }
     try {
-        THostSession session(location);
+        const std::unique_ptr<THostSession> opened = OpenSession(location);
+        THostSession& session = *opened;
         if (!windowed)
             return RunHostCommand(session, args);
         session.RequireViews();
