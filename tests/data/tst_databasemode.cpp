@@ -3,6 +3,7 @@
 // tenancy, the master analysis, saving, the tenancy update, the host's import and export, two users at
 // once, and the database's refusals reaching the caller.
 
+#include "RandomAnalyses.h"
 #include "support/RVXAnalysisBuilders.h"
 
 #include "analysis/RVXAccTransaction.h"
@@ -122,6 +123,34 @@ class TestDatabaseMode : public QObject
             qWarning("shopwise-host %s: %s", qPrintable(iArgs.join(u' ')), qPrintable(err));
         [&] { QCOMPARE(process.exitCode(), iExpectedStatus); }();
         return QString::fromUtf8(process.readAllStandardOutput()) + err;
+    }
+
+    // Imports the file into a tenancy and exports it again: shopwise-cli calculates every figure of the
+    // exported file as it does those of the expected one.
+    void CheckRoundTrip(const QString& iFile, const QString& iExpected)
+    {
+        TRVXDatabaseLocation location;
+        Seeded(&location);
+        Host(location, {QStringLiteral("import"), iFile, QStringLiteral("--tenancy"), QStringLiteral("TEN002")});
+        const QString out = fDir.filePath(QStringLiteral("exported.rvxacc"));
+        Host(location, {QStringLiteral("export"), QStringLiteral("--tenancy"), QStringLiteral("TEN002"), out});
+        const auto calc = [](const QString& iCalculated) {
+            QProcess process;
+            process.start(QStringLiteral(SHOPWISE_CLI),
+                          {QStringLiteral("calc"), iCalculated, QStringLiteral("--json")});
+            process.waitForFinished(60000);
+            return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+        };
+        const QJsonObject before = calc(iExpected);
+        const QJsonObject after = calc(out);
+        QVERIFY(!before.isEmpty());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(
+                after.value(it.key()) == it.value(),
+                qPrintable(QStringLiteral("%1: %2 became %3")
+                               .arg(it.key(), QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact),
+                                    QJsonDocument(QJsonArray{after.value(it.key())}).toJson(QJsonDocument::Compact))));
+        QCOMPARE(after, before);
     }
 
 private Q_SLOTS:
@@ -400,23 +429,50 @@ private Q_SLOTS:
     void aFileTravelsThroughTheDatabaseWithEveryFigure()
     {
         QFETCH(QString, file);
-        TRVXDatabaseLocation location;
-        Seeded(&location);
-        Host(location, {QStringLiteral("import"), file, QStringLiteral("--tenancy"), QStringLiteral("TEN002")});
-        const QString out = fDir.filePath(QStringLiteral("exported.rvxacc"));
-        Host(location, {QStringLiteral("export"), QStringLiteral("--tenancy"), QStringLiteral("TEN002"), out});
-        const auto calc = [](const QString& iFile) {
-            QProcess process;
-            process.start(QStringLiteral(SHOPWISE_CLI), {QStringLiteral("calc"), iFile, QStringLiteral("--json")});
-            process.waitForFinished(60000);
-            return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-        };
-        const QJsonObject before = calc(file);
-        const QJsonObject after = calc(out);
-        QVERIFY(!before.isEmpty());
-        for (auto it = before.begin(); it != before.end(); ++it)
-            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
-        QCOMPARE(after, before);
+        CheckRoundTrip(file, file);
+    }
+
+    // Analyses drawn at random over every model, unit, adjustment target and incentive kind travel through
+    // the database and come back with every figure shopwise-cli calculates.
+    void aRandomAnalysisTravelsThroughTheDatabase_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        const TRVXAccommodationType models[] = {accZoned, accGeneric, accA3, accOffices, accIndustrial};
+        QSet<int> targets;
+        QSet<bool> units;
+        int excludedZones = 0;
+        for (quint32 seed = 1; seed <= 30; ++seed) {
+            TRVXAccommodationList analysis;
+            TRandomAnalysis(seed).Build(analysis, models[seed % 5]);
+            for (int i = 0; i < analysis.NumberOfGFAdjustments(); ++i)
+                targets.insert(analysis.GFAdjustment(i)->AppliesTo());
+            for (int i = 0; i < analysis.NumberOfAncillaryAdjustments(); ++i)
+                targets.insert(analysis.AncillaryAdjustment(i)->AppliesTo());
+            for (int i = 0; i < analysis.NumberOfGFAccommodations(); ++i)
+                excludedZones += analysis.GFAccommodation(i)->ExcludeAreaFromTotal() ? 1 : 0;
+            units.insert(analysis.DimensionsAreMetric());
+            const QString file = fDir.filePath(QStringLiteral("random-%1.rvxacc").arg(seed));
+            TRVXObjectSaver::SaveObject(&analysis, file);
+            // The database has no column for a zone left out of the totals: it comes back counted.
+            for (int i = 0; i < analysis.NumberOfGFAccommodations(); ++i)
+                analysis.GFAccommodation(i)->SetExcludeAreaFromTotal(false);
+            analysis.CalculateZoneARateFromERVSay(); // as opening the tenancy does
+            const QString expected = fDir.filePath(QStringLiteral("random-%1-expected.rvxacc").arg(seed));
+            TRVXObjectSaver::SaveObject(&analysis, expected);
+            QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << file << expected;
+        }
+        // the seeds cover every adjustment target, both units and a zone left out of the totals
+        for (int target = atGroundFloor; target <= atGFUserSpecifiedText; ++target)
+            QVERIFY2(targets.contains(target), qPrintable(QStringLiteral("no adjustment aimed at %1").arg(target)));
+        QCOMPARE(units.size(), 2);
+        QVERIFY(excludedZones > 0);
+    }
+    void aRandomAnalysisTravelsThroughTheDatabase()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        CheckRoundTrip(file, expected);
     }
 
     void theHostListsTheTenancies()
