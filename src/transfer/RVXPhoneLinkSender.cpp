@@ -22,7 +22,7 @@ bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const Q
         return false;
     }
     if (fProfile.Locked()) {
-        oError = TRVXTetheringAppProfile::LockedMessage();
+        oError = fProfile.LockedMessage();
         return false;
     }
     // Refused before any device is looked for, so nothing goes out.
@@ -39,6 +39,7 @@ bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const Q
     fEntries = iEntries;
     fAddresses.clear();
     fResult = {};
+    fChosen.clear();
     fOutstanding = 0;
     fPairingAsked = false;
     fProfilesKnown = false;
@@ -46,18 +47,45 @@ bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const Q
     return true;
 }
 
+QList<TRVXRemoteManager> TRVXPhoneLinkSender::OnlyDevice(const QList<TRVXRemoteManager>& iAnswered)
+{
+    return iAnswered.size() == 1 ? iAnswered : QList<TRVXRemoteManager>();
+}
+
+QString TRVXPhoneLinkSender::DeviceText(const TRVXRemoteManager& iDevice)
+{
+    return QStringLiteral("%1 (%2)").arg(iDevice.Text, iDevice.Address.toString());
+}
+
 void TRVXPhoneLinkSender::OnEndManagersDiscovery(const QList<TRVXRemoteManager>& iManagers)
 {
     if (!fRunning)
         return;
-    for (const TRVXRemoteManager& manager : iManagers) {
-        if (manager.Id == fManager.Identifier())
-            continue;
-        fPairingAsked = true;
-        fManager.PairManager(manager);
+    QList<TRVXRemoteManager> answered;
+    for (const TRVXRemoteManager& manager : iManagers)
+        if (manager.Id != fManager.Identifier() && answered.size() < kMaxProfilesPerSend)
+            answered.append(manager);
+    fResult.Answered = answered;
+    // Only what was offered can be chosen.
+    for (const TRVXRemoteManager& manager : fChooser ? fChooser(answered) : OnlyDevice(answered))
+        for (const TRVXRemoteManager& offered : std::as_const(answered))
+            if (offered.Id == manager.Id && !fChosen.contains(offered.Id)) {
+                fChosen.append(offered.Id);
+                fPairingAsked = true;
+                fManager.PairManager(offered);
+            }
+    fResult.Chosen = int(fChosen.size());
+    if (answered.isEmpty()) {
+        Note(QStringLiteral("No app answered. Check that the app is open on a device on this network."));
+    } else if (!fPairingAsked) {
+        QStringList devices;
+        for (const TRVXRemoteManager& manager : std::as_const(answered))
+            devices.append(DeviceText(manager));
+        Note(QStringLiteral("%1 device(s) answered (%2) and none was chosen to send to.")
+                 .arg(answered.size())
+                 .arg(devices.join(QStringLiteral(", "))));
     }
     if (!fPairingAsked) {
-        Note(QStringLiteral("No app answered. Check that the app is open on a device on this network."));
         fProfilesKnown = true;
         FinishIfDone();
     }
@@ -72,7 +100,7 @@ void TRVXPhoneLinkSender::OnEndProfilesDiscovery(const QList<TRVXRemoteProfile>&
     QList<TRVXRemoteProfile> profiles;
     bool tooMany = false;
     for (const TRVXRemoteProfile& profile : iProfiles) {
-        if (profile.Id == fProfile.Identifier())
+        if (profile.Id == fProfile.Identifier() || !fChosen.contains(profile.ManagerId))
             continue;
         if (profiles.size() < kMaxProfilesPerSend)
             profiles.append(profile);

@@ -5,11 +5,16 @@
 #include "RVXTetheringManager.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 // One "Send" of the transfer window (and of `shopwise-cli send`): unpair the managers paired before,
-// discover the apps' managers, pair with each, and once their profiles are known, connect to each
-// profile of the group and send it the stream of the ticked files after it has proved the code.
+// discover the apps' managers, let the user's choice among the devices that answered decide which to
+// pair with, and once their profiles are known, connect to each profile of the group and send it the
+// stream of the ticked files after it has proved the code. A device not chosen is never paired with
+// nor asked for the code.
 class TRVXPhoneLinkSender : public QObject
 {
     Q_OBJECT
@@ -23,7 +28,16 @@ public:
         bool Stopped = false;    // a file could not be read
         QString StopMessage;     // the reader's message that stopped the sending
         QStringList Messages;
+        QList<TRVXRemoteManager> Answered; // the devices that answered discovery
+        int Chosen = 0;                    // of them, those chosen to send to
     };
+
+    // Picks the devices to send to from those that answered (at most kMaxProfilesPerSend).
+    using TDeviceChooser = std::function<QList<TRVXRemoteManager>(const QList<TRVXRemoteManager>& iAnswered)>;
+    // Without a chooser of the caller's, the one device that answered is chosen, and none of several.
+    static QList<TRVXRemoteManager> OnlyDevice(const QList<TRVXRemoteManager>& iAnswered);
+    // "NAME (ADDRESS)" of a device, as lists show it.
+    static QString DeviceText(const TRVXRemoteManager& iDevice);
 
     static constexpr int kMaxProfilesPerSend = 16;
 
@@ -32,6 +46,7 @@ public:
     TRVXTetheringManager& Manager() { return fManager; }
     TRVXTetheringAppProfile& Profile() { return fProfile; }
     void SetCode(const QString& iCode) { fProfile.SetCode(iCode); }
+    void SetDeviceChooser(TDeviceChooser iChooser) { fChooser = std::move(iChooser); }
 
     // Starts a Send of the entries to the apps found at the targets (none: broadcast). False with a
     // message, and nothing started, for a bad target, while another Send runs, or after three wrong
@@ -61,6 +76,8 @@ private:
 
     TRVXTetheringManager fManager;
     TRVXTetheringAppProfile fProfile;
+    TDeviceChooser fChooser;
+    QList<RVXLink::TId> fChosen; // the managers chosen in this Send
     QList<TPhoneStreamEntry> fEntries;
     QStringList fAddresses; // of the entries, once their stream is made
     bool fRunning = false;

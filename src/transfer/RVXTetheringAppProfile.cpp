@@ -9,12 +9,6 @@ TRVXTetheringAppProfile::TRVXTetheringAppProfile(TRVXTetheringManager* iManager,
 {
 }
 
-QString TRVXTetheringAppProfile::LockedMessage()
-{
-    return QStringLiteral("A wrong code was entered three times. Close this window and open it again to send with "
-                          "a new code.");
-}
-
 void TRVXTetheringAppProfile::Connect(const TRVXRemoteProfile& iProfile)
 {
     fWaiting.append(iProfile);
@@ -33,7 +27,8 @@ void TRVXTetheringAppProfile::StartWaitingConnects()
                              Locked() ? LockedMessage() : QStringLiteral("The device is no longer paired."));
             continue;
         }
-        if (fInProof.size() >= kMaxWrongCodes - fWrongCodes)
+        // No more proofs pending at once than wrong codes are still allowed.
+        if (fInProof.size() >= fLedger->TriesLeft())
             return;
         if (connection->IsBusy() || fInProof.contains(connection) || fSending.contains(connection)) {
             ++i;
@@ -55,7 +50,9 @@ void TRVXTetheringAppProfile::Watch(TRVXLinkConnection* iConnection)
             [this, iConnection](bool iOk, bool iWrongCode, const QString& iMessage) {
                 const TRVXRemoteProfile profile = fInProof.take(iConnection);
                 if (iWrongCode)
-                    ++fWrongCodes;
+                    fLedger->RecordWrongCode();
+                else if (iOk)
+                    fLedger->RecordRightCode();
                 Q_EMIT Connected(profile, iOk, iMessage);
                 StartWaitingConnects();
             });

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "RVXTetheringManager.h"
+#include "RVXWrongCodeLedger.h"
 
 #include <QList>
 #include <QObject>
 
 // The desktop's app profile: connects to the apps' profiles, each of which must prove the code shown
-// on screen, and sends them streams. After three wrong codes it connects to nothing more for as long
-// as it lives (the window's lifetime): a guesser gets three tries of the 729 codes (digits 0 to 8).
+// on screen, and sends them streams. Wrong codes are counted in a ledger every window and command-line
+// send of the user shares: after three it connects to nothing until the ledger's back-off has passed, so
+// a guesser gets three tries of the 729 codes (digits 0 to 8) a minute at first, then ever fewer.
 class TRVXTetheringAppProfile : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxWrongCodes = 3;
+    static constexpr int kMaxWrongCodes = TRVXWrongCodeLedger::kMaxWrongCodes;
 
     explicit TRVXTetheringAppProfile(TRVXTetheringManager* iManager, QObject* iParent = nullptr);
 
@@ -29,9 +31,12 @@ public:
     // Sends a stream to a connected profile; StreamSent follows.
     void SendStream(const TRVXRemoteProfile& iProfile, const QString& iResourceName, const QByteArray& iContent);
 
-    int WrongCodes() const { return fWrongCodes; }
-    bool Locked() const { return fWrongCodes >= kMaxWrongCodes; }
-    static QString LockedMessage();
+    // The ledger of wrong codes (by default one of this profile's own, in memory).
+    void SetLedger(TRVXWrongCodeLedger* iLedger) { fLedger = iLedger ? iLedger : &fOwnLedger; }
+    TRVXWrongCodeLedger& Ledger() const { return *fLedger; }
+    int WrongCodes() const { return fLedger->WrongCodes(); }
+    bool Locked() const { return fLedger->Refusing(); }
+    QString LockedMessage() const { return fLedger->RefusedMessage(); }
 
 Q_SIGNALS:
     void Connected(const TRVXRemoteProfile& iProfile, bool iOk, const QString& iMessage);
@@ -44,7 +49,8 @@ private:
     TRVXTetheringManager* fManager;
     RVXLink::TId fId;
     QString fCode;
-    int fWrongCodes = 0;
+    TRVXWrongCodeLedger fOwnLedger;
+    TRVXWrongCodeLedger* fLedger = &fOwnLedger;
     QList<TRVXRemoteProfile> fWaiting;
     QHash<TRVXLinkConnection*, TRVXRemoteProfile> fInProof; // connections whose proof is pending
     QHash<TRVXLinkConnection*, TRVXRemoteProfile> fSending; // connections whose stream is pending

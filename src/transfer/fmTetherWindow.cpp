@@ -23,8 +23,11 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,8 +71,13 @@ TTetheringForm::TTetheringForm(QWidget* iParent)
         setPalette(colours);
     }
 
+    fSender.Profile().SetLedger(&fLedger);
     fSender.SetCode(fCode);
+    fSender.SetDeviceChooser([this](const QList<TRVXRemoteManager>& iAnswered) { return ChooseDevices(iAnswered); });
     fSender.Manager().SetDiscoveryPort(fDiscoveryPort);
+    fRefusalTimer = new QTimer(this);
+    fRefusalTimer->setSingleShot(true);
+    connect(fRefusalTimer, &QTimer::timeout, this, &TTetheringForm::RefusalEnded);
     connect(&fSender, &TRVXPhoneLinkSender::Status, this, &TTetheringForm::ShowProgress);
     connect(&fSender, &TRVXPhoneLinkSender::FileDelivered, this, &TTetheringForm::FileDelivered);
     // The end of a send is taken from the event loop, not from inside the socket's handler that ends it,
@@ -118,6 +126,12 @@ QWidget* TTetheringForm::CreateMainPage()
     chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
     lbFiles = new QListWidget(page);
     lbFiles->setObjectName(QStringLiteral("lbFiles"));
+    lblDevices = new QLabel(tr("Devices that answered (the files go to those ticked):"), page);
+    lblDevices->setObjectName(QStringLiteral("lblDevices"));
+    lbDevices = new QListWidget(page);
+    lbDevices->setObjectName(QStringLiteral("lbDevices"));
+    lbDevices->setToolTip(tr("Each Send looks for the app on the network again; only the devices ticked here are "
+                             "asked for the code."));
 
     memSent = new QPlainTextEdit(page);
     memSent->setObjectName(QStringLiteral("memSent"));
@@ -154,6 +168,8 @@ QWidget* TTetheringForm::CreateMainPage()
     layout->addLayout(folderRow);
     layout->addWidget(chkSelectAll);
     layout->addWidget(lbFiles, 3);
+    layout->addWidget(lblDevices);
+    layout->addWidget(lbDevices, 1);
     layout->addWidget(memSent, 2);
     layout->addWidget(lblStatus);
     layout->addLayout(buttonRow);
@@ -264,7 +280,7 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
         chkSelectAll->setChecked(!iPaths.isEmpty());
     }
     ShowSendCaption();
-    btnSend->setEnabled(!fSender.IsRunning());
+    btnSend->setEnabled(!fSender.IsRunning() && !fSender.Profile().Locked());
 }
 
 QStringList TTetheringForm::FilePaths() const
@@ -278,6 +294,8 @@ QStringList TTetheringForm::FilePaths() const
 void TTetheringForm::SetIniFileName(const QString& iFileName)
 {
     fIniFileName = iFileName;
+    fLedger.SetFileName(iFileName.isEmpty() ? QString() : TRVXWrongCodeLedger::FileBeside(iFileName));
+    WatchRefusal();
     const QSettings settings(iFileName, QSettings::IniFormat);
     bool ok = false;
     const uint port = settings.value(kDiscoveryPortKey).toUInt(&ok);
@@ -430,6 +448,7 @@ void TTetheringForm::btnSendClick()
     }
     memSent->clear();
     fLockedBeforeSend = fSender.Profile().Locked();
+    // a device listed but no longer ticked is not asked; the list is made again from the answers
     QString error;
     if (!fSender.Send(entries, fTarget.isEmpty() ? QStringList() : QStringList{fTarget}, error)) {
         lblStatus->clear();
@@ -461,10 +480,56 @@ void TTetheringForm::FileDelivered(const QString& iEntryText, const QString& iAd
 void TTetheringForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
 {
     UpdateSendButton();
+    if (iResult.Chosen == 0 && !iResult.Answered.isEmpty())
+        ShowProgress(tr("Tick the devices to send to, then press Send again."));
     if (iResult.Stopped)
         Dialogs().ShowError(iResult.StopMessage);
     else if (!fLockedBeforeSend && fSender.Profile().Locked())
-        Dialogs().ShowError(TRVXTetheringAppProfile::LockedMessage());
-    if (fSender.Profile().Locked())
-        lblStatus->setText(TRVXTetheringAppProfile::LockedMessage());
+        Dialogs().ShowError(fSender.Profile().LockedMessage());
+    WatchRefusal();
+}
+
+QList<TRVXRemoteManager> TTetheringForm::ChooseDevices(const QList<TRVXRemoteManager>& iAnswered)
+{
+    QSet<QString> ticked;
+    for (int i = 0; i < lbDevices->count(); ++i)
+        if (lbDevices->item(i)->checkState() == Qt::Checked)
+            ticked.insert(lbDevices->item(i)->text());
+    // A device the user unticked stays unticked; a first list of one device starts ticked.
+    const bool onlyOne = lbDevices->count() == 0 && iAnswered.size() == 1;
+    lbDevices->clear();
+    QList<TRVXRemoteManager> chosen;
+    for (const TRVXRemoteManager& device : iAnswered) {
+        // texts from the network, shown as plain text in a list item
+        auto* item = new QListWidgetItem(TRVXPhoneLinkSender::DeviceText(device), lbDevices);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        const bool tick = onlyOne || ticked.contains(item->text());
+        item->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+        if (tick)
+            chosen.append(device);
+    }
+    return chosen;
+}
+
+void TTetheringForm::WatchRefusal()
+{
+    const qint64 seconds = fLedger.SecondsRefused();
+    if (seconds <= 0)
+        return;
+    lblStatus->setText(fSender.Profile().LockedMessage());
+    fRefusalTimer->start(int(std::min<qint64>(seconds, 24 * 60 * 60) * 1000));
+    UpdateSendButton();
+}
+
+void TTetheringForm::RefusalEnded()
+{
+    if (fLedger.Refusing()) { // another window or run refused again meanwhile
+        WatchRefusal();
+        return;
+    }
+    fCode = DrawCode();
+    lblCode->setText(fCode);
+    fSender.SetCode(fCode);
+    ShowProgress(tr("Sending is allowed again, with the new code above."));
+    UpdateSendButton();
 }

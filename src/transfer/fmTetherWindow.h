@@ -1,11 +1,13 @@
 #pragma once
 
 // The "Send To Phone" window: shows a three-digit code the app must be given, lists analysis files to
-// tick, and sends the ticked ones to the app on a device on the local network, showing the link's
-// progress and one line for each file delivered. The connection chosen on "Advanced Settings" (address,
-// subnet, port) is kept in the program's settings file.
+// tick, and sends the ticked ones to the apps on the devices the user ticks among those that answered on
+// the local network, showing the link's progress and one line for each file delivered. The connection
+// chosen on "Advanced Settings" (address, subnet, port) is kept in the program's settings file, the
+// wrong codes in PhoneLinkTries.ini beside it (shared with every window and `shopwise-cli send`).
 
 #include "transfer/RVXPhoneLinkSender.h"
+#include "transfer/RVXWrongCodeLedger.h"
 
 #include <QDialog>
 #include <QString>
@@ -21,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class TRVXAccommodationList;
 
@@ -51,7 +54,8 @@ public:
     // How long a Send listens for the apps' answers before pairing.
     void SetDiscoveryTime(int iMs);
 
-    // The code shown: three digits, each 0 to 8, drawn when the window is made.
+    // The code shown: three digits, each 0 to 8, drawn when the window is made and again when a refusal
+    // after wrong codes ends.
     const QString& Code() const { return fCode; }
     // Where discovery goes: empty for every network the computer is on, otherwise the address or subnet
     // typed on the "Advanced Settings" page.
@@ -79,8 +83,16 @@ private:
     void ShowProgress(const QString& iMessage);
     void FileDelivered(const QString& iEntryText, const QString& iAddress, const QString& iDevice);
     void SendFinished(const TRVXPhoneLinkSender::TResult& iResult);
+    // Lists the devices that answered, keeping the ticks of those listed before (the first list, when it
+    // holds one device, starts with it ticked); the ticked ones are sent to.
+    QList<TRVXRemoteManager> ChooseDevices(const QList<TRVXRemoteManager>& iAnswered);
+    // While wrong codes refuse sending, Send waits; when the refusal ends a new code is drawn.
+    void WatchRefusal();
+    void RefusalEnded();
 
+    TRVXWrongCodeLedger fLedger;
     TRVXPhoneLinkSender fSender;
+    QTimer* fRefusalTimer;
     TRVXAccommodationList* fAccList = nullptr;
     QString fCode;
     QString fTarget;
@@ -97,6 +109,8 @@ private:
     QToolButton* btnChooseFolder;
     QCheckBox* chkSelectAll;
     QListWidget* lbFiles;
+    QLabel* lblDevices;
+    QListWidget* lbDevices;
     QPlainTextEdit* memSent;
     QLabel* lblStatus;
     QPushButton* btnSend;

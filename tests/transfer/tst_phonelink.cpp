@@ -6,6 +6,7 @@
 #include "transfer/RVXMobileLinkReceiver.h"
 #include "transfer/RVXPhoneLinkSender.h"
 #include "transfer/RVXPhoneStream.h"
+#include "transfer/RVXWrongCodeLedger.h"
 
 #include "analysis/RVXAnalysisRegistry.h"
 #include "objects/RVXError.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -30,11 +32,28 @@ using namespace RVXLink;
 namespace {
 
 const QString kExamples = QStringLiteral(RVX_EXAMPLES_DIR);
+const QString kRefused = QStringLiteral("A wrong code was entered three times.");
+
+// A chooser that sends to every device that answered.
+QList<TRVXRemoteManager> EveryDevice(const QList<TRVXRemoteManager>& iAnswered)
+{
+    return iAnswered;
+}
+
+// The clock the wrong-code ledgers of the tests read.
+QDateTime gNow = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
+QDateTime TestNow()
+{
+    return gNow;
+}
 
 // A receiver on loopback with a free discovery port.
-std::unique_ptr<TRVXMobileLinkReceiver> StartReceiver(const QString& iCode, const QString& iFolder)
+std::unique_ptr<TRVXMobileLinkReceiver> StartReceiver(const QString& iCode, const QString& iFolder,
+                                                      const QString& iName = {})
 {
     TRVXMobileLinkReceiver::TOptions options;
+    if (!iName.isEmpty())
+        options.ProfileText = iName;
     options.Code = iCode;
     options.Folder = iFolder;
     options.DiscoveryPort = 0;
@@ -131,9 +150,9 @@ public:
                 const QNetworkDatagram datagram = fUdp.receiveDatagram();
                 if (ParseDiscover(datagram.data()))
                     for (int i = 0; i < AnnounceCopies; ++i)
-                        fUdp.writeDatagram(EncodeAnnounce({i == 0 ? ManagerId : RandomId(), fServer.serverPort(),
-                                                           QStringLiteral("x")}),
-                                           datagram.senderAddress(), quint16(datagram.senderPort()));
+                        fUdp.writeDatagram(
+                            EncodeAnnounce({i == 0 ? ManagerId : RandomId(), fServer.serverPort(), Name}),
+                            datagram.senderAddress(), quint16(datagram.senderPort()));
             }
         });
         connect(&fServer, &QTcpServer::newConnection, this, [this] {
@@ -165,6 +184,7 @@ public:
         return Received.contains(TFrameType::StreamHeader) || Received.contains(TFrameType::StreamData);
     }
     int AnnounceCopies = 1;
+    QString Name = QStringLiteral("x"); // the name it answers discovery with
     // The frames the desktop sent, by name, a run of one kind named once.
     QString FrameNames() const
     {
@@ -218,6 +238,10 @@ private Q_SLOTS:
     void hostileApps();
     void aProofReplayedIntoTheNextSendFails();
     void aFloodOfAnnouncesIsBounded();
+    void onlyTheChosenDevicesArePairedAndAskedForTheCode_data();
+    void onlyTheChosenDevicesArePairedAndAskedForTheCode();
+    void wrongCodesAreCountedAcrossWindowsAndRestarts_data();
+    void wrongCodesAreCountedAcrossWindowsAndRestarts();
 
 private:
     QTemporaryDir fTemp;
@@ -287,6 +311,7 @@ void TestPhoneLink::twoAppsEachGetACompleteStream()
     auto b = StartReceiver(QStringLiteral("402"), intoB.path());
     TRVXPhoneLinkSender sender;
     Configure(sender, QStringLiteral("402"));
+    sender.SetDeviceChooser(EveryDevice);
     QStringList lines;
     const auto result = SendAndWait(sender, Examples({QStringLiteral("office-suite"), QStringLiteral("overall-store")}),
                                     {TargetOf(a->DiscoveryPort()), TargetOf(b->DiscoveryPort())}, &lines);
@@ -339,7 +364,7 @@ void TestPhoneLink::threeWrongCodesLockTheSender()
     auto right = StartReceiver(QStringLiteral("555"), into.path());
     QString error;
     QVERIFY(!sender.Send(Examples({QStringLiteral("high-street-shop")}), {TargetOf(right->DiscoveryPort())}, error));
-    QCOMPARE(error, TRVXTetheringAppProfile::LockedMessage());
+    QVERIFY2(error.startsWith(kRefused), qPrintable(error));
     QTest::qWait(300);
     QCOMPARE(right->StreamBytesReceived(), 0);
     QVERIFY(QDir(into.path()).isEmpty());
@@ -360,6 +385,7 @@ void TestPhoneLink::manyWrongAppsAtOnceGetThreeTriesInAll()
         ends.push_back(std::make_unique<QSignalSpy>(guesser.get(), &TRVXMobileLinkReceiver::Finished));
     TRVXPhoneLinkSender sender;
     Configure(sender, QStringLiteral("777"));
+    sender.SetDeviceChooser(EveryDevice);
     const auto result = SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), targets);
     // Counted by the apps: three were told their code was wrong, the others were never asked.
     QTest::qWait(100);
@@ -370,7 +396,9 @@ void TestPhoneLink::manyWrongAppsAtOnceGetThreeTriesInAll()
     QCOMPARE(result.ProfilesFound, 5);
     QCOMPARE(result.StreamsComplete, 0);
     QCOMPARE(sender.Profile().WrongCodes(), 3);
-    QCOMPARE(result.Messages.count(TRVXTetheringAppProfile::LockedMessage()), 2);
+    QCOMPARE(std::count_if(result.Messages.cbegin(), result.Messages.cend(),
+                           [](const QString& iMessage) { return iMessage.startsWith(kRefused); }),
+             2);
     for (const auto& guesser : guessers)
         QCOMPARE(guesser->StreamBytesReceived(), 0);
 }
@@ -598,7 +626,138 @@ void TestPhoneLink::aFloodOfAnnouncesIsBounded()
     QVERIFY(!found.isEmpty());
     QVERIFY(found.size() <= 64);
     QCOMPARE(result.StreamsComplete, 0);
+    QVERIFY(result.Answered.size() <= TRVXPhoneLinkSender::kMaxProfilesPerSend);
     QVERIFY(!app.GotStream());
+}
+
+void TestPhoneLink::onlyTheChosenDevicesArePairedAndAskedForTheCode_data()
+{
+    QTest::addColumn<QStringList>("chosen"); // "-": the sender's own choice
+    QTest::addColumn<QString>("framesA");
+    QTest::addColumn<QString>("framesB");
+    QTest::addColumn<QString>("message");
+    const QString served = QStringLiteral("Pair Connect Confirm StreamHeader StreamData");
+    QTest::newRow("one of two chosen") << QStringList{QStringLiteral("A")} << served << QString() << QString();
+    QTest::newRow("both chosen") << QStringList{QStringLiteral("A"), QStringLiteral("B")} << served << served
+                                 << QString();
+    QTest::newRow("two answer, none chosen by default")
+        << QStringList{QStringLiteral("-")} << QString() << QString()
+        << "2 device(s) answered (A (127.0.0.1), B (127.0.0.1)) and none was chosen to send to.";
+}
+
+// Two devices answer; the frames each receives show that one not chosen is never paired with nor asked for
+// the code.
+void TestPhoneLink::onlyTheChosenDevicesArePairedAndAskedForTheCode()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, framesA);
+    QFETCH(QString, framesB);
+    QFETCH(QString, message);
+    THostileApp a, b;
+    for (THostileApp* app : {&a, &b})
+        app->OnConnect = [app](const TConnect& iConnect, const TPair& iPair, const QByteArray&) {
+            return app->GenuineAccept(QStringLiteral("321"), iConnect, iPair);
+        };
+    a.Name = QStringLiteral("A");
+    b.Name = QStringLiteral("B");
+    TRVXPhoneLinkSender sender;
+    Configure(sender, QStringLiteral("321"));
+    if (chosen != QStringList{QStringLiteral("-")})
+        sender.SetDeviceChooser([chosen](const QList<TRVXRemoteManager>& iAnswered) {
+            QList<TRVXRemoteManager> picked;
+            for (const TRVXRemoteManager& device : iAnswered)
+                if (chosen.contains(device.Text))
+                    picked.append(device);
+            return picked;
+        });
+    const auto result = SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}),
+                                    {TargetOf(a.DiscoveryPort()), TargetOf(b.DiscoveryPort())});
+    QCOMPARE(result.Answered.size(), 2);
+    QCOMPARE(a.FrameNames(), framesA);
+    QCOMPARE(b.FrameNames(), framesB);
+    if (!message.isEmpty())
+        QVERIFY2(result.Messages.contains(message), qPrintable(result.Messages.join(u'\n')));
+}
+
+void TestPhoneLink::wrongCodesAreCountedAcrossWindowsAndRestarts_data()
+{
+    QTest::addColumn<int>("windows");   // senders made one after another, as windows opened
+    QTest::addColumn<int>("perWindow"); // wrong proofs each window is offered
+    QTest::addColumn<int>("restarts");  // times the program starts again (a ledger read afresh from its file)
+    QTest::newRow("one window, five guesses") << 1 << 5 << 0;
+    QTest::newRow("five windows, one guess each") << 5 << 1 << 0;
+    QTest::newRow("two windows, two guesses each, restarts") << 2 << 2 << 2;
+    QTest::newRow("four runs, one guess each, each a restart") << 4 << 1 << 4;
+}
+
+// A device that guesses: never more than three wrong codes are tried before the back-off, however the
+// guesses are spread over windows and program starts; the refusal lasts 60 s, then 120 s.
+void TestPhoneLink::wrongCodesAreCountedAcrossWindowsAndRestarts()
+{
+    QFETCH(int, windows);
+    QFETCH(int, perWindow);
+    QFETCH(int, restarts);
+    QTemporaryDir settings;
+    const QString file = settings.filePath(QStringLiteral("PhoneLinkTries.ini"));
+    gNow = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
+    THostileApp guesser;
+    guesser.OnConnect = [](const TConnect& iConnect, const TPair&, const QByteArray&) {
+        return EncodeAccept(
+            {iConnect.ProfileId, TCPace(QStringLiteral("999"), {}).KeyShare(), QByteArray(kTagBytes, 'p')});
+    };
+    const auto tried = [&] { return int(guesser.Received.count(TFrameType::WrongCode)); };
+    auto ledger = std::make_unique<TRVXWrongCodeLedger>(file);
+    ledger->SetClock(&TestNow);
+    int restartsLeft = restarts;
+    int refused = 0;
+    for (int window = 0; window < windows; ++window) {
+        if (restartsLeft > 0 && window > 0) {
+            --restartsLeft;
+            ledger = std::make_unique<TRVXWrongCodeLedger>(file);
+            ledger->SetClock(&TestNow);
+        }
+        TRVXPhoneLinkSender sender;
+        Configure(sender, QStringLiteral("321"));
+        sender.Profile().SetLedger(ledger.get());
+        for (int guess = 0; guess < perWindow; ++guess) {
+            QString error;
+            if (!sender.Send(Examples({QStringLiteral("high-street-shop")}), {TargetOf(guesser.DiscoveryPort())},
+                             error)) {
+                QVERIFY2(error.startsWith(kRefused), qPrintable(error));
+                ++refused;
+                continue;
+            }
+            QSignalSpy finished(&sender, &TRVXPhoneLinkSender::Finished);
+            QVERIFY(finished.wait(20000));
+        }
+        QVERIFY(tried() <= TRVXWrongCodeLedger::kMaxWrongCodes);
+    }
+    const int attempts = windows * perWindow;
+    QTRY_COMPARE(tried(), std::min(attempts, 3)); // the last WrongCode may still be on its way
+    QCOMPARE(refused, std::max(attempts - 3, 0));
+    QVERIFY(!guesser.GotStream());
+    if (attempts < 3)
+        return;
+    // The back-off: refused for 60 s, then three more tries, then refused for 120 s.
+    TRVXWrongCodeLedger later(file);
+    later.SetClock(&TestNow);
+    QCOMPARE(later.SecondsRefused(), 60);
+    gNow = gNow.addSecs(59);
+    QVERIFY(later.Refusing());
+    gNow = gNow.addSecs(1);
+    QVERIFY(!later.Refusing());
+    QCOMPARE(later.TriesLeft(), 3);
+    for (int i = 0; i < 3; ++i)
+        later.RecordWrongCode();
+    QCOMPARE(later.SecondsRefused(), 120);
+    // A right code starts afresh.
+    gNow = gNow.addSecs(120);
+    later.RecordWrongCode();
+    later.RecordRightCode();
+    QCOMPARE(later.TriesLeft(), 3);
+    for (int i = 0; i < 3; ++i)
+        later.RecordWrongCode();
+    QCOMPARE(later.SecondsRefused(), 60);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneLink)

@@ -572,7 +572,10 @@ private Q_SLOTS:
     // when it happens and at every Send.
     void threeWrongCodesLockTheWindow()
     {
+        QTemporaryDir settings;
+        const QString ini = settings.filePath(QStringLiteral("Shopwise.ini"));
         TTetheringForm form;
+        form.SetIniFileName(ini);
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetDiscoveryTime(300);
         form.SetFileList({Example("office-suite")});
@@ -591,15 +594,76 @@ private Q_SLOTS:
             QTRY_COMPARE(fDialogs.AskedKinds().size(), attempt < 3 ? 0 : 1);
             QTRY_COMPARE(send->isEnabled(), attempt < 3);
         }
+        const QString refused =
+            QStringLiteral("A wrong code was entered three times. Sending to the phone is refused for ");
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
-        QCOMPARE(fDialogs.AskedTexts(), QStringList{TRVXTetheringAppProfile::LockedMessage()});
+        QVERIFY2(fDialogs.AskedTexts().constFirst().startsWith(refused),
+                 qPrintable(fDialogs.AskedTexts().constFirst()));
 
         // Locked, Send stays greyed whatever is ticked, and the window says why.
-        QCOMPARE(Child<QLabel>(&form, "lblStatus")->text(), TRVXTetheringAppProfile::LockedMessage());
+        QVERIFY(Child<QLabel>(&form, "lblStatus")->text().startsWith(refused));
         Retick(form);
         QVERIFY(!send->isEnabled());
         QCOMPARE(send->text(), "Send 1 file");
         QCOMPARE(finished.count(), 3);
+
+        // The count is kept beside the settings file: a window opened again is refused too.
+        TTetheringForm again;
+        again.SetIniFileName(ini);
+        QVERIFY(ShowActive(again, QSize(600, 720)));
+        again.SetFileList({Example("office-suite")});
+        QVERIFY(!Child<QPushButton>(&again, "btnSend")->isEnabled());
+        QVERIFY(Child<QLabel>(&again, "lblStatus")->text().startsWith(refused));
+        QVERIFY(QFile::exists(settings.filePath(QStringLiteral("PhoneLinkTries.ini"))));
+    }
+
+    // The device that answered is listed with a tick and sent to; untick it, and the next Send asks it
+    // nothing, says why and sends nothing until it is ticked again.
+    void anUntickedDeviceIsNotAskedForTheCode()
+    {
+        TTetheringForm form;
+        QVERIFY(ShowActive(form, QSize(600, 720)));
+        form.SetDiscoveryTime(300);
+        form.SetFileList({Example("office-suite")});
+        auto* send = Child<QPushButton>(&form, "btnSend");
+        auto* devices = Child<QListWidget>(&form, "lbDevices");
+        QVERIFY(devices->isVisible());
+        QCOMPARE(devices->count(), 0);
+        QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
+        const QString code = Child<QLabel>(&form, "lblCode")->text();
+
+        TApp first(code);
+        QVERIFY(first.Start());
+        TypeTarget(form, first.Target());
+        ClickOn(send);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(first.Ended->count(), 1, kNetworkWaitMs);
+        QCOMPARE(first.Receiver->FilesWritten().size(), 1);
+        QCOMPARE(devices->count(), 1);
+        QCOMPARE(devices->item(0)->text(), "MobileLinkReceiver (127.0.0.1)");
+        QCOMPARE(devices->item(0)->checkState(), Qt::Checked);
+
+        devices->item(0)->setCheckState(Qt::Unchecked);
+        TApp second(code);
+        QVERIFY(second.Start());
+        TypeTarget(form, second.Target());
+        QTRY_VERIFY(send->isEnabled());
+        ClickOn(send);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kNetworkWaitMs);
+        QTRY_VERIFY(send->isEnabled());
+        QCOMPARE(finished.last().at(0).value<TRVXPhoneLinkSender::TResult>().Chosen, 0);
+        QTest::qWait(300);
+        QCOMPARE(second.Ended->count(), 0); // never paired with, so never told anything
+        QVERIFY(second.Receiver->FilesWritten().isEmpty());
+        QCOMPARE(devices->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(Child<QLabel>(&form, "lblStatus")->text(), "Tick the devices to send to, then press Send again.");
+
+        devices->item(0)->setCheckState(Qt::Checked);
+        ClickOn(send);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, kNetworkWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(second.Ended->count(), 1, kNetworkWaitMs);
+        QCOMPARE(second.Receiver->FilesWritten().size(), 1);
+        QCOMPARE(fDialogs.AskedKinds(), QStringList{});
     }
 };
 

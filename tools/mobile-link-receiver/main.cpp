@@ -16,10 +16,12 @@ namespace {
 
 const char* const kUsage =
     "Usage: mobile-link-receiver --code NNN --into FOLDER [--port P] [--bind ADDRESS] [--wait SECONDS]\n"
+    "                            [--name NAME]\n"
     "  --code   the three-digit code shown on the desktop\n"
     "  --into   the folder the received files are written to (it must exist)\n"
     "  --port   the discovery port (default 47390; 0 for any free port)\n"
     "  --bind   the local address to listen on (default: every IPv4 address)\n"
+    "  --name   the name the device answers discovery with (default MobileLinkReceiver)\n"
     "  --wait   how long to wait for a stream, in seconds (default 300)\n";
 
 int Fail(const QString& iMessage, int iStatus)
@@ -55,6 +57,8 @@ int main(int argc, char* argv[])
             options.DiscoveryPort = quint16(value.toUInt(&ok));
         else if (arg == u"--bind")
             ok = options.Bind.setAddress(value);
+        else if (arg == u"--name")
+            ok = !(options.ProfileText = value).isEmpty();
         else if (arg == u"--wait")
             ok = (waitSeconds = value.toInt(&ok)) > 0 && ok;
         else

@@ -2,10 +2,13 @@
 
 #include "StderrMessage.h"
 
+#include "reports/RVXReportSettings.h"
 #include "transfer/RVXPhoneLinkSender.h"
+#include "transfer/RVXWrongCodeLedger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QTextStream>
 
 #include <cstdio>
@@ -15,6 +18,8 @@ int RunSendCommand(const QStringList& iArgs)
     QString code;
     QStringList targets;
     QStringList files;
+    QStringList devices;
+    QString settings;
     double waitSeconds = 2.5;
     int codeSeconds = 180;
     quint16 port = RVXLink::kDefaultDiscoveryPort;
@@ -34,6 +39,10 @@ int RunSendCommand(const QStringList& iArgs)
             code = value;
         else if (arg == u"--target")
             targets.append(value);
+        else if (arg == u"--device")
+            devices.append(value);
+        else if (arg == u"--settings")
+            settings = value;
         else if (arg == u"--wait")
             ok = (waitSeconds = value.toDouble(&ok)) > 0 && ok && waitSeconds <= 600;
         else if (arg == u"--code-wait")
@@ -72,8 +81,26 @@ int RunSendCommand(const QStringList& iArgs)
     for (const QString& file : files)
         entries.append({QFileInfo(file).completeBaseName(), file});
 
+    // The wrong codes counted with every window's and every earlier run's, in the settings folder.
+    TRVXWrongCodeLedger ledger(
+        TRVXWrongCodeLedger::FileBeside(settings.isEmpty() ? TRVXReportSettings::DefaultIniFileName() : settings));
     TRVXPhoneLinkSender sender;
+    sender.Profile().SetLedger(&ledger);
     sender.SetCode(code);
+    // The devices named by --device (their name or address) among those that answer; without any, the
+    // one device that answered.
+    if (!devices.isEmpty())
+        sender.SetDeviceChooser([devices](const QList<TRVXRemoteManager>& iAnswered) {
+            QList<TRVXRemoteManager> chosen;
+            for (const TRVXRemoteManager& device : iAnswered)
+                for (const QString& wanted : devices)
+                    if (device.Text == wanted ||
+                        QHostAddress(wanted).isEqual(device.Address, QHostAddress::TolerantConversion)) {
+                        chosen.append(device);
+                        break;
+                    }
+            return chosen;
+        });
     sender.Manager().SetDiscoveryPort(port);
     sender.Manager().SetDiscoveryTime(int(waitSeconds * 1000));
     TRVXLinkConnection::TTimeouts timeouts;
@@ -84,6 +111,8 @@ int RunSendCommand(const QStringList& iArgs)
     QObject::connect(&sender, &TRVXPhoneLinkSender::Finished, [&](const TRVXPhoneLinkSender::TResult& iResult) {
         std::printf("sent %lld file(s) to %d of %d device(s)\n", static_cast<long long>(entries.size()),
                     iResult.StreamsComplete, iResult.ProfilesFound);
+        if (iResult.Chosen == 0 && iResult.Answered.size() > 1)
+            PrintToStderr(QStringLiteral("choose the device to send to with --device NAME or --device ADDRESS"));
         status = iResult.StreamsComplete > 0 ? 0 : 1;
         QCoreApplication::quit();
     });
