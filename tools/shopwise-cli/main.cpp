@@ -220,7 +220,9 @@ int Run(const TOptions& iOptions)
     try {
         root = TRVXObjectLoader::LoadObject(iOptions.File);
     } catch (const TRVXError& e) {
-        PrintToStderr(e.Message());
+        // The refusal names the file it is about.
+        PrintToStderr(e.Message().contains(iOptions.File) ? e.Message()
+                                                          : iOptions.File + QStringLiteral(": ") + e.Message());
         return 1;
     }
     if (!root) {
