@@ -84,8 +84,16 @@ void TRVXXlsxPackage::ReadPartNames()
             continue;
         fOrder.append(QString::fromUtf8(name));
         zip_stat_t stat;
-        if (zip_stat_index(fZip, static_cast<zip_uint64_t>(i), 0, &stat) == 0)
+        if (zip_stat_index(fZip, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+            continue;
+        try {
             total = CheckPartSize(stat, total);
+        } catch (...) {
+            // the destructor of an object whose constructor throws never runs
+            zip_discard(fZip);
+            fZip = nullptr;
+            throw;
+        }
     }
 }
 
