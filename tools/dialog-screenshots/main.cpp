@@ -146,6 +146,11 @@ int main(int argc, char** argv)
         const QString device = QStringLiteral("Surveyor's phone");
         TRVXPhoneLinkSender& sender = link.Sender();
         Q_EMIT sender.Status(QStringLiteral("Looking for the app at 192.168.1.23..."));
+        // the device that answered, listed and ticked as the window does when it alone answered
+        auto* answered = new QListWidgetItem(QStringLiteral("%1 (192.168.1.23)").arg(device),
+                                             link.findChild<QListWidget*>(QStringLiteral("lbDevices")));
+        answered->setFlags(answered->flags() | Qt::ItemIsUserCheckable);
+        answered->setCheckState(Qt::Checked);
         Q_EMIT sender.Status(QStringLiteral("Waiting for the code on 1 device(s)..."));
         for (qsizetype i = 0; i < entries.size(); ++i)
             Q_EMIT sender.FileDelivered(entries[i].Text, addresses.value(i), device);
