@@ -109,9 +109,15 @@ QSqlDatabase OpenDatabase(const TRVXDatabaseLocation& iLocation, const QString& 
         // another program writing the file makes this one wait a while rather than fail at once
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
-    if (!db.open())
-        throw TRVXError(QStringLiteral("The database %1 cannot be opened: %2")
-                            .arg(postgres ? PostgreSQLPlace(db) : iLocation.Target, db.lastError().text().trimmed()));
+    if (!db.open()) {
+        const QString message =
+            QStringLiteral("The database %1 cannot be opened: %2")
+                .arg(postgres ? PostgreSQLPlace(db) : iLocation.Target, db.lastError().text().trimmed());
+        // the connection that failed, password and all, is not left registered
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(iConnectionName);
+        throw TRVXError(message);
+    }
     return db;
 }
 

@@ -22,16 +22,17 @@ QString TRVXWrongCodeLedger::FileBeside(const QString& iSettingsFile)
 
 TRVXWrongCodeLedger::TState TRVXWrongCodeLedger::Read() const
 {
-    if (fFileName.isEmpty())
-        return fMemory;
-    const QSettings file(fFileName, QSettings::IniFormat);
-    TState state;
-    state.WrongCodes = std::clamp(file.value(kSection + QStringLiteral("WrongCodes"), 0).toInt(), 0, kMaxWrongCodes);
-    state.RefusedUntil =
-        QDateTime::fromString(file.value(kSection + QStringLiteral("RefusedUntil")).toString(), Qt::ISODate);
-    state.NextBackOffSeconds =
-        std::clamp(file.value(kSection + QStringLiteral("NextBackOffSeconds"), kFirstBackOffSeconds).toLongLong(),
-                   kFirstBackOffSeconds, kLongestBackOffSeconds);
+    TState state = fMemory;
+    if (!fFileName.isEmpty() && !fFileFailed) {
+        const QSettings file(fFileName, QSettings::IniFormat);
+        state.WrongCodes =
+            std::clamp(file.value(kSection + QStringLiteral("WrongCodes"), 0).toInt(), 0, kMaxWrongCodes);
+        state.RefusedUntil =
+            QDateTime::fromString(file.value(kSection + QStringLiteral("RefusedUntil")).toString(), Qt::ISODate);
+        state.NextBackOffSeconds =
+            std::clamp(file.value(kSection + QStringLiteral("NextBackOffSeconds"), kFirstBackOffSeconds).toLongLong(),
+                       kFirstBackOffSeconds, kLongestBackOffSeconds);
+    }
     // A refusal that has passed leaves no wrong code counted.
     if (state.RefusedUntil.isValid() && state.RefusedUntil <= fNow()) {
         state.WrongCodes = 0;
@@ -47,26 +48,27 @@ TRVXWrongCodeLedger::TState TRVXWrongCodeLedger::Read() const
 
 void TRVXWrongCodeLedger::Write(const TState& iState)
 {
-    if (fFileName.isEmpty()) {
-        fMemory = iState;
+    // Kept in memory too: a file that cannot be written never lets the count lapse.
+    fMemory = iState;
+    if (fFileName.isEmpty() || fFileFailed)
         return;
-    }
-    QDir().mkpath(QFileInfo(fFileName).absolutePath());
     QSettings file(fFileName, QSettings::IniFormat);
     file.setValue(kSection + QStringLiteral("WrongCodes"), iState.WrongCodes);
     file.setValue(kSection + QStringLiteral("RefusedUntil"),
                   iState.RefusedUntil.isValid() ? iState.RefusedUntil.toUTC().toString(Qt::ISODate) : QString());
     file.setValue(kSection + QStringLiteral("NextBackOffSeconds"), iState.NextBackOffSeconds);
     file.sync();
+    if (file.status() != QSettings::NoError)
+        fFileFailed = true; // from now on the count lives in memory, for as long as this program runs
 }
 
 template <class F> auto TRVXWrongCodeLedger::Change(F iChange)
 {
     // not the ".lock" QSettings takes for itself while it writes
     QLockFile lock(fFileName + QStringLiteral(".change.lock"));
-    if (!fFileName.isEmpty()) {
-        QDir().mkpath(QFileInfo(fFileName).absolutePath());
-        lock.lock();
+    if (!fFileName.isEmpty() && !fFileFailed) {
+        if (!QDir().mkpath(QFileInfo(fFileName).absolutePath()) || !lock.tryLock(5000))
+            fFileFailed = true;
     }
     TState state = Read();
     const auto result = iChange(state);
@@ -96,6 +98,9 @@ int TRVXWrongCodeLedger::TriesLeft() const
 qint64 TRVXWrongCodeLedger::RecordWrongCode()
 {
     return Change([this](TState& ioState) -> qint64 {
+        // a proof that was pending when another program's refusal began starts no new one
+        if (ioState.RefusedUntil.isValid())
+            return 0;
         if (++ioState.WrongCodes < kMaxWrongCodes)
             return 0;
         const qint64 seconds = ioState.NextBackOffSeconds;

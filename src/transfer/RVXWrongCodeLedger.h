@@ -22,7 +22,11 @@ public:
     static QString FileBeside(const QString& iSettingsFile);
 
     const QString& FileName() const { return fFileName; }
-    void SetFileName(const QString& iFileName) { fFileName = iFileName; }
+    void SetFileName(const QString& iFileName)
+    {
+        fFileName = iFileName;
+        fFileFailed = false;
+    }
     // Wrong codes since the last refusal ended or a right code was proved (three while refusing).
     int WrongCodes() const;
     // Seconds until sending is allowed again; 0 when it is allowed now.
@@ -30,7 +34,8 @@ public:
     bool Refusing() const { return SecondsRefused() > 0; }
     // How many more wrong codes are allowed before the next refusal.
     int TriesLeft() const;
-    // Counts a wrong code; the third starts a refusal. Returns the refusal's seconds (0: none began).
+    // Counts a wrong code; the third starts a refusal. Returns the refusal's seconds (0: none began; a
+    // wrong code that arrives while a refusal runs starts none).
     qint64 RecordWrongCode();
     // A right code: the count and the back-off start afresh.
     void RecordRightCode();
@@ -53,6 +58,7 @@ private:
     template <class F> auto Change(F iChange);
 
     QString fFileName;
-    mutable TState fMemory; // the state when there is no file
+    TState fMemory;           // the state when there is no file, or the file cannot be written
+    bool fFileFailed = false; // the file could not be written or locked: the count lives in memory
     QDateTime (*fNow)() = &QDateTime::currentDateTimeUtc;
 };

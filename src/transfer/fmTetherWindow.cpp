@@ -454,6 +454,7 @@ void TTetheringForm::btnSendClick()
         lblStatus->clear();
         Dialogs().ShowError(error);
         UpdateSendButton();
+        WatchRefusal(); // a refusal another window or run began: Send comes back with a new code when it ends
         return;
     }
     ShowProgress(fTarget.isEmpty() ? tr("Looking for the app on the network...")
@@ -491,6 +492,9 @@ void TTetheringForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
 
 QList<TRVXRemoteManager> TTetheringForm::ChooseDevices(const QList<TRVXRemoteManager>& iAnswered)
 {
+    // When no device answered the list stays as the user left it, ticks and unticks alike.
+    if (iAnswered.isEmpty())
+        return {};
     QSet<QString> ticked;
     for (int i = 0; i < lbDevices->count(); ++i)
         if (lbDevices->item(i)->checkState() == Qt::Checked)

@@ -16,7 +16,12 @@
 
 namespace {
 
-QTemporaryDir* gFolder = nullptr;
+// The fuzzer's own folder, removed when it ends.
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
 
 } // namespace
 
@@ -24,13 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     RegisterAnalysisClasses();
     SetLoadMessageHandler([](const QString&) {});
-    gFolder = new QTemporaryDir;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize)
 {
-    const QString path = gFolder->filePath(QStringLiteral("fuzz.rvxschedule"));
+    const QString path = Folder().filePath(QStringLiteral("fuzz.rvxschedule"));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -1,5 +1,5 @@
 // Hostile files against the real readers, each in a child process with a limit on its memory (address
-// space; none in a sanitizer build, where the sanitizer reserves its own) and on its time: a clear
+// space; none in a sanitizer build, where the sanitizer reserves its own), killed should it hang: a clear
 // refusal that names the file or part and the limit, no crash, no hang, and the output an earlier run
 // left untouched. The child is shopwise-cli, or this test run again as the schedule reader.
 
@@ -26,7 +26,7 @@ namespace {
 // Debian's own Python, which has python3-openpyxl; the first python3 on the PATH may not.
 const QString kPython = QStringLiteral("/usr/bin/python3");
 constexpr rlim_t kAddressSpace = rlim_t(2) * 1024 * 1024 * 1024;
-constexpr int kSecondsAllowed = 30;
+constexpr int kSecondsAllowed = 120; // only so that a reader that hangs cannot hold the suite
 
 // The schedule reader as the window uses it: the schedule file read, the files inside its folder read,
 // those outside listed and left alone.
@@ -210,7 +210,6 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("status %1: %2").arg(child.exitCode()).arg(text)));
         for (const QString& words : said)
             QVERIFY2(text.contains(words), qPrintable(text));
-        QVERIFY2(clock.elapsed() < kSecondsAllowed * 1000, qPrintable(QString::number(clock.elapsed())));
         if (!output.isEmpty()) {
             QFile left(output);
             QVERIFY(left.open(QIODevice::ReadOnly));

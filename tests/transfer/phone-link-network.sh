@@ -124,7 +124,7 @@ choice)
     sleep 1
     port=$(free_port)
     BIND=$anna NAME=Anna start_receiver anna 246 "$port"
-    BIND=$ben NAME=Ben WAIT=8 start_receiver ben 246 "$port"
+    BIND=$ben NAME=Ben WAIT=60 start_receiver ben 246 "$port"
     # Both answer; without --device neither is chosen, and both are named.
     status=0
     echo 246 | "$cli" send --settings "$settings" --code - --target "$anna:$port" --target "$ben:$port" --wait 1 \
@@ -140,6 +140,7 @@ choice)
     grep -q "sent 3 file(s) to 1 of 1 device(s)" "$work/send.out" || { cat "$work/send.out"; fail "send did not report"; }
     wait_receiver anna; [ "$received" = 0 ] || fail "Anna did not take the stream"
     for file in "${examples[@]}"; do same_figures "$file" "$work/anna/$(basename "$file")"; done
+    kill "$(cat "$work/ben.pid")" 2>/dev/null || true # never chosen, he would wait out his time
     wait_receiver ben; [ "$received" != 0 ] || fail "Ben, never chosen, says he received a stream"
     [ -z "$(ls -A "$work/ben")" ] || fail "Ben, never chosen, wrote files"
     sleep 1

@@ -242,6 +242,8 @@ private Q_SLOTS:
     void onlyTheChosenDevicesArePairedAndAskedForTheCode();
     void wrongCodesAreCountedAcrossWindowsAndRestarts_data();
     void wrongCodesAreCountedAcrossWindowsAndRestarts();
+    void aLedgerWithoutItsFileCountsAlike_data();
+    void aLedgerWithoutItsFileCountsAlike();
 
 private:
     QTemporaryDir fTemp;
@@ -642,7 +644,7 @@ void TestPhoneLink::onlyTheChosenDevicesArePairedAndAskedForTheCode_data()
                                  << QString();
     QTest::newRow("two answer, none chosen by default")
         << QStringList{QStringLiteral("-")} << QString() << QString()
-        << "2 device(s) answered (A (127.0.0.1), B (127.0.0.1)) and none was chosen to send to.";
+        << "2 device(s) answered (|A (127.0.0.1)|B (127.0.0.1)|) and none was chosen to send to.";
 }
 
 // Two devices answer; the frames each receives show that one not chosen is never paired with nor asked for
@@ -675,8 +677,10 @@ void TestPhoneLink::onlyTheChosenDevicesArePairedAndAskedForTheCode()
     QCOMPARE(result.Answered.size(), 2);
     QCOMPARE(a.FrameNames(), framesA);
     QCOMPARE(b.FrameNames(), framesB);
-    if (!message.isEmpty())
-        QVERIFY2(result.Messages.contains(message), qPrintable(result.Messages.join(u'\n')));
+    // the devices are named in the order they answered
+    const QString said = result.Messages.join(u'\n');
+    for (const QString& words : message.split(u'|', Qt::SkipEmptyParts))
+        QVERIFY2(said.contains(words), qPrintable(said));
 }
 
 void TestPhoneLink::wrongCodesAreCountedAcrossWindowsAndRestarts_data()
@@ -758,6 +762,41 @@ void TestPhoneLink::wrongCodesAreCountedAcrossWindowsAndRestarts()
     for (int i = 0; i < 3; ++i)
         later.RecordWrongCode();
     QCOMPARE(later.SecondsRefused(), 60);
+}
+
+void TestPhoneLink::aLedgerWithoutItsFileCountsAlike_data()
+{
+    QTest::addColumn<bool>("unwritable"); // false: no file at all
+    QTest::newRow("no file") << false;
+    QTest::newRow("a file that cannot be written") << true;
+}
+
+// A ledger kept in memory, or one whose file cannot be written, refuses and forgives as the file's does:
+// the count never lapses, and once the refusal has passed three tries are allowed again.
+void TestPhoneLink::aLedgerWithoutItsFileCountsAlike()
+{
+    QFETCH(bool, unwritable);
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    gNow = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
+    TRVXWrongCodeLedger ledger(unwritable ? blocker.fileName() + QStringLiteral("/PhoneLinkTries.ini") : QString());
+    ledger.SetClock(&TestNow);
+    ledger.RecordWrongCode();
+    ledger.RecordWrongCode();
+    QCOMPARE(ledger.TriesLeft(), 1);
+    QCOMPARE(ledger.RecordWrongCode(), 60);
+    QVERIFY(ledger.Refusing());
+    QCOMPARE(ledger.TriesLeft(), 0);
+    // a proof that was pending when the refusal began starts no longer one
+    QCOMPARE(ledger.RecordWrongCode(), 0);
+    QCOMPARE(ledger.SecondsRefused(), 60);
+    gNow = gNow.addSecs(60);
+    QVERIFY(!ledger.Refusing());
+    QCOMPARE(ledger.TriesLeft(), 3);
+    for (int i = 0; i < 2; ++i)
+        ledger.RecordWrongCode();
+    QCOMPARE(ledger.RecordWrongCode(), 120);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneLink)

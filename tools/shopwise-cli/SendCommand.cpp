@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 int RunSendCommand(const QStringList& iArgs)
@@ -87,18 +88,24 @@ int RunSendCommand(const QStringList& iArgs)
     TRVXPhoneLinkSender sender;
     sender.Profile().SetLedger(&ledger);
     sender.SetCode(code);
-    // The devices named by --device (their name or address) among those that answer; without any, the
-    // one device that answered.
+    // The devices named by --device (their address, or a name that only one of them answered with) among
+    // those that answer; without any, the one device that answered. A name is the device's own say, so
+    // one that several answered with chooses none of them.
     if (!devices.isEmpty())
         sender.SetDeviceChooser([devices](const QList<TRVXRemoteManager>& iAnswered) {
             QList<TRVXRemoteManager> chosen;
             for (const TRVXRemoteManager& device : iAnswered)
-                for (const QString& wanted : devices)
-                    if (device.Text == wanted ||
-                        QHostAddress(wanted).isEqual(device.Address, QHostAddress::TolerantConversion)) {
+                for (const QString& wanted : devices) {
+                    const bool byAddress =
+                        QHostAddress(wanted).isEqual(device.Address, QHostAddress::TolerantConversion);
+                    const bool byName = device.Text == wanted &&
+                                        std::count_if(iAnswered.cbegin(), iAnswered.cend(),
+                                                      [&wanted](const auto& d) { return d.Text == wanted; }) == 1;
+                    if (byAddress || byName) {
                         chosen.append(device);
                         break;
                     }
+                }
             return chosen;
         });
     sender.Manager().SetDiscoveryPort(port);

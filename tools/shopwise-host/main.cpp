@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -63,8 +64,19 @@ void PrintError(const QString& iMessage)
     std::fprintf(stderr, "shopwise-host: %s\n", qPrintable(iMessage));
 }
 
+// The terminal's modes while the password is typed, put back should the user interrupt.
+int theTerminal = -1;
+termios theTerminalModes{};
+
+extern "C" void RestoreTerminalAndStop(int iSignal)
+{
+    tcsetattr(theTerminal, TCSAFLUSH, &theTerminalModes);
+    signal(iSignal, SIG_DFL);
+    raise(iSignal);
+}
+
 // Asks for the database password on the controlling terminal without echoing it; empty when there is
-// no terminal or nothing was typed.
+// no terminal or nothing was typed. Ctrl-C or Ctrl-Z while it is typed leave the terminal echoing.
 QString AskPasswordOnTerminal(const QString& iPrompt)
 {
     if (!isatty(STDIN_FILENO))
@@ -75,6 +87,10 @@ QString AskPasswordOnTerminal(const QString& iPrompt)
     termios saved{};
     const bool hasModes = tcgetattr(tty, &saved) == 0;
     if (hasModes) {
+        theTerminal = tty;
+        theTerminalModes = saved;
+        for (int stop : {SIGINT, SIGTERM, SIGQUIT, SIGTSTP, SIGHUP})
+            signal(stop, RestoreTerminalAndStop);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ICANON;
@@ -86,8 +102,12 @@ QString AskPasswordOnTerminal(const QString& iPrompt)
     char byte = 0;
     while (read(tty, &byte, 1) == 1 && byte != '\n' && typed.size() < 4096)
         typed.append(byte);
-    if (hasModes)
+    if (hasModes) {
         tcsetattr(tty, TCSAFLUSH, &saved);
+        for (int stop : {SIGINT, SIGTERM, SIGQUIT, SIGTSTP, SIGHUP})
+            signal(stop, SIG_DFL);
+        theTerminal = -1;
+    }
     written = write(tty, "\n", 1);
     close(tty);
     const QString password = QString::fromLocal8Bit(typed);
