@@ -17,18 +17,21 @@ void TRVXTetheringAppProfile::Connect(const TRVXRemoteProfile& iProfile)
 
 void TRVXTetheringAppProfile::StartWaitingConnects()
 {
+    // The ledger read once (it may be a file shared with other programs); nothing here changes it.
+    const int triesLeft = fLedger->TriesLeft();
+    const bool locked = fLedger->Refusing();
     qsizetype i = 0;
     while (i < fWaiting.size()) {
         const TRVXRemoteProfile profile = fWaiting[i];
         TRVXLinkConnection* connection = fManager->ConnectionOf(profile.ManagerId);
-        if (Locked() || !connection || !connection->IsPaired()) {
+        if (locked || !connection || !connection->IsPaired()) {
             fWaiting.removeAt(i);
             Q_EMIT Connected(profile, false,
-                             Locked() ? LockedMessage() : QStringLiteral("The device is no longer paired."));
+                             locked ? LockedMessage() : QStringLiteral("The device is no longer paired."));
             continue;
         }
         // No more proofs pending at once than wrong codes are still allowed.
-        if (fInProof.size() >= fLedger->TriesLeft())
+        if (fInProof.size() >= triesLeft)
             return;
         if (connection->IsBusy() || fInProof.contains(connection) || fSending.contains(connection)) {
             ++i;

@@ -92,7 +92,8 @@ qint64 TRVXWrongCodeLedger::SecondsRefused() const
 
 int TRVXWrongCodeLedger::TriesLeft() const
 {
-    return Refusing() ? 0 : kMaxWrongCodes - WrongCodes();
+    const TState state = Read(); // a refusal still running is the only one Read leaves
+    return state.RefusedUntil.isValid() ? 0 : kMaxWrongCodes - state.WrongCodes;
 }
 
 qint64 TRVXWrongCodeLedger::RecordWrongCode()

@@ -108,11 +108,12 @@ zip_uint64_t TRVXXlsxPackage::CheckPartSize(const struct zip_stat& iStat, zip_ui
         throw TRVXError(QStringLiteral("The workbook %1 cannot be read: its part %2 unpacks to %3 MB, more than "
                                        "the %4 MB a part may take.")
                             .arg(shown, part, Megabytes(iStat.size), Megabytes(kMaximumPartSize)));
-    if (iStat.size >= kRatioCheckedFrom && iStat.size / std::max<zip_uint64_t>(iStat.comp_size, 1) > kMaximumRatio)
+    const zip_uint64_t ratio = iStat.size / std::max<zip_uint64_t>(iStat.comp_size, 1);
+    if (iStat.size >= kRatioCheckedFrom && ratio > kMaximumRatio)
         throw TRVXError(QStringLiteral("The workbook %1 cannot be read: its part %2 unpacks %3 times larger than "
                                        "it is packed, more than the %4 times a workbook's part may.")
                             .arg(shown, part)
-                            .arg(iStat.size / std::max<zip_uint64_t>(iStat.comp_size, 1))
+                            .arg(ratio)
                             .arg(kMaximumRatio));
     const zip_uint64_t total = iTotalBefore + iStat.size;
     if (total > kMaximumTotalSize)
