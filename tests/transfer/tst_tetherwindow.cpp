@@ -627,6 +627,7 @@ private Q_SLOTS:
         form.SetFileList({Example("office-suite")});
         auto* send = Child<QPushButton>(&form, "btnSend");
         auto* devices = Child<QListWidget>(&form, "lbDevices");
+        QCOMPARE(Child<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
         QVERIFY(devices->isVisible());
         QCOMPARE(devices->count(), 0);
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
@@ -643,6 +644,8 @@ private Q_SLOTS:
         QCOMPARE(devices->item(0)->text(), "MobileLinkReceiver (127.0.0.1)");
         QCOMPARE(devices->item(0)->checkState(), Qt::Checked);
 
+        QCOMPARE(Child<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
+        QVERIFY(devices->isVisible());
         devices->item(0)->setCheckState(Qt::Unchecked);
         TApp second(code);
         QVERIFY(second.Start());
