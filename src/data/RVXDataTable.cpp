@@ -6,7 +6,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 TRVXColumnDef TextColumn(const QString& iName, int iWidth)
@@ -713,6 +715,68 @@ QList<TRVXPendingChange> TRVXDataTable::PendingChanges() const
     for (const TChange& entry : fChanges)
         changes.append(entry.Change);
     return changes;
+}
+
+namespace {
+
+// Whether two values of a column say the same (a number in any type, no text and empty text alike).
+bool SameValue(const QVariant& iA, const QVariant& iB)
+{
+    const bool aEmpty = iA.isNull() || (iA.metaType().id() == QMetaType::QString && iA.toString().isEmpty());
+    const bool bEmpty = iB.isNull() || (iB.metaType().id() == QMetaType::QString && iB.toString().isEmpty());
+    if (aEmpty || bEmpty)
+        return aEmpty == bEmpty;
+    bool aNumber = false;
+    bool bNumber = false;
+    const double a = iA.toDouble(&aNumber);
+    const double b = iB.toDouble(&bNumber);
+    if (aNumber && bNumber && iA.metaType().id() != QMetaType::QString && iB.metaType().id() != QMetaType::QString)
+        return a == b;
+    return iA.toString() == iB.toString();
+}
+
+} // namespace
+
+void TRVXDataTable::MergeReplacedRows()
+{
+    if (fKeyColumn.isEmpty() || fChanges.isEmpty())
+        return;
+    const int key = ColumnIndex(fKeyColumn);
+    QHash<QString, qsizetype> removed; // key -> position of its removal
+    for (qsizetype i = 0; i < fChanges.size(); ++i) {
+        const TRVXPendingChange& change = fChanges.at(i).Change;
+        const QString code = change.Original.value(key).toString();
+        if (change.Kind == ckDelete && !code.isEmpty())
+            removed.insert(code, i);
+    }
+    QList<qsizetype> dropped;
+    for (qsizetype i = 0; i < fChanges.size() && !removed.isEmpty(); ++i) {
+        TChange& entry = fChanges[i];
+        if (entry.Change.Kind != ckInsert)
+            continue;
+        const auto found = removed.constFind(entry.Change.Values.value(key).toString());
+        if (found == removed.cend())
+            continue;
+        const TChange& removal = fChanges.at(*found);
+        fChangedRowIds.remove(removal.RowId);
+        dropped.append(*found);
+        bool same = removal.Change.Original.size() == entry.Change.Values.size();
+        for (qsizetype c = 0; same && c < entry.Change.Values.size(); ++c) {
+            if (!fColumns.at(c).Calculated)
+                same = SameValue(removal.Change.Original.at(c), entry.Change.Values.at(c));
+        }
+        if (same) {
+            fChangedRowIds.remove(entry.RowId);
+            dropped.append(i);
+        } else {
+            entry.Change.Kind = ckModify;
+            entry.Change.Original = removal.Change.Original;
+        }
+        removed.erase(found);
+    }
+    std::sort(dropped.begin(), dropped.end(), std::greater<>());
+    for (const qsizetype i : std::as_const(dropped))
+        fChanges.removeAt(i);
 }
 
 void TRVXDataTable::SendPendingChanges(TRVXDataProvider& iProvider)

@@ -199,6 +199,9 @@ public:
 
     // --- pending changes ---
     int ChangeCount() const { return static_cast<int>(fChanges.size()); }
+    // Pairs each pending removal of a row with a pending addition under the same key: an update of the
+    // row, or no change at all when every value is as it was.
+    void MergeReplacedRows();
     QList<TRVXPendingChange> PendingChanges() const;
     // Sends the pending changes in order as one batch; the first error stops it, the batch is taken back
     // and every change stays pending.

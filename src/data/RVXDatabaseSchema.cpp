@@ -2,11 +2,15 @@
 
 #include "data/RVXDatabaseSchema.h"
 
+#include "data/RVXSqlProvider.h"
 #include "objects/RVXError.h"
 
 #include <QFile>
+#include <QVariantList>
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 // The scripts are a resource of this static library, registered before the first use.
 static void InitSchemaResources()
@@ -135,7 +139,7 @@ bool IsPasswordRefusal(const QString& iMessage)
 
 int LatestDatabaseSchemaVersion()
 {
-    return 1;
+    return 2;
 }
 
 int DatabaseSchemaVersion(const QSqlDatabase& iDatabase)
@@ -147,6 +151,22 @@ int DatabaseSchemaVersion(const QSqlDatabase& iDatabase)
         throw TRVXError(
             QStringLiteral("The database's schema version cannot be read: %1").arg(query.lastError().text().trimmed()));
     return query.value(0).toInt();
+}
+
+void ExecSql(QSqlDatabase& ioDatabase, const QString& iSql, const QString& iWhat, const QVariantList& iValues)
+{
+    QSqlQuery query(ioDatabase);
+    bool done = false;
+    if (iValues.isEmpty()) {
+        done = query.exec(iSql); // one round trip: nothing to prepare
+    } else {
+        query.prepare(iSql);
+        for (const QVariant& value : iValues)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done)
+        throw TRVXError(QStringLiteral("%1: %2").arg(iWhat, query.lastError().text().trimmed()));
 }
 
 void RunSqlScript(QSqlDatabase& ioDatabase, const QString& iScript, const QString& iWhat)
@@ -167,39 +187,157 @@ void RunSqlScript(QSqlDatabase& ioDatabase, const QString& iScript, const QStrin
     }
 }
 
-void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase)
+void RefuseNewerSchema(const QSqlDatabase& iDatabase)
 {
-    const int current = DatabaseSchemaVersion(ioDatabase);
+    const int current = DatabaseSchemaVersion(iDatabase);
     if (current > LatestDatabaseSchemaVersion())
-        throw TRVXError(QStringLiteral("The database was made by a newer release of Shopwise (schema %1; this release "
-                                       "knows up to %2). Use that release or a newer one.")
-                            .arg(current)
-                            .arg(LatestDatabaseSchemaVersion()));
-    const QString dialect = IsPostgreSQL(ioDatabase) ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
-    for (int step = current + 1; step <= LatestDatabaseSchemaVersion(); ++step) {
-        const QString prefix = QStringLiteral("%1").arg(step, 3, 10, QLatin1Char('0'));
-        const QString what = QStringLiteral("Upgrading the database to schema %1").arg(step);
-        if (!ioDatabase.transaction())
-            throw TRVXError(QStringLiteral("%1: %2").arg(what, ioDatabase.lastError().text().trimmed()));
-        try {
-            if (step == 1) {
-                QSqlQuery create(ioDatabase);
-                if (!create.exec(QStringLiteral("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable)))
-                    throw TRVXError(QStringLiteral("%1: %2").arg(what, create.lastError().text().trimmed()));
-            }
-            RunSqlScript(ioDatabase, ResourceText(prefix + QStringLiteral("-tables.sql")), what);
-            RunSqlScript(ioDatabase, ResourceText(prefix + u'-' + dialect + QStringLiteral(".sql")), what);
-            QSqlQuery record(ioDatabase);
-            record.prepare(QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable));
-            record.addBindValue(step);
-            if (!record.exec())
-                throw TRVXError(QStringLiteral("%1: %2").arg(what, record.lastError().text().trimmed()));
-            if (!ioDatabase.commit())
-                throw TRVXError(QStringLiteral("%1: %2").arg(what, ioDatabase.lastError().text().trimmed()));
-        } catch (...) {
-            ioDatabase.rollback();
-            throw;
+        throw TRVXDatabaseRefusal(QStringLiteral("The database was made by a newer release of Shopwise (schema %1; "
+                                                 "this release knows up to %2). Use that release or a newer one.")
+                                      .arg(current)
+                                      .arg(LatestDatabaseSchemaVersion()));
+}
+
+QString DatabaseFailureReason(const QString& iDriverMessage)
+{
+    const auto says = [&iDriverMessage](std::initializer_list<const char*> iWords) {
+        for (const char* word : iWords) {
+            if (iDriverMessage.contains(QLatin1String(word), Qt::CaseInsensitive))
+                return true;
         }
+        return false;
+    };
+    if (says({"database or disk is full", "No space left on device", "could not extend file", "disk full"}))
+        return QStringLiteral("the disk that holds the database is full");
+    if (says({"server closed the connection", "terminating connection", "no connection to the server",
+              "connection to server was lost", "server conn crashed", "could not receive data", "could not send data"}))
+        return QStringLiteral("the connection to the database server was lost");
+    if (says({"could not connect", "Connection refused", "No such file or directory", "timeout expired",
+              "could not translate host name", "Network is unreachable", "No route to host"}))
+        return QStringLiteral("the database server is not running or cannot be reached");
+    if (says({"database is locked", "deadlock detected", "could not obtain lock", "lock timeout"}))
+        return QStringLiteral("another user was saving at the same moment; try again");
+    if (says({"readonly database", "read-only", "permission denied", "must be owner"}))
+        return QStringLiteral("this user may not write to the database");
+    if (says({"unable to open database file"}))
+        return QStringLiteral("the database file cannot be opened");
+    return QStringLiteral("the database refused it");
+}
+
+namespace {
+
+// The views this program writes, each with the row version that guards it.
+const QStringList kWrittenViews{QStringLiteral("AccTransactions_v"), QStringLiteral("AccMaster_v"),
+                                QStringLiteral("AccZones_v"),        QStringLiteral("AccAncillary_v"),
+                                QStringLiteral("AccDisab_v"),        QStringLiteral("AccSpecifications_v"),
+                                QStringLiteral("AccMisc_v"),         QStringLiteral("Events_v")};
+
+QString QueryText(QSqlDatabase& ioDatabase, const QString& iSql, const QVariantList& iValues, const QString& iWhat)
+{
+    QSqlQuery query(ioDatabase);
+    query.prepare(iSql);
+    for (const QVariant& value : iValues)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw TRVXError(QStringLiteral("%1: %2").arg(iWhat, query.lastError().text().trimmed()));
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+// Adds the version column to a view another program made: to the table itself, or on PostgreSQL to
+// the one table under a view that shows all of that table's columns, the view made again to show it.
+void AddRowVersion(QSqlDatabase& ioDatabase, const QString& iView, const QString& iWhat)
+{
+    const QString column = TRVXSqlProvider::RowVersionColumn() + QStringLiteral(" VARCHAR(30)");
+    if (!IsPostgreSQL(ioDatabase) || HasTable(ioDatabase, iView)) {
+        ExecSql(ioDatabase, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(iView, column), iWhat);
+        return;
+    }
+    const QString view = iView.toLower();
+    const QString tables = QueryText(ioDatabase,
+                                     QStringLiteral("SELECT string_agg(table_schema || '.' || table_name, ',') FROM "
+                                                    "information_schema.view_table_usage WHERE view_name = ?"),
+                                     {view}, iWhat);
+    const auto columnsOf = [&](const QString& iTable, const QString& iSchemaCondition) {
+        return QueryText(ioDatabase,
+                         QStringLiteral("SELECT string_agg(column_name, ',' ORDER BY ordinal_position) FROM "
+                                        "information_schema.columns WHERE table_name = ?") +
+                             iSchemaCondition,
+                         {iTable}, iWhat);
+    };
+    const QString base = tables.section(u'.', 1);
+    if (tables.isEmpty() || tables.contains(u',') ||
+        columnsOf(view, QString()) !=
+            columnsOf(base, QStringLiteral(" AND table_schema = '") +
+                                tables.section(u'.', 0, 0).replace(u'\'', QString()) + QStringLiteral("'")))
+        throw TRVXDatabaseRefusal(QStringLiteral("The view %1 is not a plain view of one table, so Shopwise cannot add "
+                                                 "its %2 column to it; ask the database's administrator to add the "
+                                                 "column (VARCHAR(30)) to the view and its table.")
+                                      .arg(iView, TRVXSqlProvider::RowVersionColumn()));
+    ExecSql(ioDatabase, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tables, column), iWhat);
+    ExecSql(ioDatabase, QStringLiteral("CREATE OR REPLACE VIEW %1 AS SELECT * FROM %2").arg(iView, tables), iWhat);
+}
+
+} // namespace
+
+bool HasPropertyViews(const QSqlDatabase& iDatabase)
+{
+    const QStringList names = iDatabase.tables(QSql::AllTables);
+    return std::all_of(kWrittenViews.cbegin(), kWrittenViews.cend(),
+                       [&names](const QString& iView) { return names.contains(iView, Qt::CaseInsensitive); });
+}
+
+QStringList ViewsWithoutRowVersion(const QSqlDatabase& iDatabase)
+{
+    QStringList missing;
+    for (const QString& view : kWrittenViews) {
+        if (!TRVXSqlProvider::HasRowVersion(iDatabase, view))
+            missing.append(view);
+    }
+    return missing;
+}
+
+void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews)
+{
+    const bool postgres = IsPostgreSQL(ioDatabase);
+    const QString what = QStringLiteral("Upgrading the database");
+    // One upgrade at a time: a second host waits, then finds the work done.
+    ExecSql(ioDatabase, postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), what);
+    try {
+        if (postgres)
+            ExecSql(ioDatabase, QStringLiteral("SELECT pg_advisory_xact_lock(21335, 0)"), what);
+        RefuseNewerSchema(ioDatabase);
+        const int current = DatabaseSchemaVersion(ioDatabase);
+        int step = current + 1;
+        if (current == 0 && HasPropertyViews(ioDatabase)) {
+            // the views are another program's: Shopwise adds its schema table and row versions
+            if (!iAdoptOtherViews)
+                throw TRVXDatabaseRefusal(
+                    QStringLiteral("The database has the property database's views, made by another program; "
+                                   "Shopwise has not yet added its schema table and row versions to them, so it "
+                                   "cannot save without risking another user's changes. Upgrade the database "
+                                   "(shopwise-host --upgrade) to add them."));
+            ExecSql(ioDatabase, QStringLiteral("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable), what);
+            for (const QString& view : ViewsWithoutRowVersion(ioDatabase))
+                AddRowVersion(ioDatabase, view, what);
+            ExecSql(ioDatabase, QStringLiteral("INSERT INTO %1 (Version) VALUES (1)").arg(kVersionTable), what);
+            step = 2;
+        }
+        const QString dialect = postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+        for (; step <= LatestDatabaseSchemaVersion(); ++step) {
+            const QString prefix = QStringLiteral("%1").arg(step, 3, 10, QLatin1Char('0'));
+            const QString stepWhat = QStringLiteral("Upgrading the database to schema %1").arg(step);
+            if (step == 1)
+                ExecSql(ioDatabase, QStringLiteral("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable),
+                        stepWhat);
+            RunSqlScript(ioDatabase, ResourceText(prefix + QStringLiteral("-tables.sql")), stepWhat);
+            RunSqlScript(ioDatabase, ResourceText(prefix + u'-' + dialect + QStringLiteral(".sql")), stepWhat);
+            ExecSql(ioDatabase, QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable), stepWhat,
+                    {step});
+        }
+        ExecSql(ioDatabase, QStringLiteral("COMMIT"), what);
+    } catch (...) {
+        QSqlQuery rollback(ioDatabase);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // Where a database is: an SQLite file, or a PostgreSQL connection string ("host=... dbname=...").
 struct TRVXDatabaseLocation
@@ -36,13 +37,30 @@ bool IsPasswordRefusal(const QString& iMessage);
 int DatabaseSchemaVersion(const QSqlDatabase& iDatabase);
 int LatestDatabaseSchemaVersion();
 
-// Brings the database to the latest schema, each step in its own transaction; refuses a database of a
-// newer release. Throws TRVXError naming the step and the database's message.
-void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase);
+// Refuses (TRVXDatabaseRefusal) a database whose schema a newer release made.
+void RefuseNewerSchema(const QSqlDatabase& iDatabase);
+
+// What a database's or driver's message means for the user, in a few words ("the disk that holds the
+// database is full"); the message itself belongs in the details.
+QString DatabaseFailureReason(const QString& iDriverMessage);
+
+// Whether the database has the views this program writes (made by it or by another program).
+bool HasPropertyViews(const QSqlDatabase& iDatabase);
+// The views this program writes that have no row version column.
+QStringList ViewsWithoutRowVersion(const QSqlDatabase& iDatabase);
+
+// Brings the database to the latest schema in one transaction, one host at a time; refuses a database
+// of a newer release. Views another program made get this program's schema table and row versions
+// only when iAdoptOtherViews asks (else a TRVXDatabaseRefusal says how). Throws TRVXError naming the
+// step and the database's message.
+void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews = false);
 
 // Writes the demonstration estate: towns, companies, two estates, four tenancies with their events and
 // transactions, and one zoned analysis. Throws TRVXError when the database refuses it.
 void SeedDemoDatabase(QSqlDatabase& ioDatabase);
+
+// Runs one statement with its bound values; throws TRVXError with iWhat and the database's message.
+void ExecSql(QSqlDatabase& ioDatabase, const QString& iSql, const QString& iWhat, const QVariantList& iValues = {});
 
 // Runs the statements of a script, one by one ("--" comments and blank lines skipped; statements end
 // with ";" at the end of a line).

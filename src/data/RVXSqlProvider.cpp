@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <utility>
+
 QString TRVXSqlProvider::RowVersionColumn()
 {
     return QStringLiteral("ShopwiseRowVersion");
@@ -19,8 +21,19 @@ QString TRVXSqlProvider::RowVersionColumn()
 
 bool TRVXSqlProvider::HasRowVersion(const QSqlDatabase& iDatabase, const QString& iView)
 {
-    const QSqlRecord record = iDatabase.record(iView); // PostgreSQL gives the names in lower case
-    return record.indexOf(RowVersionColumn()) >= 0 || record.indexOf(RowVersionColumn().toLower()) >= 0;
+    // The columns as the server names them in a result (PostgreSQL folds unquoted names to lower case,
+    // and the driver's own list of a view's columns looks the view up by the name as written).
+    QSqlQuery query(iDatabase);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(iView)))
+        throw TRVXError(
+            QStringLiteral("The database has no view %1: %2").arg(iView, query.lastError().text().trimmed()));
+    const QSqlRecord record = query.record();
+    for (int f = 0; f < record.count(); ++f) {
+        if (record.fieldName(f).compare(RowVersionColumn(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 QVariant DatabaseValueToTable(const QVariant& iValue, TRVXColumnType iType)
@@ -84,6 +97,24 @@ QSqlDatabase TRVXSqlProvider::Connection() const
     return db;
 }
 
+QSqlQuery& TRVXSqlProvider::Prepared(const QString& iSql, const QString& iWhat)
+{
+    const QSqlDatabase db = Connection();
+    const auto found = fPrepared.find(iSql);
+    if (found != fPrepared.end())
+        return found->second;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(iSql))
+        throw TRVXError(QStringLiteral("%1: %2").arg(iWhat, query.lastError().text().trimmed()));
+    return fPrepared.emplace(iSql, std::move(query)).first->second;
+}
+
+void TRVXSqlProvider::ForgetPreparedStatements()
+{
+    fPrepared.clear();
+}
+
 void TRVXSqlProvider::Execute(QSqlQuery& ioQuery, const QString& iWhat) const
 {
     if (!ioQuery.exec()) {
@@ -96,10 +127,7 @@ void TRVXSqlProvider::Execute(QSqlQuery& ioQuery, const QString& iWhat) const
 QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
 {
     const TRVXSqlSelect select = fSelectFor(iTable);
-    QSqlQuery query(Connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(select.Sql))
-        throw TRVXError(QStringLiteral("Reading %1: %2").arg(iTable.Name(), query.lastError().text().trimmed()));
+    QSqlQuery& query = Prepared(select.Sql, QStringLiteral("Reading %1").arg(iTable.Name()));
     for (const QString& param : select.Params) {
         QVariant value = iTable.Param(param);
         if (value.isNull())
@@ -121,7 +149,7 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
         if (iTable.HasColumn(name) && !columnOfField.contains(iTable.ColumnIndex(name)))
             columnOfField[f] = iTable.ColumnIndex(name);
     }
-    if (!fView.isEmpty() && fHasRowVersion < 0 && record.count() > 0)
+    if (!fView.isEmpty() && fHasRowVersion < 0 && record.count() > 0 && select.Sql.contains(fView))
         fHasRowVersion = versionField >= 0 ? 1 : 0;
 
     const QList<TRVXColumnDef>& columns = iTable.Columns();
@@ -134,11 +162,13 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
                 row[columnOfField.at(f)] = DatabaseValueToTable(query.value(f), columns.at(columnOfField.at(f)).Type);
         }
         if (versionField >= 0 && key >= 0)
-            fVersions.insert(row.at(key).toString(), query.value(versionField).toString());
+            fVersions.insert(row.at(key).toString(),
+                             query.isNull(versionField) ? QString() : query.value(versionField).toString());
         rows.append(row);
         if (fRowLimit > 0 && rows.size() >= fRowLimit)
             break;
     }
+    query.finish(); // the statement stays prepared; its result (and on SQLite its read lock) goes
     return rows;
 }
 
@@ -166,98 +196,130 @@ QString TRVXSqlProvider::KeyOf(const TRVXDataTable& iTable, const QVariantList& 
     return iValues.value(iTable.ColumnIndex(fKeyColumn)).toString();
 }
 
-bool TRVXSqlProvider::ViewHasRowVersion()
+bool TRVXSqlProvider::IsVersioned()
 {
     if (fHasRowVersion < 0)
         fHasRowVersion = HasRowVersion(Connection(), fView) ? 1 : 0;
     return fHasRowVersion == 1;
 }
 
+void TRVXSqlProvider::NoteRowVersion(const QString& iKey, const QString& iVersion)
+{
+    NoteWritten(iKey, iVersion);
+}
+
 void TRVXSqlProvider::ApplyChange(const TRVXDataTable& iTable, const TRVXPendingChange& iChange)
 {
     if (fView.isEmpty())
         throw TRVXError(QStringLiteral("%1 cannot be written to the database.").arg(iTable.Name()));
-    const bool versioned = ViewHasRowVersion();
-    const QString version = versioned ? MakeTimeStampedID(8) : QString();
+    if (!IsVersioned())
+        throw TRVXDatabaseRefusal(
+            QStringLiteral("The database's view %1 has no %2 column, so a save could overwrite "
+                           "another user's without warning; nothing was written. Upgrade the database "
+                           "(shopwise-host --upgrade) to add it.")
+                .arg(fView, RowVersionColumn()));
+    const QString version = MakeTimeStampedID(8);
     const QString what = QStringLiteral("Saving %1").arg(iTable.Name());
-    QSqlQuery query(Connection());
+    const QStringList columns = WrittenColumns(iTable);
 
     if (iChange.Kind == ckInsert) {
-        QStringList columns = WrittenColumns(iTable);
-        QStringList marks(columns.size(), QStringLiteral("?"));
-        if (versioned) {
-            marks.append(QStringLiteral("?"));
-        }
-        query.prepare(QStringLiteral("INSERT INTO %1 (%2%3) VALUES (%4)")
-                          .arg(fView, columns.join(u", "),
-                               versioned ? QStringLiteral(", ") + RowVersionColumn() : QString(), marks.join(u", ")));
+        const QStringList marks(columns.size() + 1, QStringLiteral("?"));
+        QSqlQuery& query = Prepared(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
+                                        .arg(fView, columns.join(u", "), RowVersionColumn(), marks.join(u", ")),
+                                    what);
         BindValues(query, iTable, columns, iChange.Values);
-        if (versioned)
-            query.addBindValue(version);
+        query.addBindValue(version);
         Execute(query, what);
-        if (versioned)
-            NoteWritten(KeyOf(iTable, iChange.Values), version);
+        query.finish();
+        NoteWritten(KeyOf(iTable, iChange.Values), version);
         return;
     }
 
     const QString key = KeyOf(iTable, iChange.Original);
-    const QString expected = versioned ? CurrentVersion(key) : QString();
-    const bool checkVersion = versioned && !expected.isEmpty();
-    const QString where =
-        fKeyColumn + QStringLiteral(" = ?") +
-        (checkVersion ? QStringLiteral(" AND ") + RowVersionColumn() + QStringLiteral(" = ?") : QString());
+    const std::optional<QString> expected = CurrentVersion(key);
+    // a row read without a version is written only while it still has none
+    QString where = fKeyColumn + QStringLiteral(" = ?");
+    if (expected)
+        where += QStringLiteral(" AND ") + RowVersionColumn() +
+                 (expected->isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?"));
+    QString sql;
     if (iChange.Kind == ckModify) {
-        const QStringList columns = WrittenColumns(iTable);
         QStringList sets;
         for (const QString& column : columns)
             sets.append(column + QStringLiteral(" = ?"));
-        if (versioned)
-            sets.append(RowVersionColumn() + QStringLiteral(" = ?"));
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(fView, sets.join(u", "), where));
-        BindValues(query, iTable, columns, iChange.Values);
-        if (versioned)
-            query.addBindValue(version);
+        sets.append(RowVersionColumn() + QStringLiteral(" = ?"));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(fView, sets.join(u", "), where);
     } else {
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2").arg(fView, where));
+        sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(fView, where);
+    }
+    QSqlQuery& query = Prepared(sql, what);
+    if (iChange.Kind == ckModify) {
+        BindValues(query, iTable, columns, iChange.Values);
+        query.addBindValue(version);
     }
     query.addBindValue(key);
-    if (checkVersion)
-        query.addBindValue(expected);
+    if (expected && !expected->isNull())
+        query.addBindValue(*expected);
     Execute(query, what);
-    if (checkVersion && query.numRowsAffected() == 0) {
-        throw TRVXError(QStringLiteral("Saving %1: the row %2 was changed or deleted by another user after it was "
-                                       "read; nothing of it was written. Open it again to see their changes.")
-                            .arg(iTable.Name(), key));
+    const int affected = query.numRowsAffected();
+    query.finish();
+    if (expected && affected == 0) {
+        throw TRVXSaveConflict(
+            QStringLiteral("Saving %1: the row %2 was changed or deleted by another user after it was "
+                           "read; nothing of it was written. Open it again to see their changes.")
+                .arg(iTable.Name(), key));
     }
-    if (versioned && iChange.Kind == ckModify)
+    if (iChange.Kind == ckModify)
         NoteWritten(KeyOf(iTable, iChange.Values), version);
     else
-        NoteWritten(key, QString());
+        NoteWritten(key, std::nullopt);
 }
 
-QString TRVXSqlProvider::CurrentVersion(const QString& iKey) const
+std::optional<QString> TRVXSqlProvider::CurrentVersion(const QString& iKey) const
 {
     for (auto staged = fStaged.crbegin(); staged != fStaged.crend(); ++staged) {
         if (staged->first == iKey)
             return staged->second;
     }
-    return fVersions.value(iKey);
+    const auto found = fVersions.constFind(iKey);
+    if (found == fVersions.cend())
+        return std::nullopt;
+    return *found;
 }
 
-void TRVXSqlProvider::NoteWritten(const QString& iKey, const QString& iVersion)
+void TRVXSqlProvider::NoteWritten(const QString& iKey, const std::optional<QString>& iVersion)
 {
-    if (fInBatch) {
+    if (fInBatch || fJoined) {
         fStaged.append({iKey, iVersion});
         return;
     }
-    if (iVersion.isEmpty())
-        fVersions.remove(iKey);
+    if (iVersion)
+        fVersions.insert(iKey, *iVersion);
     else
-        fVersions.insert(iKey, iVersion);
+        fVersions.remove(iKey);
+}
+
+void TRVXSqlProvider::JoinTransaction()
+{
+    fStaged.clear();
+    fJoined = true;
+}
+
+void TRVXSqlProvider::LeaveTransaction(bool iCommitted)
+{
+    fJoined = false;
+    fInBatch = false;
+    const auto staged = std::exchange(fStaged, {});
+    if (iCommitted) {
+        for (const auto& [key, version] : staged)
+            NoteWritten(key, version);
+    }
 }
 
 void TRVXSqlProvider::BeginChanges()
 {
+    if (fJoined)
+        return; // the caller's transaction holds the batch
     QSqlDatabase db = Connection();
     if (!db.transaction())
         throw TRVXError(
@@ -268,6 +330,8 @@ void TRVXSqlProvider::BeginChanges()
 
 void TRVXSqlProvider::CommitChanges()
 {
+    if (fJoined)
+        return;
     QSqlDatabase db = Connection();
     if (!db.commit()) {
         const QString message = db.lastError().text().trimmed();
@@ -277,13 +341,14 @@ void TRVXSqlProvider::CommitChanges()
         throw TRVXError(QStringLiteral("Saving: the database did not keep the changes: %1").arg(message));
     }
     fInBatch = false;
-    for (const auto& [key, version] : std::as_const(fStaged))
+    for (const auto& [key, version] : std::exchange(fStaged, {}))
         NoteWritten(key, version);
-    fStaged.clear();
 }
 
 void TRVXSqlProvider::RollbackChanges()
 {
+    if (fJoined)
+        return; // the caller rolls its transaction back, and the staged versions with it
     fStaged.clear();
     fInBatch = false;
     QSqlDatabase db = QSqlDatabase::database(fConnectionName, false); // never throws: an error is on its way

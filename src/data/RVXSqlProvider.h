@@ -4,20 +4,40 @@
 // writes its pending changes back to one view, finding a changed or deleted row by its key column.
 // Values only ever travel as bound parameters; the statements are made from the program's own names.
 //
-// Where the view has a ShopwiseRowVersion column, every row written gets a new version and a change is
-// written only while the row still has the version it was read with: a save made on a copy another
-// user has since saved over is refused instead of silently overwriting theirs.
+// Every row written gets a new ShopwiseRowVersion and a change is written only while the row still has
+// the version it was read with (a row without one only while it still has none): a save made on a
+// copy another user has since saved over is refused instead of silently overwriting theirs. A view
+// without the column is never written.
+//
+// Statements are prepared once and kept for the provider's life, so each later use is one round trip.
 
 #include "data/RVXDataTable.h"
+#include "objects/RVXError.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <optional>
 
-class QSqlQuery;
+// A refusal of the database mode whose message is ready for the user (a database without row
+// versions, a newer schema): shown as it is, never wrapped.
+class TRVXDatabaseRefusal : public TRVXError
+{
+public:
+    using TRVXError::TRVXError;
+};
+
+// Another user changed a row after it was read: the save was refused and nothing of it written.
+class TRVXSaveConflict : public TRVXDatabaseRefusal
+{
+public:
+    using TRVXDatabaseRefusal::TRVXDatabaseRefusal;
+};
 
 // The statement that reads a table, chosen from the table's parameters.
 struct TRVXSqlSelect
@@ -38,7 +58,12 @@ public:
 
     // Stops reading after this many rows (0: no limit).
     void SetRowLimit(int iRows) { fRowLimit = iRows; }
-    void SetConnectionName(const QString& iConnectionName) { fConnectionName = iConnectionName; }
+    void SetConnectionName(const QString& iConnectionName)
+    {
+        fConnectionName = iConnectionName;
+        fPrepared.clear();
+        fHasRowVersion = -1;
+    }
 
     QList<QVariantList> Fetch(const TRVXDataTable& iTable) override;
     void ApplyChange(const TRVXDataTable& iTable, const TRVXPendingChange& iChange) override;
@@ -47,9 +72,19 @@ public:
     void CommitChanges() override;
     void RollbackChanges() override;
     // Records the version a row was given by a statement of this program outside the provider.
-    void NoteRowVersion(const QString& iKey, const QString& iVersion) { fVersions.insert(iKey, iVersion); }
+    void NoteRowVersion(const QString& iKey, const QString& iVersion);
 
-    // The name of the optional version column, and whether the view has it.
+    // While a transaction of the caller is open, the provider's batches join it: they neither begin nor
+    // commit, and the versions they write count only once the caller's transaction is kept.
+    void JoinTransaction();
+    void LeaveTransaction(bool iCommitted);
+    // Drops the prepared statements (before the connection is closed or opened again).
+    void ForgetPreparedStatements();
+
+    // Whether the view written has the version column (asked of the database once).
+    bool IsVersioned();
+
+    // The name of the version column, and whether the view has it, whatever case the server gives names.
     static QString RowVersionColumn();
     static bool HasRowVersion(const QSqlDatabase& iDatabase, const QString& iView);
 
@@ -58,11 +93,13 @@ private:
     QStringList WrittenColumns(const TRVXDataTable& iTable) const;
     void BindValues(QSqlQuery& ioQuery, const TRVXDataTable& iTable, const QStringList& iColumns,
                     const QVariantList& iValues) const;
+    QSqlQuery& Prepared(const QString& iSql, const QString& iWhat);
     void Execute(QSqlQuery& ioQuery, const QString& iWhat) const;
     QString KeyOf(const TRVXDataTable& iTable, const QVariantList& iValues) const;
-    bool ViewHasRowVersion();
-    QString CurrentVersion(const QString& iKey) const;
-    void NoteWritten(const QString& iKey, const QString& iVersion);
+    // The version the row had when read or last written (a null string: it had none); nothing when
+    // the row was never read.
+    std::optional<QString> CurrentVersion(const QString& iKey) const;
+    void NoteWritten(const QString& iKey, const std::optional<QString>& iVersion);
 
     QString fConnectionName;
     TSelectFor fSelectFor;
@@ -70,10 +107,13 @@ private:
     QString fKeyColumn;
     QSet<QString> fReadOnly; // lower case
     int fRowLimit = 0;
-    int fHasRowVersion = -1;                    // unknown until asked
-    QHash<QString, QString> fVersions;          // key value -> version the row was read with or last written
-    QList<std::pair<QString, QString>> fStaged; // versions written in the open batch (empty version: removed)
+    int fHasRowVersion = -1;           // unknown until asked
+    QHash<QString, QString> fVersions; // key value -> version the row was read with or last written
+    // versions written in the open batch or joined transaction (nothing: the row was removed)
+    QList<std::pair<QString, std::optional<QString>>> fStaged;
     bool fInBatch = false;
+    bool fJoined = false;
+    std::map<QString, QSqlQuery> fPrepared; // statement -> its prepared query (the node stays put)
 };
 
 // Converts a value read from a database into the form the table holds for the column type (dates

@@ -2,6 +2,7 @@
 
 #include "data/dmADOSWC.h"
 
+#include "data/RVXDatabaseSchema.h"
 #include "data/dmSWCEstateColumns.h"
 #include "objects/RVXError.h"
 #include "objects/rvxsaveableobject.h"
@@ -179,6 +180,30 @@ void TdmdADOSWC::CreateProviders()
         QString(), QString());
 }
 
+namespace {
+
+// Which analyses of a tenancy are its masters (the tenancy bound as :TenancyCode).
+const QString kTenancyMasters = QStringLiteral(
+    "TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v AccT WHERE AccT.TenancyCode = :TenancyCode) "
+    "AND MasterAnalysis = 'T'");
+
+} // namespace
+
+QStringList TdmdADOSWC::MasterAnalysesOfTenancy(const QString& iTenancyCode)
+{
+    QSqlQuery query(Connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT AccommodationCode FROM AccMaster_v WHERE ") + kTenancyMasters +
+                  QStringLiteral(" ORDER BY AccommodationCode"));
+    query.bindValue(QStringLiteral(":TenancyCode"), iTenancyCode);
+    if (!query.exec())
+        throw TRVXError(QStringLiteral("Reading the master analysis: %1").arg(query.lastError().text().trimmed()));
+    QStringList codes;
+    while (query.next())
+        codes.append(query.value(0).toString());
+    return codes;
+}
+
 QList<TdmdADOSWC::TClearedMaster> TdmdADOSWC::ClearMasterAnalysisForTenancy(const QString& iTenancyCode,
                                                                             const QString& iExceptAnalysisCode)
 {
@@ -186,47 +211,175 @@ QList<TdmdADOSWC::TClearedMaster> TdmdADOSWC::ClearMasterAnalysisForTenancy(cons
     if (!db.isValid() || (!db.isOpen() && !db.open()))
         throw TRVXError(QStringLiteral("The database cannot be opened: %1").arg(db.lastError().text()));
     const QString version = TRVXSqlProvider::RowVersionColumn();
-    const bool versioned = TRVXSqlProvider::HasRowVersion(db, QStringLiteral("AccMaster_v"));
+    auto* provider = static_cast<TRVXSqlProvider*>(Provider(QStringLiteral("prAccMaster")));
+    if (!provider->IsVersioned())
+        throw TRVXDatabaseRefusal(
+            QStringLiteral("The database's view AccMaster_v has no %1 column, so choosing the master "
+                           "could undo another user's choice without warning; nothing was written. "
+                           "Upgrade the database (shopwise-host --upgrade) to add it.")
+                .arg(version));
     const QString tenancyAnalyses =
-        QStringLiteral(
-            "TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v AccT WHERE AccT.TenancyCode = "
-            ":TenancyCode) AND MasterAnalysis = 'T'%1")
-            .arg(iExceptAnalysisCode.isEmpty() ? QString() : QStringLiteral(" AND AccommodationCode <> :Except"));
-    const auto bindCodes = [&](QSqlQuery& ioQuery) {
-        ioQuery.bindValue(QStringLiteral(":TenancyCode"), iTenancyCode);
-        if (!iExceptAnalysisCode.isEmpty())
-            ioQuery.bindValue(QStringLiteral(":Except"), iExceptAnalysisCode);
-    };
-    QList<TClearedMaster> cleared;
-    if (!versioned) {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'F' WHERE ") + tenancyAnalyses);
-        bindCodes(query);
-        if (!query.exec())
-            throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(query.lastError().text().trimmed()));
-        return cleared;
-    }
+        kTenancyMasters +
+        (iExceptAnalysisCode.isEmpty() ? QString() : QStringLiteral(" AND AccommodationCode <> :Except"));
     // Each master found is cleared only while it has the version it was found with, and gets a new one.
     QSqlQuery masters(db);
+    masters.setForwardOnly(true);
     masters.prepare(QStringLiteral("SELECT AccommodationCode, %1 FROM AccMaster_v WHERE ").arg(version) +
                     tenancyAnalyses);
-    bindCodes(masters);
+    masters.bindValue(QStringLiteral(":TenancyCode"), iTenancyCode);
+    if (!iExceptAnalysisCode.isEmpty())
+        masters.bindValue(QStringLiteral(":Except"), iExceptAnalysisCode);
     if (!masters.exec())
         throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(masters.lastError().text().trimmed()));
+    QList<TClearedMaster> cleared;
     while (masters.next())
-        cleared.append({masters.value(0).toString(), masters.value(1).toString(), MakeTimeStampedID(8)});
-    auto* provider = static_cast<TRVXSqlProvider*>(Provider(QStringLiteral("prAccMaster")));
+        cleared.append({masters.value(0).toString(), masters.isNull(1) ? QString() : masters.value(1).toString(),
+                        MakeTimeStampedID(8)});
+    masters.finish();
     for (const TClearedMaster& entry : std::as_const(cleared)) {
         QSqlQuery clear(db);
-        clear.prepare(QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'F', %1 = ? WHERE AccommodationCode = ? "
-                                     "AND (%1 = ? OR %1 IS NULL)")
-                          .arg(version));
+        clear.prepare(
+            QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'F', %1 = ? WHERE AccommodationCode = ? AND %1 %2")
+                .arg(version, entry.OldVersion.isNull() ? QStringLiteral("IS NULL") : QStringLiteral("= ?")));
         clear.addBindValue(entry.NewVersion);
         clear.addBindValue(entry.AnalysisCode);
-        clear.addBindValue(entry.OldVersion);
+        if (!entry.OldVersion.isNull())
+            clear.addBindValue(entry.OldVersion);
         if (!clear.exec())
             throw TRVXError(QStringLiteral("Clearing the master analysis: %1").arg(clear.lastError().text().trimmed()));
+        if (clear.numRowsAffected() == 0)
+            throw TRVXSaveConflict(
+                QStringLiteral("Another user changed the analysis %1 of tenancy %2 while its master was "
+                               "being chosen; nothing was written. Open the tenancy again.")
+                    .arg(entry.AnalysisCode, iTenancyCode));
         provider->NoteRowVersion(entry.AnalysisCode, entry.NewVersion);
     }
     return cleared;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
+
+void TdmdADOSWC::Exec(const QString& iSql, const QString& iWhat, const QVariantList& iValues)
+{
+    QSqlDatabase db = Connection();
+    ExecSql(db, iSql, iWhat, iValues);
+}
+
+void TdmdADOSWC::BeginTransaction(bool iWrite, const QString& iLockName)
+{
+    if (fTransactionDepth > 0) {
+        ++fTransactionDepth;
+        return;
+    }
+    QSqlDatabase db = Connection();
+    if (!db.isValid())
+        throw TRVXError(QStringLiteral("There is no database connection named \"%1\".").arg(fConnectionName));
+    const bool postgres = IsPostgreSQL(db);
+    const QString what = iWrite ? QStringLiteral("Starting the save") : QStringLiteral("Starting the reading");
+    // SQLite: a save takes the write lock at once, so two saves never both read and then both write
+    const QString begin = postgres ? (iWrite ? QStringLiteral("BEGIN")
+                                             : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"))
+                                   : (iWrite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    for (int attempt = 0;; ++attempt) {
+        if (!db.isOpen() && !db.open())
+            throw TRVXError(QStringLiteral("%1: %2").arg(what, db.lastError().text().trimmed()));
+        try {
+            Exec(begin, what);
+            break;
+        } catch (const TRVXError&) {
+            if (!postgres || attempt > 0)
+                throw;
+            ForgetLostConnection(); // a server restarted since the last statement: one new connection
+            db = Connection();
+        }
+    }
+    if (iWrite && postgres && !iLockName.isEmpty()) {
+        try {
+            Exec(QStringLiteral("SELECT pg_advisory_xact_lock(21335, hashtext(?))"), what, {iLockName});
+        } catch (...) {
+            Exec(QStringLiteral("ROLLBACK"), what);
+            throw;
+        }
+    }
+    fTransactionDepth = 1;
+    fRollbackOnly = false;
+    for (auto& [name, provider] : fProviders)
+        provider->JoinTransaction();
+}
+
+void TdmdADOSWC::CommitTransaction()
+{
+    if (fTransactionDepth == 0)
+        return;
+    if (--fTransactionDepth > 0)
+        return;
+    if (fRollbackOnly) {
+        EndTransaction(false);
+        throw TRVXError(QStringLiteral("A part of the save failed, so nothing of it was written."));
+    }
+    EndTransaction(true);
+}
+
+void TdmdADOSWC::RollbackTransaction()
+{
+    if (fTransactionDepth == 0)
+        return;
+    if (--fTransactionDepth > 0) {
+        fRollbackOnly = true;
+        return;
+    }
+    EndTransaction(false);
+}
+
+void TdmdADOSWC::EndTransaction(bool iCommit)
+{
+    fTransactionDepth = 0;
+    QSqlQuery query(Connection());
+    const bool done = query.exec(iCommit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    const QString message = query.lastError().text().trimmed();
+    if (!done) {
+        // SQLite may have rolled back by itself (a full disk); a server that refuses even a rollback no
+        // longer answers on this connection
+        QSqlQuery rollback(Connection());
+        const bool rolledBack = iCommit && rollback.exec(QStringLiteral("ROLLBACK"));
+        if (!rolledBack && IsPostgreSQL(Connection()))
+            ForgetLostConnection();
+    }
+    for (auto& [name, provider] : fProviders)
+        provider->LeaveTransaction(iCommit && done);
+    if (iCommit && !done)
+        throw TRVXError(QStringLiteral("Saving: the database did not keep the changes: %1").arg(message));
+}
+
+void TdmdADOSWC::ForgetLostConnection()
+{
+    for (auto& [name, provider] : fProviders)
+        provider->ForgetPreparedStatements();
+    QSqlDatabase db = Connection();
+    if (db.isValid())
+        db.close();
+}
+
+TRVXTransactionScope::TRVXTransactionScope(TdmdADOSWC* iModule, bool iWrite, const QString& iLockName)
+    : fModule(iModule)
+{
+    if (fModule) {
+        fModule->BeginTransaction(iWrite, iLockName);
+        fOpen = true;
+    }
+}
+
+TRVXTransactionScope::~TRVXTransactionScope()
+{
+    if (fOpen)
+        fModule->RollbackTransaction();
+}
+
+void TRVXTransactionScope::Commit()
+{
+    if (!fOpen)
+        return;
+    fOpen = false;
+    fModule->CommitTransaction();
 }

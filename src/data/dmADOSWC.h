@@ -40,12 +40,45 @@ public:
     QList<TClearedMaster> ClearMasterAnalysisForTenancy(const QString& iTenancyCode,
                                                         const QString& iExceptAnalysisCode = QString());
 
+    // The analyses of the tenancy marked as its master, by code.
+    QStringList MasterAnalysesOfTenancy(const QString& iTenancyCode);
+
+    // One database transaction for a whole save (iWrite) or a consistent read; a transaction begun
+    // while one is open joins it. A save of a tenancy waits for any other save of the same tenancy
+    // (iLockName) so that its master is chosen by one user at a time. A read sees the database as it
+    // was at its first statement.
+    void BeginTransaction(bool iWrite, const QString& iLockName = QString());
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const { return fTransactionDepth > 0; }
+
     // The statements of the queries, for a reader of this module.
     static QString EstateDataSelect();
 
 private:
     void CreateProviders();
+    void Exec(const QString& iSql, const QString& iWhat, const QVariantList& iValues = {});
+    void EndTransaction(bool iCommit);
+    // Closes a connection the server dropped, so that the next statement opens it again.
+    void ForgetLostConnection();
 
     QString fConnectionName;
     std::map<QString, std::unique_ptr<TRVXSqlProvider>> fProviders;
+    int fTransactionDepth = 0;
+    bool fRollbackOnly = false; // a joined part failed: the whole is rolled back
+};
+
+// Holds a transaction of the database module for one scope: rolled back unless committed.
+class TRVXTransactionScope
+{
+public:
+    TRVXTransactionScope(TdmdADOSWC* iModule, bool iWrite, const QString& iLockName = QString());
+    ~TRVXTransactionScope();
+    TRVXTransactionScope(const TRVXTransactionScope&) = delete;
+    TRVXTransactionScope& operator=(const TRVXTransactionScope&) = delete;
+    void Commit();
+
+private:
+    TdmdADOSWC* fModule;
+    bool fOpen = false;
 };

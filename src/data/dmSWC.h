@@ -170,11 +170,13 @@ public:
                                                                                const QString& iTenancyCode);
 
     // --- database mode: saving ---
-    // Sends the analysis tables' pending changes, table by table, each in one database transaction;
-    // the first error stops it (tables saved before stay saved).
+    // Sends the analysis tables' pending changes, table by table; a row removed and added again under
+    // its code is written as an update, or not at all when nothing of it changed. Inside a save's
+    // transaction, the first error leaves the whole save unwritten.
     void SaveToDB();
-    // Writes the analysis over its rows in the database (a master analysis first clears the others).
-    // Refused, with nothing written, when another user saved the analysis after it was read here.
+    // Writes the analysis over its rows in the database in one transaction (a master analysis clears the
+    // others in it): all of it or nothing. Refused, with nothing written, when another user saved the
+    // analysis after it was read here; a failure says what failed and why, in the user's words.
     void SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString& iTenancyCode);
     void ClearMasterAnalysisForTenancy(const QString& iTenancyCode);
     // Writes the manager's transactions that have no row yet, and every analysis of the manager.
@@ -236,6 +238,7 @@ private:
     {
         QString AnalysisCode;
         QString Version;
+        bool Master = false; // whether the copy was read (or saved) as the tenancy's master
     };
     QHash<QString, TReadVersion> fAnalysisVersions; // model object's RVXID -> its row and version as read
     QString fEstateCode;

@@ -2,6 +2,7 @@
 // estate row through the database module's providers, saving analyses back, the master analysis and
 // the tenancy update prepared from an analysis.
 
+#include "data/RVXDatabaseSchema.h"
 #include "data/dmADOSWC.h"
 #include "data/dmCDSUtils.h"
 #include "data/dmSWC.h"
@@ -30,6 +31,8 @@ QString ShortestNumber(double iValue)
 TdmdSWC::TdmdSWC(QObject* AOwner, const QSqlDatabase& iConnection) : TdmdSWC(AOwner)
 {
     fShopwiseMode = swcmDB;
+    if (iConnection.isOpen())
+        RefuseNewerSchema(iConnection);
     fADOModule = std::make_unique<TdmdADOSWC>(nullptr, iConnection);
     cdAccTransactions.DeclareParam(QStringLiteral("TenancyCode"));
     cdAccTransactions.DeclareParam(QStringLiteral("EstateCode"));
@@ -64,6 +67,7 @@ void TdmdSWC::MoveToTenancyRecord(const QString& iEstateCode, const QString& iTe
     cdAccTransactions.SetParam(QStringLiteral("TenancyCode"), iTenancyCode);
     cdAccTransactions.SetParam(QStringLiteral("PrintOrder"), iPrintOrder);
     cdAccTransactions.SetParam(QStringLiteral("UnitName"), iUnitName);
+    TRVXTransactionScope read(fADOModule.get(), false); // the tenancy as it was at one moment
     try {
         cdAccTransactions.Open();
     } catch (const std::exception& error) {
@@ -75,14 +79,17 @@ void TdmdSWC::MoveToTenancyRecord(const QString& iEstateCode, const QString& iTe
     GetEstateData(iTenancyCode, false);
     if (iConvertToTransactionManager)
         GetNewTransactionManager();
+    read.Commit();
 }
 
 void TdmdSWC::MoveToTenancyRecord(const QString& iTenancyCode, bool iConvertToTransactionManager)
 {
+    TRVXTransactionScope read(fADOModule.get(), false);
     GetEventData(iTenancyCode);
     GetEstateData(iTenancyCode, false);
     MoveToTenancyRecord(cdEstateData.AsText("Estatecode"), iTenancyCode, cdEstateData.AsText("UnitName"),
                         cdEstateData.AsFloat("PrintOrder"), iConvertToTransactionManager);
+    read.Commit();
 }
 
 void TdmdSWC::MoveToTransaction(const QString& iTransActCode)
@@ -219,7 +226,7 @@ void TdmdSWC::NoteAnalysisVersion(const TRVXAccommodationList& iAnalysis)
 {
     if (TRVXDataProvider* provider = cdAccMaster.Provider()) {
         const QString code = iAnalysis.ExternalReference();
-        fAnalysisVersions.insert(iAnalysis.RVXID(), {code, provider->RowVersion(code)});
+        fAnalysisVersions.insert(iAnalysis.RVXID(), {code, provider->RowVersion(code), iAnalysis.IsMasterAnalysis()});
     }
 }
 
@@ -297,10 +304,12 @@ std::unique_ptr<TRVXAccommodationList> TdmdSWC::GetAccListForAnalysisCode(const 
                                                                           bool iGetKeyData)
 {
     auto list = std::make_unique<TRVXAccommodationList>();
+    TRVXTransactionScope read(fADOModule.get(), false); // the analysis as one save left it
     MoveToAnalysis(iAnalysisCode);
     MoveToTransaction(cdAccMaster.AsText("TransactionCode"));
     GetEstateData(cdAccTransactions.AsText("TenancyCode"), false);
     ConvertDatasetsToAnalysis(*list);
+    read.Commit();
     NoteAnalysisVersion(*list);
     if (iGetKeyData)
         PopulateKeyReportData(*list);
@@ -342,6 +351,7 @@ std::unique_ptr<TRVXAccommodationList> TdmdSWC::AddNewAnalysisForTransaction(con
 std::unique_ptr<TRVXAccommodationList> TdmdSWC::AddAnalysisForTransactionFromMaster(const QString& iTransCode,
                                                                                     const QString& iTenancyCode)
 {
+    TRVXTransactionScope read(fADOModule.get(), false);
     ReopenWithParam(cdMasterAnalysis, QStringLiteral("TenancyCode"), iTenancyCode);
     if (cdMasterAnalysis.IsEmpty())
         return AddNewAnalysisForTransaction(iTransCode);
@@ -353,6 +363,7 @@ std::unique_ptr<TRVXAccommodationList> TdmdSWC::AddAnalysisForTransactionFromMas
     GetEstateData(iTenancyCode, false);
     auto list = std::make_unique<TRVXAccommodationList>();
     ConvertDatasetsToAnalysis(*list);
+    read.Commit();
     list->SetIsMasterAnalysis(false);
     list->SetAnalysisDate(DateTimeToDayCount(QDateTime::currentDateTime()));
     list->ClearExternalReferences();
@@ -367,14 +378,22 @@ void TdmdSWC::SaveToDB()
 {
     ClearFilters();
     for (TRVXDataTable* table : {&cdAccMaster, &cdZones, &cdAncillary, &cdGFDisabilities, &cdOtherDisabilities,
-                                 &cdSpecifications, &cdMiscIncome})
+                                 &cdSpecifications, &cdMiscIncome}) {
+        if (table->Active() && (table->State() == tsEdit || table->State() == tsInsert))
+            table->Post();
+        table->MergeReplacedRows();
         TdmdCDSUtils::cp_SaveDataset(*table);
+    }
 }
 
 void TdmdSWC::ClearMasterAnalysisForTenancy(const QString& iTenancyCode)
 {
-    if (!iTenancyCode.isEmpty() && fADOModule)
-        NoteClearedMasters(fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode));
+    if (iTenancyCode.isEmpty() || !fADOModule)
+        return;
+    TRVXTransactionScope save(fADOModule.get(), true, QStringLiteral("tenancy ") + iTenancyCode);
+    const QList<TdmdADOSWC::TClearedMaster> cleared = fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode);
+    save.Commit();
+    NoteClearedMasters(cleared);
 }
 
 void TdmdSWC::NoteClearedMasters(const QList<TdmdADOSWC::TClearedMaster>& iCleared)
@@ -391,37 +410,76 @@ void TdmdSWC::NoteClearedMasters(const QList<TdmdADOSWC::TClearedMaster>& iClear
 void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString& iTenancyCode)
 {
     const QString code = iAccList.ExternalReference();
-    if (!iAccList.TransactionCode().isEmpty())
-        MoveToTransaction(iAccList.TransactionCode()); // the analysis row takes the tenancy of its transaction
-    MoveToAnalysis(code);
-    // A copy read from the database is written only over the row it was read from.
-    const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
-    if (read != fAnalysisVersions.cend() && read->AnalysisCode == code && cdAccMaster.Provider()) {
-        const QString name = iAccList.Description().isEmpty() ? code : iAccList.Description();
-        if (cdAccMaster.IsEmpty())
-            throw TRVXError(QStringLiteral("The analysis \"%1\" was deleted by another user after you opened it; "
-                                           "your changes were not saved.")
-                                .arg(name));
-        if (cdAccMaster.Provider()->RowVersion(code) != read->Version)
-            throw TRVXError(QStringLiteral("The analysis \"%1\" was saved by another user after you opened it; your "
-                                           "changes were not saved. Open the tenancy again to see theirs.")
-                                .arg(name));
-    }
-    if (iAccList.IsMasterAnalysis() && fADOModule && !iTenancyCode.isEmpty())
-        NoteClearedMasters(fADOModule->ClearMasterAnalysisForTenancy(iTenancyCode, code));
-    OpenAnalysisDatasets();
-    EmptyAnalysisDatasets();
-    ConvertAnalysisToDatasets(iAccList);
-    // The analysis row is always written, so its new version tells any other copy that it is old.
-    cdAccMaster.MarkCurrentRowModified();
+    const QString name = !iAccList.Description().isEmpty() ? iAccList.Description()
+                         : code.isEmpty()                  ? QStringLiteral("(new)")
+                                                           : code;
+    const QString tenancy = iTenancyCode.isEmpty() ? fTenancyCode : iTenancyCode;
+    const QString ofTenancy = tenancy.isEmpty() ? QString() : QStringLiteral(" of tenancy %1").arg(tenancy);
+    QList<TdmdADOSWC::TClearedMaster> cleared;
     try {
+        // one transaction, and one save of the tenancy's analyses at a time, so its master is one
+        TRVXTransactionScope save(fADOModule.get(), true, QStringLiteral("tenancy ") + tenancy);
+        if (!iAccList.TransactionCode().isEmpty())
+            MoveToTransaction(iAccList.TransactionCode()); // the analysis row takes the tenancy of its transaction
+        MoveToAnalysis(code);
+        // A copy read from the database is written only over the row it was read from.
+        const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
+        if (read != fAnalysisVersions.cend() && read->AnalysisCode == code && cdAccMaster.Provider()) {
+            if (cdAccMaster.IsEmpty())
+                throw TRVXSaveConflict(QStringLiteral("The analysis \"%1\"%2 was deleted by another user after you "
+                                                      "opened it; your changes were not saved.")
+                                           .arg(name, ofTenancy));
+            if (cdAccMaster.Provider()->RowVersion(code) != read->Version) {
+                const QStringList masters =
+                    fADOModule && !tenancy.isEmpty() ? fADOModule->MasterAnalysesOfTenancy(tenancy) : QStringList();
+                if (read->Master && !cdAccMaster.AsBoolean("MasterAnalysis") && !masters.isEmpty())
+                    throw TRVXSaveConflict(
+                        QStringLiteral("Another user made the analysis %1 the master analysis of tenancy %2 after "
+                                       "you opened \"%3\"; your changes were not saved. Open the tenancy again, "
+                                       "then save yours as the master if it should be.")
+                            .arg(masters.join(QStringLiteral(", ")), tenancy, name));
+                throw TRVXSaveConflict(QStringLiteral("The analysis \"%1\"%2 was saved by another user after you "
+                                                      "opened it; your changes were not saved. Open the tenancy "
+                                                      "again to see theirs.")
+                                           .arg(name, ofTenancy));
+            }
+        }
+        if (iAccList.IsMasterAnalysis() && fADOModule && !tenancy.isEmpty())
+            cleared = fADOModule->ClearMasterAnalysisForTenancy(tenancy, code);
+        OpenAnalysisDatasets();
+        EmptyAnalysisDatasets();
+        ConvertAnalysisToDatasets(iAccList);
+        // The analysis row is always written, so its new version tells any other copy that it is old.
+        cdAccMaster.MarkCurrentRowModified();
         SaveToDB();
-    } catch (...) {
-        // when the analysis row itself was written, a second try must not take it for another user's save
-        if (cdAccMaster.ChangeCount() == 0)
-            NoteAnalysisVersion(iAccList);
+        save.Commit();
+    } catch (const TRVXSaveConflict& conflict) {
+        if (conflict.Message().startsWith(QStringLiteral("Saving "))) // a row of the analysis, not the analysis
+            throw TRVXSaveConflict(QStringLiteral("Another user changed the analysis \"%1\"%2 after you opened it; "
+                                                  "your changes were not saved. Open the tenancy again to see "
+                                                  "theirs.")
+                                       .arg(name, ofTenancy));
         throw;
+    } catch (const TRVXDatabaseRefusal&) {
+        throw;
+    } catch (const std::exception& error) {
+        const QString details = ErrorText(error);
+        if (details.contains(QStringLiteral("onemaster"), Qt::CaseInsensitive)) {
+            QStringList masters;
+            try {
+                masters = fADOModule ? fADOModule->MasterAnalysesOfTenancy(tenancy) : QStringList();
+            } catch (const std::exception&) { // the refusal is told without the name
+            }
+            throw TRVXSaveConflict(QStringLiteral("Another analysis of tenancy %1 (%2) became its master while "
+                                                  "\"%3\" was saved; nothing of it was written. Open the tenancy "
+                                                  "again, then save it as the master if it should be.")
+                                       .arg(tenancy, masters.join(QStringLiteral(", ")), name));
+        }
+        throw TRVXError(QStringLiteral("Saving the analysis \"%1\"%2 failed: %3. Nothing of it was written.\n\n"
+                                       "Details: %4")
+                            .arg(name, ofTenancy, DatabaseFailureReason(details), details));
     }
+    NoteClearedMasters(cleared);
     NoteAnalysisVersion(iAccList);
 }
 

@@ -3,6 +3,7 @@
 // tenancy, the master analysis, saving, the tenancy update, the host's import and export, two users at
 // once, and the database's refusals reaching the caller.
 
+#include "DatabaseTestFixture.h"
 #include "RandomAnalyses.h"
 #include "support/RVXAnalysisBuilders.h"
 
@@ -29,101 +30,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QString PostgresConnInfo()
-{
-    QFile file(qEnvironmentVariable("RVX_TEST_PG_CONNINFO_FILE"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).trimmed();
-}
-
-int Count(QSqlDatabase& ioDatabase, const QString& iSql)
-{
-    QSqlQuery query(ioDatabase);
-    if (!query.exec(iSql) || !query.next())
-        return -1;
-    return query.value(0).toInt();
-}
-
-QString TextOf(QSqlDatabase& ioDatabase, const QString& iSql)
-{
-    QSqlQuery query(ioDatabase);
-    if (!query.exec(iSql) || !query.next())
-        return QStringLiteral("<%1>").arg(query.lastError().text());
-    return query.value(0).toString();
-}
-
-// Throws away every object of the schema on PostgreSQL (the server is shared by the test functions).
-void DropEverything(QSqlDatabase& ioDatabase)
-{
-    QSqlQuery query(ioDatabase);
-    query.exec(QStringLiteral("SET client_min_messages = warning"));
-    query.exec(QStringLiteral("DROP SCHEMA public CASCADE"));
-    query.exec(QStringLiteral("CREATE SCHEMA public"));
-}
-
-} // namespace
-
-class TestDatabaseMode : public QObject
+class TestDatabaseMode : public TDatabaseTestFixture
 {
     Q_OBJECT
-
-    QTemporaryDir fDir;
-    int fConnections = 0;
-    QStringList fOpened;
-
-    // A fresh database of the current data row: an empty SQLite file, or the PostgreSQL database emptied.
-    TRVXDatabaseLocation FreshLocation()
-    {
-        QFETCH_GLOBAL(QString, kind);
-        TRVXDatabaseLocation location;
-        if (kind == u"sqlite") {
-            location.Kind = TRVXDatabaseLocation::dkSQLite;
-            location.Target = fDir.filePath(QStringLiteral("db%1.sqlite").arg(++fConnections));
-            return location;
-        }
-        location.Kind = TRVXDatabaseLocation::dkPostgreSQL;
-        location.Target = PostgresConnInfo();
-        QSqlDatabase db = Open(location);
-        DropEverything(db);
-        return location;
-    }
-
-    QSqlDatabase Open(const TRVXDatabaseLocation& iLocation)
-    {
-        const QString name = QStringLiteral("test%1").arg(++fConnections);
-        fOpened.append(name);
-        return OpenDatabase(iLocation, name);
-    }
-
-    // A seeded database and one connection to it.
-    QSqlDatabase Seeded(TRVXDatabaseLocation* oLocation = nullptr)
-    {
-        const TRVXDatabaseLocation location = FreshLocation();
-        QSqlDatabase db = Open(location);
-        SeedDemoDatabase(db);
-        if (oLocation)
-            *oLocation = location;
-        return db;
-    }
-
-    // Runs shopwise-host on the location; its standard output.
-    QString Host(const TRVXDatabaseLocation& iLocation, const QStringList& iArgs, int iExpectedStatus = 0)
-    {
-        QProcess process;
-        QStringList args{iLocation.Kind == TRVXDatabaseLocation::dkSQLite ? QStringLiteral("--sqlite")
-                                                                          : QStringLiteral("--pg"),
-                         iLocation.Target};
-        process.start(QStringLiteral(SHOPWISE_HOST), args + iArgs);
-        process.waitForFinished(60000);
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        if (process.exitCode() != iExpectedStatus)
-            qWarning("shopwise-host %s: %s", qPrintable(iArgs.join(u' ')), qPrintable(err));
-        [&] { QCOMPARE(process.exitCode(), iExpectedStatus); }();
-        return QString::fromUtf8(process.readAllStandardOutput()) + err;
-    }
 
     // Imports the file into a tenancy and exports it again: shopwise-cli calculates every figure of the
     // exported file as it does those of the expected one.
@@ -161,24 +70,8 @@ private Q_SLOTS:
         QVERIFY(fDir.isValid());
     }
 
-    void initTestCase_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        if (!PostgresConnInfo().isEmpty())
-            QTest::newRow("postgresql") << QStringLiteral("postgresql");
-        else
-            qWarning("no PostgreSQL test server (RVX_TEST_PG_CONNINFO_FILE): only SQLite is tested");
-    }
-
-    void cleanup()
-    {
-        for (const QString& name : std::as_const(fOpened)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
-        }
-        fOpened.clear();
-    }
+    void initTestCase_data() { AddDatabaseKinds(); }
+    void cleanup() { CloseConnections(); }
 
     void theSchemaHasEveryColumnOfTheTablesAndAVersion()
     {
@@ -187,7 +80,7 @@ private Q_SLOTS:
         UpgradeDatabaseSchema(db);
         QCOMPARE(DatabaseSchemaVersion(db), LatestDatabaseSchemaVersion());
         UpgradeDatabaseSchema(db); // nothing left to do
-        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM ShopwiseSchema")), 1);
+        QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM ShopwiseSchema")), LatestDatabaseSchemaVersion());
 
         // every stored column of every table comes back from its query
         TdmdSWC module(nullptr, db);
@@ -632,8 +525,11 @@ private Q_SLOTS:
             module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
             QFAIL("a duplicate key must be refused");
         } catch (const TRVXError& error) {
-            QVERIFY2(error.Message().startsWith(u"Saving cdZones: "), qPrintable(error.Message()));
-            QVERIFY(error.Message().size() > 20);
+            // what failed and that nothing was written, the database's words in the details
+            QVERIFY2(error.Message().startsWith(u"Saving the analysis \"Agreed letting\" of tenancy TEN003 failed: "
+                                                u"the database refused it. Nothing of it was written."),
+                     qPrintable(error.Message()));
+            QVERIFY2(error.Message().contains(u"\n\nDetails: Saving cdZones: "), qPrintable(error.Message()));
         }
         QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccZones_v WHERE AccommodationCode = 'ACC001'")), 3);
         QVERIFY(module.cdZones.ChangeCount() > 0); // still pending, not reported as saved
@@ -695,18 +591,25 @@ private Q_SLOTS:
             QVERIFY(hold.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> "
                                              "pg_backend_pid() AND datname = current_database()")));
         }
-        try {
-            module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
-            QFAIL("the save must fail");
-        } catch (const TRVXError& error) {
-            QVERIFY2(error.Message().contains(kind == u"sqlite" ? u"locked" : u"terminat", Qt::CaseInsensitive) ||
-                         error.Message().contains(u"connection", Qt::CaseInsensitive),
-                     qPrintable(error.Message()));
-        }
-        if (kind == u"sqlite")
+        if (kind == u"sqlite") {
+            try {
+                module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
+                QFAIL("the save must fail");
+            } catch (const TRVXError& error) {
+                QVERIFY2(error.Message().contains(u"another user was saving at the same moment; try again"),
+                         qPrintable(error.Message()));
+                QVERIFY2(error.Message().contains(u"Details: ") && error.Message().contains(u"locked"),
+                         qPrintable(error.Message()));
+            }
             QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
-        QCOMPARE(Count(other, QStringLiteral("SELECT ERVSay FROM AccMaster_v WHERE AccommodationCode = 'ACC001'")),
-                 52500);
+            QCOMPARE(Count(other, QStringLiteral("SELECT ERVSay FROM AccMaster_v WHERE AccommodationCode = 'ACC001'")),
+                     52500);
+        } else {
+            // a session the server ended before the save: the save opens a new one
+            module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
+            QCOMPARE(Count(other, QStringLiteral("SELECT ERVSay FROM AccMaster_v WHERE AccommodationCode = 'ACC001'")),
+                     70000);
+        }
     }
 };
 

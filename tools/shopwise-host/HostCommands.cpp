@@ -55,17 +55,35 @@ QString TakeOption(QStringList& ioArgs, const QString& iOption)
 
 } // namespace
 
-QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase)
+QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase, const QString& iSearch, int iFirst, int iCount)
 {
+    // The masters joined once for all tenancies (a subquery per tenancy costs a scan each).
+    QString sql =
+        QStringLiteral("SELECT T.TenancyCode, T.EstateCode, T.UnitName, E.Address1, Tn.Town, T.TenantName, M.Master "
+                       "FROM Tenancy_v T LEFT OUTER JOIN Estates_v E ON E.Estatecode = T.EstateCode "
+                       "LEFT OUTER JOIN Towns_v Tn ON Tn.TownCode = E.TownCode "
+                       "LEFT OUTER JOIN (SELECT X.TenancyCode, MIN(A.AccommodationCode) AS Master FROM AccMaster_v A "
+                       "JOIN AccTransactions_v X ON A.TransactionCode = X.TransactionCode WHERE A.MasterAnalysis = 'T' "
+                       "GROUP BY X.TenancyCode) M ON M.TenancyCode = T.TenancyCode");
+    QVariantList values;
+    if (!iSearch.trimmed().isEmpty()) {
+        QStringList conditions;
+        for (const char* column :
+             {"T.TenancyCode", "T.EstateCode", "T.UnitName", "E.Address1", "Tn.Town", "T.TenantName"}) {
+            conditions.append(QStringLiteral("LOWER(%1) LIKE ?").arg(QLatin1String(column)));
+            values.append(u'%' + iSearch.trimmed().toLower() + u'%');
+        }
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
+    }
+    sql += QStringLiteral(" ORDER BY T.EstateCode, T.PrintOrder, T.TenancyCode");
+    if (iCount > 0)
+        sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(iCount).arg(std::max(iFirst, 0));
     QSqlQuery query(ioDatabase);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT T.TenancyCode, T.EstateCode, T.UnitName, E.Address1, Tn.Town, T.TenantName, "
-            "(SELECT MIN(A.AccommodationCode) FROM AccMaster_v A, AccTransactions_v X WHERE A.TransactionCode = "
-            "X.TransactionCode AND X.TenancyCode = T.TenancyCode AND A.MasterAnalysis = 'T') "
-            "FROM Tenancy_v T LEFT OUTER JOIN Estates_v E ON E.Estatecode = T.EstateCode "
-            "LEFT OUTER JOIN Towns_v Tn ON Tn.TownCode = E.TownCode ORDER BY T.EstateCode, T.PrintOrder, "
-            "T.TenancyCode")))
+    query.prepare(sql);
+    for (const QVariant& value : std::as_const(values))
+        query.addBindValue(value);
+    if (!query.exec())
         throw TRVXError(QStringLiteral("Listing the tenancies: %1").arg(query.lastError().text().trimmed()));
     QList<TTenancyLine> lines;
     while (query.next()) {
@@ -216,10 +234,10 @@ THostSession::~THostSession()
 
 void THostSession::RequireViews()
 {
-    if (DatabaseSchemaVersion(fDatabase) == 0)
+    if (DatabaseSchemaVersion(fDatabase) == 0 && !HasPropertyViews(fDatabase))
         throw TRVXError(QStringLiteral("The database has none of the property database's views (--seed makes "
                                        "a demonstration database)."));
-    UpgradeDatabaseSchema(fDatabase);
+    UpgradeDatabaseSchema(fDatabase); // views another program made are refused with the way to upgrade them
 }
 
 int RunHostCommand(THostSession& ioSession, const QStringList& iArgs)
@@ -228,6 +246,11 @@ int RunHostCommand(THostSession& ioSession, const QStringList& iArgs)
     if (args.removeAll(QStringLiteral("--seed")) > 0) {
         SeedDemoDatabase(ioSession.Database());
         std::printf("The demonstration estate is written.\n");
+        return 0;
+    }
+    if (args.removeAll(QStringLiteral("--upgrade")) > 0 && args.isEmpty()) {
+        UpgradeDatabaseSchema(ioSession.Database(), true);
+        std::printf("The database is at schema %d.\n", DatabaseSchemaVersion(ioSession.Database()));
         return 0;
     }
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
@@ -246,7 +269,7 @@ int RunHostCommand(THostSession& ioSession, const QStringList& iArgs)
         ioSession.RequireViews();
         return ExportMaster(ioSession, tenancy, args.at(1));
     }
-    PrintError(command.isEmpty() ? QStringLiteral("say what to do: --seed, list, import or export")
+    PrintError(command.isEmpty() ? QStringLiteral("say what to do: --seed, --upgrade, list, import or export")
                                  : QStringLiteral("cannot understand \"%1\" (see --help)").arg(args.join(u' ')));
     return 2;
 }

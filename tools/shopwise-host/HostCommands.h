@@ -38,11 +38,14 @@ struct TTenancyLine
     QString Tenant;
     QString MasterAnalysis; // the master analysis's code, empty without one
 };
-QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase);
+// The tenancies whose code, estate, unit, address, town or tenant contains iSearch (any case; empty:
+// all), in estate order, from line iFirst on and at most iCount of them (0: all).
+QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase, const QString& iSearch = QString(), int iFirst = 0,
+                                  int iCount = 0);
 
 // Adds the analysis (or the first transaction of a transaction file) in iFile to the tenancy the module
 // has open, the analysis becoming the master analysis, and saves it; the master analysis's code.
 QString ImportAnalysisFile(TdmdSWC& ioModule, const QString& iFile);
 
-// Runs "--seed", "list", "import" or "export"; the exit status.
+// Runs "--seed", "--upgrade", "list", "import" or "export"; the exit status.
 int RunHostCommand(THostSession& ioSession, const QStringList& iArgs);

@@ -17,12 +17,17 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,7 +54,27 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     setWindowTitle(QStringLiteral("Shopwise Host - %1").arg(ioSession.Database().databaseName()));
 
     auto* splitter = new QSplitter(this);
-    twTenancies = new QTableWidget(0, 5, splitter);
+    auto* left = new QWidget(splitter);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    edSearch = new QLineEdit(left);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setPlaceholderText(QStringLiteral("Search tenancies: code, estate, unit, address, town or tenant"));
+    edSearch->setClearButtonEnabled(true);
+    leftLayout->addWidget(edSearch);
+    twTenancies = new QTableWidget(0, 5, left);
+    leftLayout->addWidget(twTenancies);
+    auto* paging = new QHBoxLayout;
+    btnPrevious = new QPushButton(QStringLiteral("< Previous"), left);
+    btnPrevious->setObjectName(QStringLiteral("btnPrevious"));
+    btnNext = new QPushButton(QStringLiteral("Next >"), left);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    lbPage = new QLabel(left);
+    lbPage->setObjectName(QStringLiteral("lbPage"));
+    paging->addWidget(btnPrevious);
+    paging->addWidget(lbPage, 1, Qt::AlignCenter);
+    paging->addWidget(btnNext);
+    leftLayout->addLayout(paging);
     twTenancies->setObjectName(QStringLiteral("twTenancies"));
     twTenancies->setHorizontalHeaderLabels({QStringLiteral("Tenancy"), QStringLiteral("Unit"),
                                             QStringLiteral("Address"), QStringLiteral("Town"),
@@ -85,6 +110,23 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     resize(1100, 600);
 
     connect(twTenancies, &QTableWidget::itemSelectionChanged, this, &THostWindow::twTenanciesSelectionChanged);
+    // the list follows the search box as the user types, from its first page
+    auto* searchDelay = new QTimer(this);
+    searchDelay->setSingleShot(true);
+    searchDelay->setInterval(250);
+    connect(edSearch, &QLineEdit::textEdited, searchDelay, qOverload<>(&QTimer::start));
+    connect(searchDelay, &QTimer::timeout, this, [this] {
+        fFirstTenancy = 0;
+        RefreshTenancies();
+    });
+    connect(btnPrevious, &QPushButton::clicked, this, [this] {
+        fFirstTenancy = std::max(0, fFirstTenancy - kTenanciesPerPage);
+        RefreshTenancies();
+    });
+    connect(btnNext, &QPushButton::clicked, this, [this] {
+        fFirstTenancy += kTenanciesPerPage;
+        RefreshTenancies();
+    });
     connect(tvAnalyses, &QTreeWidget::itemDoubleClicked, this, &THostWindow::tvAnalysesDoubleClick);
     connect(btnOpenAnalysis, &QPushButton::clicked, this, &THostWindow::btnOpenAnalysisClick);
     connect(btnNewAnalysis, &QPushButton::clicked, this, &THostWindow::btnNewAnalysisClick);
@@ -97,7 +139,23 @@ THostWindow::~THostWindow() = default;
 
 void THostWindow::RefreshTenancies()
 {
-    const QList<TTenancyLine> lines = ReadTenancies(fSession.Database());
+    QList<TTenancyLine> lines;
+    try {
+        // one line more than a page tells whether there is a next page
+        lines = ReadTenancies(fSession.Database(), edSearch->text(), fFirstTenancy, kTenanciesPerPage + 1);
+    } catch (const std::exception& error) {
+        Dialogs().ShowError(ErrorText(error));
+    }
+    const bool more = lines.size() > kTenanciesPerPage;
+    if (more)
+        lines.removeLast();
+    btnPrevious->setEnabled(fFirstTenancy > 0);
+    btnNext->setEnabled(more);
+    lbPage->setText(lines.isEmpty() ? QStringLiteral("No tenancies found")
+                                    : QStringLiteral("Tenancies %1-%2")
+                                          .arg(fFirstTenancy + 1)
+                                          .arg(fFirstTenancy + static_cast<int>(lines.size())));
+    const QSignalBlocker quiet(twTenancies); // refilling the list is no choice of the user's
     twTenancies->setRowCount(static_cast<int>(lines.size()));
     for (int row = 0; row < lines.size(); ++row) {
         const TTenancyLine& line = lines.at(row);
@@ -111,8 +169,23 @@ void THostWindow::RefreshTenancies()
 void THostWindow::twTenanciesSelectionChanged()
 {
     const QList<QTableWidgetItem*> selected = twTenancies->selectedItems();
-    if (!selected.isEmpty())
-        OpenTenancy(twTenancies->item(selected.first()->row(), 0)->text());
+    if (selected.isEmpty())
+        return;
+    const QString code = twTenancies->item(selected.first()->row(), 0)->text();
+    if (code != fTenancyCode && MayLeaveUnsaved())
+        OpenTenancy(code);
+}
+
+bool THostWindow::MayLeaveUnsaved()
+{
+    if (fUnsaved.isEmpty())
+        return true;
+    if (!Dialogs().ConfirmYesNo(QStringLiteral("The tenancy %1 has analyses whose changes were not saved. Leave it "
+                                               "and lose those changes?")
+                                    .arg(fTenancyCode)))
+        return false;
+    fUnsaved.clear();
+    return true;
 }
 
 void THostWindow::OpenTenancy(const QString& iTenancyCode)
@@ -120,8 +193,9 @@ void THostWindow::OpenTenancy(const QString& iTenancyCode)
     try {
         fModule->MoveToTenancyRecord(iTenancyCode, true);
         fTenancyCode = iTenancyCode;
+        fUnsaved.clear(); // the analyses are read again
     } catch (const std::exception& error) {
-        Dialogs().ShowError(ErrorText(error));
+        Dialogs().ShowError(QStringLiteral("Opening the tenancy %1 failed: %2").arg(iTenancyCode, ErrorText(error)));
     }
     ShowAnalyses();
 }
@@ -129,10 +203,20 @@ void THostWindow::OpenTenancy(const QString& iTenancyCode)
 TRVXAccommodationList* THostWindow::OpenHandedOver(const QString& iTenancyCode, const QString& iAnalysisCode,
                                                    QString& oError)
 {
-    int row = -1;
-    for (int i = 0; i < twTenancies->rowCount(); ++i)
-        if (twTenancies->item(i, 0)->text() == iTenancyCode)
-            row = i;
+    const auto rowOf = [this](const QString& iCode) {
+        int row = -1;
+        for (int i = 0; i < twTenancies->rowCount(); ++i)
+            if (twTenancies->item(i, 0)->text() == iCode)
+                row = i;
+        return row;
+    };
+    int row = rowOf(iTenancyCode);
+    if (row < 0) { // not on the page shown: the list finds it
+        edSearch->setText(iTenancyCode);
+        fFirstTenancy = 0;
+        RefreshTenancies();
+        row = rowOf(iTenancyCode);
+    }
     if (row < 0) {
         oError = QStringLiteral("There is no tenancy %1 in the database.").arg(iTenancyCode);
         return nullptr;
@@ -178,6 +262,10 @@ void THostWindow::ShowAnalyses()
                  locale.toString(DayCountToDate(analysis->AnalysisDate()), QLocale::ShortFormat),
                  locale.toCurrencyString(analysis->ERVSay(), QString(), 0),
                  analysis->IsMasterAnalysis() ? QStringLiteral("Master") : QString(), analysis->ExternalReference()});
+            if (fUnsaved.contains(analysis)) {
+                item->setText(0, item->text(0) + QStringLiteral(" (not saved)"));
+                item->setToolTip(0, QStringLiteral("Its save failed; open it to save it again"));
+            }
             item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(analysis)));
         }
     }
@@ -240,18 +328,27 @@ void THostWindow::EditAnalysis(TRVXAccommodationList* iAnalysis)
         form.show();
         loop.exec();
     }
-    if ((iAnalysis->Modified() || Snapshot(iAnalysis) != before) &&
-        Dialogs().ConfirmYesNo(QStringLiteral("Save the changes to the analysis in the database?"))) {
-        try {
-            fModule->SaveSingleAnalysis(*iAnalysis, fTenancyCode);
-            statusBar()->showMessage(QStringLiteral("The analysis is saved."));
-        } catch (const std::exception& error) {
-            Dialogs().ShowError(ErrorText(error));
-        }
+    const bool changed = iAnalysis->Modified() || Snapshot(iAnalysis) != before || fUnsaved.contains(iAnalysis);
+    if (!changed || !Dialogs().ConfirmYesNo(QStringLiteral("Save the changes to the analysis in the database?"))) {
+        if (changed)
+            fUnsaved.insert(iAnalysis);
+        ShowAnalyses();
+        return;
     }
+    try {
+        fModule->SaveSingleAnalysis(*iAnalysis, fTenancyCode);
+    } catch (const std::exception& error) {
+        // the edited copy stays in the window, so that the user can save it again or copy from it
+        fUnsaved.insert(iAnalysis);
+        ShowAnalyses();
+        Dialogs().ShowError(ErrorText(error) + QStringLiteral("\n\nYour changes are kept in this window: open the "
+                                                              "analysis again to save them once more."));
+        return;
+    }
+    fUnsaved.remove(iAnalysis);
     const QString tenancy = fTenancyCode;
     OpenTenancy(tenancy); // read again: the master and the figures as the database now has them
-    RefreshTenancies();
+    statusBar()->showMessage(QStringLiteral("The analysis is saved."));
 }
 
 void THostWindow::ImportToED(const TSWCImportToEDRec& iRec)

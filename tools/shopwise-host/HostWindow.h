@@ -5,9 +5,13 @@
 // "Import into ED" hand-over.
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -34,7 +38,11 @@ public:
     void EditAnalysis(TRVXAccommodationList* iAnalysis);
     // The import hand-over of the calculator window: the file's analysis joins the open tenancy.
     void ImportToED(const TSWCImportToEDRec& iRec);
+    // Lists the page of tenancies the search box finds.
     void RefreshTenancies();
+
+    // Tenancies listed a page at a time.
+    static constexpr int kTenanciesPerPage = 200;
 
 private:
     void twTenanciesSelectionChanged();
@@ -44,9 +52,18 @@ private:
     void ShowAnalyses();
     TRVXAccommodationList* SelectedAnalysis() const;
 
+    // Whether the user agrees to leave the open tenancy's unsaved analyses.
+    bool MayLeaveUnsaved();
+
     THostSession& fSession;
     std::unique_ptr<TdmdSWC> fModule;
     QString fTenancyCode;
+    QSet<TRVXAccommodationList*> fUnsaved; // edited analyses whose save failed, kept for another try
+    int fFirstTenancy = 0;
+    QLineEdit* edSearch;
+    QPushButton* btnPrevious;
+    QPushButton* btnNext;
+    QLabel* lbPage;
     QTableWidget* twTenancies;
     QTreeWidget* tvAnalyses;
 };

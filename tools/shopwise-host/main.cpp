@@ -29,6 +29,7 @@ namespace {
 const char* const kUsage =
     "Usage:\n"
     "  shopwise-host CONNECTION --seed\n"
+    "  shopwise-host CONNECTION --upgrade\n"
     "  shopwise-host CONNECTION list [--json]\n"
     "  shopwise-host CONNECTION import FILE --tenancy CODE [--lenient]\n"
     "  shopwise-host CONNECTION export --tenancy CODE OUT.rvxacc\n"
@@ -54,6 +55,9 @@ const char* const kUsage =
     "         (without showing it).\n"
     "--seed   creates the database's views when they are missing (or upgrades them) and writes a small\n"
     "         demonstration estate.\n"
+    "--upgrade brings the database to this release's schema in one transaction: on a property\n"
+    "         database another program made, adds Shopwise's schema table and the row versions that keep\n"
+    "         one user's save from overwriting another's.\n"
     "list     lists the tenancies: code, unit, address, town, tenant and master analysis.\n"
     "import   adds the analysis in FILE (or the first transaction of a transaction file, with its\n"
     "         analyses) to the tenancy CODE; the analysis becomes the tenancy's master analysis.\n"
@@ -141,7 +145,7 @@ std::unique_ptr<THostSession> OpenSession(TRVXDatabaseLocation& ioLocation)
 bool HasCommand(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char* command : {"--seed", "list", "import", "export", "--help", "--version"}) {
+        for (const char* command : {"--seed", "--upgrade", "list", "import", "export", "--help", "--version"}) {
             if (std::strcmp(argv[i], command) == 0)
                 return true;
         }

@@ -1,0 +1,2 @@
+-- SQLite: the database itself refuses a second master analysis of a tenancy.
+CREATE UNIQUE INDEX AccMaster_OneMaster ON AccMaster_v (TenancyCode) WHERE MasterAnalysis = 'T';
