@@ -1,9 +1,12 @@
 // The database mode: a tenancy of 50 analyses (each of 25 sections: zones, areas, other income and
 // adjustments) opened into a transaction manager, and one analysis saved back after a change, on SQLite
-// and on a throwaway PostgreSQL server (scripts/postgres-test-server; skipped when it cannot start).
+// and on a throwaway PostgreSQL server (scripts/postgres-test-server; skipped when it cannot start);
+// on PostgreSQL also through a proxy that delays each way by 0, 5 and 15 ms (bench/delaying_proxy.py,
+// a network link's latency), with the host's list of 20,000 tenancies (its first page, and all of it).
 //
 //   bench_database [RUNS]
 
+#include "../tools/shopwise-host/HostCommands.h"
 #include "BenchAnalyses.h"
 
 #include "analysis/RVXAnalysisRegistry.h"
@@ -15,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -40,16 +44,38 @@ void FillTenancy(QSqlDatabase& ioDatabase)
     module.SaveTransactionToDB(*transaction);
 }
 
-void Measure(const char* iName, const TRVXDatabaseLocation& iLocation, int iRuns)
+// Adds 20,000 tenancies over 2,000 estates, each with a transaction and a master analysis.
+void AddManyTenancies(QSqlDatabase& ioDatabase)
+{
+    for (const char* statement :
+         {"INSERT INTO Estates_v (EstateCode, Address1, TownCode) SELECT 'E' || g, g || ' High Street', 'TWN001' "
+          "FROM generate_series(1, 2000) g",
+          "INSERT INTO Tenancy_v (TenancyCode, EstateCode, UnitName, TenantName, PrintOrder) SELECT 'T' || g, "
+          "'E' || (1 + g % 2000), 'Unit ' || g, 'Tenant ' || g, g FROM generate_series(1, 20000) g",
+          "INSERT INTO AccTransactions_v (TransactionCode, TenancyCode, EstateCode, EventType) SELECT 'X' || g, "
+          "'T' || g, 'E' || (1 + g % 2000), 'Letting' FROM generate_series(1, 20000) g",
+          "INSERT INTO AccMaster_v (AccommodationCode, TransactionCode, TenancyCode, MasterAnalysis) SELECT 'A' || "
+          "g, 'X' || g, 'T' || g, 'T' FROM generate_series(1, 20000) g",
+          "ANALYZE"})
+        ExecSql(ioDatabase, QString::fromLatin1(statement), QStringLiteral("Adding the tenancies"));
+}
+
+void Measure(const char* iName, const TRVXDatabaseLocation& iLocation, int iRuns, bool iFill = true)
 {
     QSqlDatabase db = OpenDatabase(iLocation, QString::fromLatin1(iName));
-    SeedDemoDatabase(db);
-    FillTenancy(db);
+    if (iFill) {
+        SeedDemoDatabase(db);
+        FillTenancy(db);
+        if (IsPostgreSQL(db))
+            AddManyTenancies(db);
+    }
     double bestOpen = 1e9;
     double bestSave = 1e9;
     int analyses = 0;
+    // one module for all runs, as a host window keeps one: its statements are prepared on first use
+    TdmdSWC module(nullptr, db);
+    module.MoveToTenancyRecord(QStringLiteral("TEN001"), true);
     for (int run = 0; run < iRuns; ++run) {
-        TdmdSWC module(nullptr, db);
         QElapsedTimer clock;
         clock.start();
         module.MoveToTenancyRecord(QStringLiteral("TEN001"), true);
@@ -61,9 +87,25 @@ void Measure(const char* iName, const TRVXDatabaseLocation& iLocation, int iRuns
         module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN001"));
         bestSave = std::min(bestSave, clock.nsecsElapsed() / 1e6);
     }
-    std::printf("%-11s open a tenancy of %d analyses: %7.1f ms   save one back: %6.1f ms   (best of %d)\n", iName,
-                analyses, bestOpen, bestSave, iRuns);
-    db.close();
+    std::printf("%-22s open a tenancy of %d analyses: %7.1f ms   save one back: %6.1f ms", iName, analyses, bestOpen,
+                bestSave);
+    if (IsPostgreSQL(db)) {
+        double bestPage = 1e9;
+        double bestAll = 1e9;
+        qsizetype listed = 0;
+        for (int run = 0; run < iRuns; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            ReadTenancies(db, QString(), 0, 201);
+            bestPage = std::min(bestPage, clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            listed = ReadTenancies(db).size();
+            bestAll = std::min(bestAll, clock.nsecsElapsed() / 1e6);
+        }
+        std::printf("   list: first page %6.1f ms, all %lld %6.1f ms", bestPage, static_cast<long long>(listed),
+                    bestAll);
+    }
+    std::printf("   (best of %d)\n", iRuns);
 }
 
 } // namespace
@@ -87,6 +129,25 @@ int main(int argc, char* argv[])
         try {
             Measure("PostgreSQL",
                     {TRVXDatabaseLocation::dkPostgreSQL, QString::fromUtf8(conninfo.readAll()).trimmed(), {}}, runs);
+            // the same database behind a link of each latency
+            for (const int delay : {0, 5, 15}) {
+                QProcess proxy;
+                proxy.start(QStringLiteral("python3"),
+                            {QStringLiteral(RVX_SOURCE_DIR "/bench/delaying_proxy.py"), QString::number(delay),
+                             pgDir + QStringLiteral("/.s.PGSQL.5432")});
+                if (!proxy.waitForReadyRead(10000))
+                    throw TRVXError(QStringLiteral("the delaying proxy did not start"));
+                const QString port = QString::fromLatin1(proxy.readLine()).trimmed();
+                const QByteArray name = QStringLiteral("PostgreSQL %1 ms each way").arg(delay).toLatin1();
+                Measure(name.constData(),
+                        {TRVXDatabaseLocation::dkPostgreSQL,
+                         QStringLiteral("host=127.0.0.1 port=%1 dbname=shopwise_test user=postgres").arg(port),
+                         {}},
+                        runs, false);
+                QSqlDatabase::removeDatabase(QString::fromLatin1(name));
+                proxy.kill();
+                proxy.waitForFinished();
+            }
         } catch (...) {
             QProcess::execute(server, {QStringLiteral("stop"), pgDir});
             throw;

@@ -737,10 +737,38 @@ bool SameValue(const QVariant& iA, const QVariant& iB)
 
 } // namespace
 
-void TRVXDataTable::MergeReplacedRows()
+bool TRVXDataTable::SameRow(const QVariantList& iA, const QVariantList& iB) const
+{
+    bool same = iA.size() == iB.size();
+    for (qsizetype c = 0; same && c < iA.size(); ++c) {
+        if (!fColumns.at(c).Calculated)
+            same = SameValue(iA.at(c), iB.at(c));
+    }
+    return same;
+}
+
+void TRVXDataTable::MergeReplacedRows(bool iWrittenOrder)
 {
     if (fKeyColumn.isEmpty() || fChanges.isEmpty())
         return;
+    if (iWrittenOrder) {
+        QList<const TChange*> removals;
+        QList<const TChange*> additions;
+        for (const TChange& entry : std::as_const(fChanges))
+            (entry.Change.Kind == ckDelete ? removals : additions).append(&entry);
+        // the rows' ids follow the order they were read in, whatever order they were removed in
+        std::sort(removals.begin(), removals.end(),
+                  [](const TChange* iA, const TChange* iB) { return iA->RowId < iB->RowId; });
+        bool unchanged = removals.size() == additions.size();
+        for (qsizetype i = 0; unchanged && i < removals.size(); ++i)
+            unchanged = additions.at(i)->Change.Kind == ckInsert &&
+                        SameRow(removals.at(i)->Change.Original, additions.at(i)->Change.Values);
+        if (unchanged) {
+            fChanges.clear();
+            fChangedRowIds.clear();
+        }
+        return;
+    }
     const int key = ColumnIndex(fKeyColumn);
     QHash<QString, qsizetype> removed; // key -> position of its removal
     for (qsizetype i = 0; i < fChanges.size(); ++i) {
@@ -760,12 +788,7 @@ void TRVXDataTable::MergeReplacedRows()
         const TChange& removal = fChanges.at(*found);
         fChangedRowIds.remove(removal.RowId);
         dropped.append(*found);
-        bool same = removal.Change.Original.size() == entry.Change.Values.size();
-        for (qsizetype c = 0; same && c < entry.Change.Values.size(); ++c) {
-            if (!fColumns.at(c).Calculated)
-                same = SameValue(removal.Change.Original.at(c), entry.Change.Values.at(c));
-        }
-        if (same) {
+        if (SameRow(removal.Change.Original, entry.Change.Values)) {
             fChangedRowIds.remove(entry.RowId);
             dropped.append(i);
         } else {

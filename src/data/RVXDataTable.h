@@ -200,8 +200,10 @@ public:
     // --- pending changes ---
     int ChangeCount() const { return static_cast<int>(fChanges.size()); }
     // Pairs each pending removal of a row with a pending addition under the same key: an update of the
-    // row, or no change at all when every value is as it was.
-    void MergeReplacedRows();
+    // row, or no change at all when every value is as it was. Where the rows keep no position but the
+    // order they were written in (iWrittenOrder), they are left alone unless every row comes back as it
+    // was, in the same order: then nothing is written.
+    void MergeReplacedRows(bool iWrittenOrder = false);
     QList<TRVXPendingChange> PendingChanges() const;
     // Sends the pending changes in order as one batch; the first error stops it, the batch is taken back
     // and every change stays pending.
@@ -267,4 +269,6 @@ private:
     int fDisableCount = 0;
     QList<TChange> fChanges;
     QSet<qint64> fChangedRowIds; // the rows fChanges holds an entry for
+    // Whether two rows hold the same stored values (calculated columns aside).
+    bool SameRow(const QVariantList& iA, const QVariantList& iB) const;
 };

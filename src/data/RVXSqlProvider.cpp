@@ -124,12 +124,52 @@ void TRVXSqlProvider::Execute(QSqlQuery& ioQuery, const QString& iWhat) const
     }
 }
 
+void TRVXSqlProvider::SetTenancyRead(const QString& iSql, const QString& iGroupParam, const QString& iGroupColumn,
+                                     const QString& iUnlessParam)
+{
+    fTenancyRead = {iSql, iGroupParam, iGroupColumn, iUnlessParam, QString(), false, {}};
+}
+
+void TRVXSqlProvider::BeginTenancyRead(const QString& iTenancyCode)
+{
+    if (fTenancyRead.Sql.isEmpty())
+        return;
+    fTenancyRead.TenancyCode = iTenancyCode;
+    fTenancyRead.Loaded = false;
+    fTenancyRead.Groups.clear();
+}
+
+void TRVXSqlProvider::EndTenancyRead()
+{
+    fTenancyRead.TenancyCode.clear();
+    fTenancyRead.Loaded = false;
+    fTenancyRead.Groups.clear();
+}
+
 QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
 {
-    const TRVXSqlSelect select = fSelectFor(iTable);
+    TTenancyRead& tenancy = fTenancyRead;
+    const auto isSet = [&iTable](const QString& iParam) {
+        return iTable.ParamNames().contains(iParam, Qt::CaseInsensitive) && !iTable.Param(iParam).toString().isEmpty();
+    };
+    if (!tenancy.TenancyCode.isEmpty() && isSet(tenancy.GroupParam) &&
+        (tenancy.UnlessParam.isEmpty() || !isSet(tenancy.UnlessParam))) {
+        if (!tenancy.Loaded) {
+            ReadRows(iTable, {tenancy.Sql, {QStringLiteral("TenancyCode")}}, &tenancy.Groups, tenancy.GroupColumn);
+            tenancy.Loaded = true;
+        }
+        return tenancy.Groups.value(iTable.Param(tenancy.GroupParam).toString());
+    }
+    return ReadRows(iTable, fSelectFor(iTable));
+}
+
+QList<QVariantList> TRVXSqlProvider::ReadRows(const TRVXDataTable& iTable, const TRVXSqlSelect& iSelect,
+                                              QHash<QString, QList<QVariantList>>* iGroups, const QString& iGroupColumn)
+{
+    const TRVXSqlSelect& select = iSelect;
     QSqlQuery& query = Prepared(select.Sql, QStringLiteral("Reading %1").arg(iTable.Name()));
     for (const QString& param : select.Params) {
-        QVariant value = iTable.Param(param);
+        QVariant value = iGroups && param == u"TenancyCode" ? QVariant(fTenancyRead.TenancyCode) : iTable.Param(param);
         if (value.isNull())
             value = QString(); // an unset parameter matches nothing rather than everything
         query.bindValue(u':' + param, value);
@@ -140,8 +180,11 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
     const QSqlRecord record = query.record();
     QList<int> columnOfField(record.count(), -1);
     int versionField = -1;
+    int groupField = -1;
     for (int f = 0; f < record.count(); ++f) {
         const QString name = record.fieldName(f);
+        if (name.compare(iGroupColumn, Qt::CaseInsensitive) == 0 && groupField < 0)
+            groupField = f;
         if (name.compare(RowVersionColumn(), Qt::CaseInsensitive) == 0) {
             versionField = f;
             continue;
@@ -156,6 +199,12 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
     const int key = fKeyColumn.isEmpty() ? -1 : iTable.ColumnIndex(fKeyColumn);
     QList<QVariantList> rows;
     while (query.next()) {
+        QList<QVariantList>& into = iGroups && groupField >= 0 ? (*iGroups)[query.value(groupField).toString()] : rows;
+        if (fRowLimit > 0 && into.size() >= fRowLimit) {
+            if (!iGroups)
+                break;
+            continue;
+        }
         QVariantList row(columns.size());
         for (int f = 0; f < record.count(); ++f) {
             if (columnOfField.at(f) >= 0)
@@ -164,9 +213,7 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
         if (versionField >= 0 && key >= 0)
             fVersions.insert(row.at(key).toString(),
                              query.isNull(versionField) ? QString() : query.value(versionField).toString());
-        rows.append(row);
-        if (fRowLimit > 0 && rows.size() >= fRowLimit)
-            break;
+        into.append(row);
     }
     query.finish(); // the statement stays prepared; its result (and on SQLite its read lock) goes
     return rows;

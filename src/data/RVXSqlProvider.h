@@ -56,8 +56,17 @@ public:
     TRVXSqlProvider(const QString& iConnectionName, TSelectFor iSelectFor, const QString& iView,
                     const QString& iKeyColumn, const QStringList& iReadOnlyColumns = {});
 
-    // Stops reading after this many rows (0: no limit).
+    // Stops reading after this many rows (0: no limit; with a tenancy read, this many for each group).
     void SetRowLimit(int iRows) { fRowLimit = iRows; }
+
+    // How the rows of a whole tenancy are read at once: iSql (with :TenancyCode) reads them ordered
+    // by iGroupColumn; a read for the value of the table parameter iGroupParam is then served from
+    // them, unless the table's parameter iUnlessParam is set.
+    void SetTenancyRead(const QString& iSql, const QString& iGroupParam, const QString& iGroupColumn,
+                        const QString& iUnlessParam = QString());
+    // From now until EndTenancyRead, reads of the tenancy's groups come from one statement.
+    void BeginTenancyRead(const QString& iTenancyCode);
+    void EndTenancyRead();
     void SetConnectionName(const QString& iConnectionName)
     {
         fConnectionName = iConnectionName;
@@ -94,6 +103,12 @@ private:
     void BindValues(QSqlQuery& ioQuery, const TRVXDataTable& iTable, const QStringList& iColumns,
                     const QVariantList& iValues) const;
     QSqlQuery& Prepared(const QString& iSql, const QString& iWhat);
+    // Runs the statement with the table's parameters (iTenancyCode for :TenancyCode when given) and
+    // turns each result row into the table's columns, noting the row versions; iGroup, when given,
+    // receives the rows by the value of iGroupColumn instead of the returned list.
+    QList<QVariantList> ReadRows(const TRVXDataTable& iTable, const TRVXSqlSelect& iSelect,
+                                 QHash<QString, QList<QVariantList>>* iGroups = nullptr,
+                                 const QString& iGroupColumn = QString());
     void Execute(QSqlQuery& ioQuery, const QString& iWhat) const;
     QString KeyOf(const TRVXDataTable& iTable, const QVariantList& iValues) const;
     // The version the row had when read or last written (a null string: it had none); nothing when
@@ -114,6 +129,18 @@ private:
     bool fInBatch = false;
     bool fJoined = false;
     std::map<QString, QSqlQuery> fPrepared; // statement -> its prepared query (the node stays put)
+
+    struct TTenancyRead
+    {
+        QString Sql;
+        QString GroupParam;
+        QString GroupColumn;
+        QString UnlessParam;
+        QString TenancyCode; // empty: no tenancy read under way
+        bool Loaded = false;
+        QHash<QString, QList<QVariantList>> Groups;
+    };
+    TTenancyRead fTenancyRead;
 };
 
 // Converts a value read from a database into the form the table holds for the column type (dates

@@ -32,6 +32,19 @@ bool ParamIsSet(const TRVXDataTable& iTable, const QString& iName)
     return !iTable.Param(iName).toString().isEmpty();
 }
 
+// The analyses of a tenancy, for reading all their rows at once.
+const QString kTenancyAnalyses =
+    QStringLiteral("SELECT A.AccommodationCode FROM AccMaster_v A JOIN AccTransactions_v X ON A.TransactionCode = "
+                   "X.TransactionCode WHERE X.TenancyCode = :TenancyCode");
+
+// The rows of every analysis of a tenancy in one child view: each analysis's rows in the view's order.
+QString TenancyChildRows(const QString& iView, const QString& iOrder, const QString& iCondition = {})
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE AccommodationCode IN (%2)%3%4")
+        .arg(iView, kTenancyAnalyses, iCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + iCondition,
+             iOrder.isEmpty() ? QString() : QStringLiteral(" ORDER BY AccommodationCode, ") + iOrder);
+}
+
 // The ground-floor adjustment codes of the adjustment view.
 const QString kGroundFloorCodes = QStringLiteral("('A','B','G','H','P')");
 
@@ -53,6 +66,8 @@ QSqlDatabase TdmdADOSWC::Connection() const
 void TdmdADOSWC::SetConnection(const QSqlDatabase& AnADOConnection)
 {
     fConnectionName = AnADOConnection.connectionName();
+    fLock = QSqlQuery();
+    fLockPrepared = false;
     for (auto& [name, provider] : fProviders)
         provider->SetConnectionName(fConnectionName);
 }
@@ -97,6 +112,18 @@ QString TdmdADOSWC::EstateDataSelect()
         .arg(fields.join(u", "));
 }
 
+void TdmdADOSWC::BeginTenancyRead(const QString& iTenancyCode)
+{
+    for (auto& [name, provider] : fProviders)
+        provider->BeginTenancyRead(iTenancyCode);
+}
+
+void TdmdADOSWC::EndTenancyRead()
+{
+    for (auto& [name, provider] : fProviders)
+        provider->EndTenancyRead();
+}
+
 void TdmdADOSWC::CreateProviders()
 {
     const auto add = [this](const QString& iName, TRVXSqlProvider::TSelectFor iSelect, const QString& iView,
@@ -105,6 +132,14 @@ void TdmdADOSWC::CreateProviders()
         TRVXSqlProvider* raw = provider.get();
         fProviders[iName] = std::move(provider);
         return raw;
+    };
+    // A child view's provider: one analysis's rows, or while a tenancy is read, all its analyses' rows.
+    const auto addChild = [&add](const QString& iName, const QString& iView, const QString& iOrder, const QString& iKey,
+                                 const QString& iCondition = {}) {
+        TRVXSqlProvider* provider = add(iName, ChildRows(iView, iOrder, iCondition), iView, iKey);
+        provider->SetTenancyRead(TenancyChildRows(iView, iOrder, iCondition), QStringLiteral("AccommodationCode"),
+                                 QStringLiteral("AccommodationCode"));
+        return provider;
     };
 
     // A tenancy's transactions, or one transaction when its code is given.
@@ -129,38 +164,37 @@ void TdmdADOSWC::CreateProviders()
         "LEFT OUTER JOIN Company_v L ON A.LandlordAgentCode = L.CompanyCode "
         "LEFT OUTER JOIN Company_v T ON A.TenantAgentCode = T.CompanyCode WHERE %1 "
         "ORDER BY A.AccommodationDate DESC, A.AccommodationCode");
-    add(QStringLiteral("prAccMaster"),
-        [analyses](const TRVXDataTable& iTable) {
-            if (!ParamIsSet(iTable, QStringLiteral("AccomodationCode")) &&
-                ParamIsSet(iTable, QStringLiteral("TransactionCode")))
-                return TRVXSqlSelect{analyses.arg(QStringLiteral("A.TransactionCode = :TransactionCode")),
-                                     {QStringLiteral("TransactionCode")}};
-            return TRVXSqlSelect{analyses.arg(QStringLiteral("A.AccommodationCode = :AccomodationCode")),
-                                 {QStringLiteral("AccomodationCode")}};
-        },
-        QStringLiteral("AccMaster_v"), QStringLiteral("AccommodationCode"),
-        {QStringLiteral("LandlordAgentName"), QStringLiteral("TenantAgentName")});
+    TRVXSqlProvider* analysesProvider =
+        add(QStringLiteral("prAccMaster"),
+            [analyses](const TRVXDataTable& iTable) {
+                if (!ParamIsSet(iTable, QStringLiteral("AccomodationCode")) &&
+                    ParamIsSet(iTable, QStringLiteral("TransactionCode")))
+                    return TRVXSqlSelect{analyses.arg(QStringLiteral("A.TransactionCode = :TransactionCode")),
+                                         {QStringLiteral("TransactionCode")}};
+                return TRVXSqlSelect{analyses.arg(QStringLiteral("A.AccommodationCode = :AccomodationCode")),
+                                     {QStringLiteral("AccomodationCode")}};
+            },
+            QStringLiteral("AccMaster_v"), QStringLiteral("AccommodationCode"),
+            {QStringLiteral("LandlordAgentName"), QStringLiteral("TenantAgentName")});
+    analysesProvider->SetTenancyRead(
+        analyses.arg(QStringLiteral("A.TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v WHERE "
+                                    "TenancyCode = :TenancyCode)")),
+        QStringLiteral("TransactionCode"), QStringLiteral("TransactionCode"), QStringLiteral("AccomodationCode"));
 
-    add(QStringLiteral("prZones"), ChildRows(QStringLiteral("AccZones_v"), QStringLiteral("ZoneIndex, ZoneName")),
-        QStringLiteral("AccZones_v"), QStringLiteral("ZoneCode"));
-    add(QStringLiteral("prAncillary"),
-        ChildRows(QStringLiteral("AccAncillary_v"), QStringLiteral("AncillaryIndex, AncillaryName")),
-        QStringLiteral("AccAncillary_v"), QStringLiteral("AncillaryCode"));
-    add(QStringLiteral("prSpec"),
-        ChildRows(QStringLiteral("AccSpecifications_v"), QStringLiteral("SortIndex, Specification")),
-        QStringLiteral("AccSpecifications_v"), QStringLiteral("SpecCode"));
+    addChild(QStringLiteral("prZones"), QStringLiteral("AccZones_v"), QStringLiteral("ZoneIndex, ZoneName"),
+             QStringLiteral("ZoneCode"));
+    addChild(QStringLiteral("prAncillary"), QStringLiteral("AccAncillary_v"),
+             QStringLiteral("AncillaryIndex, AncillaryName"), QStringLiteral("AncillaryCode"));
+    addChild(QStringLiteral("prSpec"), QStringLiteral("AccSpecifications_v"),
+             QStringLiteral("SortIndex, Specification"), QStringLiteral("SpecCode"));
     // At most 100 other-income rows an analysis: the reader stops there.
     // Other income and the adjustments come in the order they were written (the views keep no position).
-    add(QStringLiteral("prMisc"), ChildRows(QStringLiteral("AccMisc_v"), QString()), QStringLiteral("AccMisc_v"),
-        QStringLiteral("AccMiscCode"))
+    addChild(QStringLiteral("prMisc"), QStringLiteral("AccMisc_v"), QString(), QStringLiteral("AccMiscCode"))
         ->SetRowLimit(100);
-    add(QStringLiteral("prGFDis"),
-        ChildRows(QStringLiteral("AccDisab_v"), QString(), QStringLiteral("DisabilityType IN ") + kGroundFloorCodes),
-        QStringLiteral("AccDisab_v"), QStringLiteral("DisabilityCode"));
-    add(QStringLiteral("prOtherDis"),
-        ChildRows(QStringLiteral("AccDisab_v"), QString(),
-                  QStringLiteral("DisabilityType NOT IN ") + kGroundFloorCodes),
-        QStringLiteral("AccDisab_v"), QStringLiteral("DisabilityCode"));
+    addChild(QStringLiteral("prGFDis"), QStringLiteral("AccDisab_v"), QString(), QStringLiteral("DisabilityCode"),
+             QStringLiteral("DisabilityType IN ") + kGroundFloorCodes);
+    addChild(QStringLiteral("prOtherDis"), QStringLiteral("AccDisab_v"), QString(), QStringLiteral("DisabilityCode"),
+             QStringLiteral("DisabilityType NOT IN ") + kGroundFloorCodes);
 
     add(QStringLiteral("prEvents"),
         Fixed(QStringLiteral("SELECT * FROM Events_v WHERE TenancyCode = :TenancyCode ORDER BY EventDate, EventCode"),
@@ -296,7 +330,17 @@ void TdmdADOSWC::BeginTransaction(bool iWrite, const QString& iLockName)
     }
     if (iWrite && postgres && !iLockName.isEmpty()) {
         try {
-            Exec(QStringLiteral("SELECT pg_advisory_xact_lock(21335, hashtext(?))"), what, {iLockName});
+            // prepared once for the connection's life: one round trip a save
+            if (!fLockPrepared) {
+                fLock = QSqlQuery(db);
+                if (!fLock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(21335, hashtext(?))")))
+                    throw TRVXError(QStringLiteral("%1: %2").arg(what, fLock.lastError().text().trimmed()));
+                fLockPrepared = true;
+            }
+            fLock.addBindValue(iLockName);
+            if (!fLock.exec())
+                throw TRVXError(QStringLiteral("%1: %2").arg(what, fLock.lastError().text().trimmed()));
+            fLock.finish();
         } catch (...) {
             Exec(QStringLiteral("ROLLBACK"), what);
             throw;
@@ -354,6 +398,8 @@ void TdmdADOSWC::EndTransaction(bool iCommit)
 
 void TdmdADOSWC::ForgetLostConnection()
 {
+    fLock = QSqlQuery();
+    fLockPrepared = false;
     for (auto& [name, provider] : fProviders)
         provider->ForgetPreparedStatements();
     QSqlDatabase db = Connection();

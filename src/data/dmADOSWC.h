@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <map>
 #include <memory>
@@ -43,6 +44,11 @@ public:
     // The analyses of the tenancy marked as its master, by code.
     QStringList MasterAnalysesOfTenancy(const QString& iTenancyCode);
 
+    // While a tenancy is read, each view is read once for all of the tenancy's analyses (one statement
+    // a view, however many analyses), and the reads of one analysis's rows served from that.
+    void BeginTenancyRead(const QString& iTenancyCode);
+    void EndTenancyRead();
+
     // One database transaction for a whole save (iWrite) or a consistent read; a transaction begun
     // while one is open joins it. A save of a tenancy waits for any other save of the same tenancy
     // (iLockName) so that its master is chosen by one user at a time. A read sees the database as it
@@ -66,6 +72,8 @@ private:
     std::map<QString, std::unique_ptr<TRVXSqlProvider>> fProviders;
     int fTransactionDepth = 0;
     bool fRollbackOnly = false; // a joined part failed: the whole is rolled back
+    QSqlQuery fLock;            // the prepared lock of a tenancy's saves (PostgreSQL)
+    bool fLockPrepared = false;
 };
 
 // Holds a transaction of the database module for one scope: rolled back unless committed.

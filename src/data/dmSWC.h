@@ -225,6 +225,10 @@ private:
     TDateTime GetNextEventDateAfter(const QString& iKind, TDateTime iDate);
     void ReopenWithParam(TRVXDataTable& ioTable, const QString& iParam, const QVariant& iValue);
     void ConvertDatasetsToAnalysesOfTransaction(TRVXAccTransaction& ioTransaction);
+    // Reads the tenancy's transactions and events (its estate row is read already), and converts them
+    // with their analyses into a new transaction manager when asked.
+    void ReadTenancy(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,
+                     double iPrintOrder, bool iConvertToTransactionManager);
     void ReadTransactionRow(TRVXAccTransaction& ioTransaction);
     void WriteTransactionRow(const TRVXAccTransaction& iTransaction);
     // The analysis's row version as read into (or saved from) this model object; a save checks the

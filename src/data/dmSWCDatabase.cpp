@@ -55,6 +55,24 @@ void TdmdSWC::ReopenWithParam(TRVXDataTable& ioTable, const QString& iParam, con
 void TdmdSWC::MoveToTenancyRecord(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,
                                   double iPrintOrder, bool iConvertToTransactionManager)
 {
+    TRVXTransactionScope read(fADOModule.get(), false); // the tenancy as it was at one moment
+    GetEstateData(iTenancyCode, false);
+    ReadTenancy(iEstateCode, iTenancyCode, iUnitName, iPrintOrder, iConvertToTransactionManager);
+    read.Commit();
+}
+
+void TdmdSWC::MoveToTenancyRecord(const QString& iTenancyCode, bool iConvertToTransactionManager)
+{
+    TRVXTransactionScope read(fADOModule.get(), false);
+    GetEstateData(iTenancyCode, false);
+    ReadTenancy(cdEstateData.AsText("Estatecode"), iTenancyCode, cdEstateData.AsText("UnitName"),
+                cdEstateData.AsFloat("PrintOrder"), iConvertToTransactionManager);
+    read.Commit();
+}
+
+void TdmdSWC::ReadTenancy(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,
+                          double iPrintOrder, bool iConvertToTransactionManager)
+{
     fEstateCode = iEstateCode;
     fTenancyCode = iTenancyCode;
     fPrintOrder = iPrintOrder;
@@ -67,7 +85,6 @@ void TdmdSWC::MoveToTenancyRecord(const QString& iEstateCode, const QString& iTe
     cdAccTransactions.SetParam(QStringLiteral("TenancyCode"), iTenancyCode);
     cdAccTransactions.SetParam(QStringLiteral("PrintOrder"), iPrintOrder);
     cdAccTransactions.SetParam(QStringLiteral("UnitName"), iUnitName);
-    TRVXTransactionScope read(fADOModule.get(), false); // the tenancy as it was at one moment
     try {
         cdAccTransactions.Open();
     } catch (const std::exception& error) {
@@ -76,20 +93,20 @@ void TdmdSWC::MoveToTenancyRecord(const QString& iEstateCode, const QString& iTe
                             .arg(iEstateCode, iTenancyCode, ShortestNumber(iPrintOrder), iUnitName));
     }
     GetEventData(iTenancyCode);
-    GetEstateData(iTenancyCode, false);
-    if (iConvertToTransactionManager)
+    if (!iConvertToTransactionManager || !fADOModule) {
+        if (iConvertToTransactionManager)
+            GetNewTransactionManager();
+        return;
+    }
+    // every analysis of the tenancy and its rows: one statement a view, however many analyses
+    fADOModule->BeginTenancyRead(iTenancyCode);
+    try {
         GetNewTransactionManager();
-    read.Commit();
-}
-
-void TdmdSWC::MoveToTenancyRecord(const QString& iTenancyCode, bool iConvertToTransactionManager)
-{
-    TRVXTransactionScope read(fADOModule.get(), false);
-    GetEventData(iTenancyCode);
-    GetEstateData(iTenancyCode, false);
-    MoveToTenancyRecord(cdEstateData.AsText("Estatecode"), iTenancyCode, cdEstateData.AsText("UnitName"),
-                        cdEstateData.AsFloat("PrintOrder"), iConvertToTransactionManager);
-    read.Commit();
+    } catch (...) {
+        fADOModule->EndTenancyRead();
+        throw;
+    }
+    fADOModule->EndTenancyRead();
 }
 
 void TdmdSWC::MoveToTransaction(const QString& iTransActCode)
@@ -381,7 +398,8 @@ void TdmdSWC::SaveToDB()
                                  &cdSpecifications, &cdMiscIncome}) {
         if (table->Active() && (table->State() == tsEdit || table->State() == tsInsert))
             table->Post();
-        table->MergeReplacedRows();
+        // other income and the adjustments keep the order they were written in, their only position
+        table->MergeReplacedRows(table == &cdMiscIncome || table == &cdGFDisabilities || table == &cdOtherDisabilities);
         TdmdCDSUtils::cp_SaveDataset(*table);
     }
 }

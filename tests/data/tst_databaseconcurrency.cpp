@@ -290,6 +290,83 @@ private Q_SLOTS:
         QCOMPARE(state(), (QStringList{QStringLiteral("77"), QStringLiteral("231"), QStringLiteral("301")}));
     }
 
+    // Opening a tenancy costs the same statements whether it has 1, 10 or 50 analyses (each with rows in
+    // every view), counted by the server.
+    void openingATenancyCostsTheSameStatementsHoweverManyAnalyses()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        if (kind != u"postgresql")
+            QSKIP("the statements are counted by the PostgreSQL server");
+        QSqlDatabase db = Seeded();
+        QSqlQuery sql(db);
+        if (!sql.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements")) ||
+            !sql.exec(QStringLiteral("SELECT pg_stat_statements_reset()")))
+            QSKIP("the test server does not count statements (pg_stat_statements is not loaded)");
+        const QList<int> sizes{1, 10, 50};
+        QStringList tenancies;
+        {
+            TdmdSWC module(nullptr, db);
+            TRVXAccommodationList* master = OpenAnalysis(module, QStringLiteral("ACC001"));
+            AddIncome(*master, 500);
+            AddGFAdj(*master, atGroundFloor, amPercentage, -5);
+            AddOtherAdj(*master, atOverall, amPercentage, -3);
+            master->AddSpecification()->SetSpecification(QStringLiteral("Air conditioning"));
+            module.SaveSingleAnalysis(*master, kTenancy);
+            for (const int size : sizes) {
+                const QString tenancy = QStringLiteral("TENN%1").arg(size);
+                QVERIFY(sql.exec(QStringLiteral("INSERT INTO Tenancy_v (TenancyCode, EstateCode, UnitName) VALUES "
+                                                "('%1', 'EST001', 'Unit %2')")
+                                     .arg(tenancy)
+                                     .arg(size)));
+                QVERIFY(sql.exec(QStringLiteral("INSERT INTO AccTransactions_v (TransactionCode, EventType, "
+                                                "TenancyCode, EstateCode) VALUES ('TRNN%1', 'Letting', '%2', "
+                                                "'EST001')")
+                                     .arg(size)
+                                     .arg(tenancy)));
+                module.MoveToTenancyRecord(tenancy, true);
+                TRVXAccTransaction* transaction = module.TransactionManager()->Transaction(0);
+                for (int a = 0; a < size; ++a) {
+                    std::unique_ptr<TRVXAccommodationList> copy =
+                        module.AddAnalysisForTransactionFromMaster(transaction->ExternalReference(), kTenancy);
+                    TRVXAccommodationList* added = copy.get();
+                    transaction->AddAnalysis(copy.release(), false);
+                    module.SaveSingleAnalysis(*added, tenancy);
+                }
+                tenancies.append(tenancy);
+            }
+        }
+        const QString counted = QStringLiteral(
+            "SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE "
+            "datname = current_database()) AND query NOT LIKE '%pg_stat_statements%'");
+        TdmdSWC reader(nullptr, db);
+        const std::unique_ptr<TRVXAccommodationList> master =
+            reader.GetAccListForAnalysisCode(QStringLiteral("ACC001"), false);
+        QList<int> statements;
+        for (const QString& tenancy : std::as_const(tenancies)) {
+            TdmdSWC module(nullptr, db);
+            QVERIFY(sql.exec(QStringLiteral("SELECT pg_stat_statements_reset()")));
+            module.MoveToTenancyRecord(tenancy, true);
+            statements.append(Count(db, counted));
+            const int analyses = module.TransactionManager()->NumberOfAnalyses();
+            QCOMPARE(analyses, sizes.at(statements.size() - 1));
+            // every row of every analysis came with them
+            TRVXAccommodationList* last = module.TransactionManager()->Transaction(0)->Analysis(analyses - 1);
+            QCOMPARE(last->NumberOfGFAccommodations(), master->NumberOfGFAccommodations());
+            QCOMPARE(last->NumberOfAncillaryAccommodations(), master->NumberOfAncillaryAccommodations());
+            QCOMPARE(last->NumberOfGFAdjustments(), master->NumberOfGFAdjustments());
+            QCOMPARE(last->NumberOfAncillaryAdjustments(), master->NumberOfAncillaryAdjustments());
+            QCOMPARE(last->NumberOfOtherIncomes(), master->NumberOfOtherIncomes());
+            QCOMPARE(last->NumberOfSpecifications(), master->NumberOfSpecifications());
+            QCOMPARE(last->ERVSay(), master->ERVSay());
+        }
+        QVERIFY2(statements.at(0) == statements.at(1) && statements.at(1) == statements.at(2),
+                 qPrintable(QStringLiteral("statements for 1, 10 and 50 analyses: %1, %2, %3")
+                                .arg(statements.at(0))
+                                .arg(statements.at(1))
+                                .arg(statements.at(2))));
+        QVERIFY(statements.at(0) > 0);
+    }
+
     // Databases this release did not make, or made in a way that needs care.
     void aDatabaseThisReleaseDidNotMake_data()
     {

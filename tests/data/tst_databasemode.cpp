@@ -285,6 +285,41 @@ private Q_SLOTS:
         QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM AccMaster_v WHERE TenancyCode = 'TEN003'")), 1);
     }
 
+    // Other income keeps no position but the order it was written in: a change to one row, or none, leaves
+    // the rows in their order; rows left as they were are not written again.
+    void otherIncomeKeepsItsOrderThroughSaves()
+    {
+        QSqlDatabase db = Seeded();
+        const auto names = [](TRVXAccommodationList& iAnalysis) {
+            QStringList list;
+            for (int i = 0; i < iAnalysis.NumberOfOtherIncomes(); ++i)
+                list.append(iAnalysis.OtherIncome(i)->AccUnitName());
+            return list;
+        };
+        TdmdSWC module(nullptr, db);
+        module.MoveToTenancyRecord(QStringLiteral("TEN003"), true);
+        TRVXAccommodationList* analysis = module.TransactionManager()->GetAnalysisForID(QStringLiteral("ACC001"), true);
+        for (const char* name : {"First", "Second", "Third"})
+            AddIncome(*analysis, 100)->SetAccUnitName(QString::fromLatin1(name));
+        const QStringList written = names(*analysis);
+        module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
+        for (int round = 0; round < 3; ++round) {
+            module.MoveToTenancyRecord(QStringLiteral("TEN003"), true);
+            analysis = module.TransactionManager()->GetAnalysisForID(QStringLiteral("ACC001"), true);
+            QCOMPARE(names(*analysis), written);
+            const QString before =
+                TextOf(db, QStringLiteral("SELECT MIN(ShopwiseRowVersion) FROM AccMisc_v WHERE AccommodationCode = "
+                                          "'ACC001'"));
+            if (round == 1)
+                analysis->OtherIncome(written.size() - 2)->SetRent(250); // the second of the new rows
+            module.SaveSingleAnalysis(*analysis, QStringLiteral("TEN003"));
+            const QString after =
+                TextOf(db, QStringLiteral("SELECT MIN(ShopwiseRowVersion) FROM AccMisc_v WHERE AccommodationCode = "
+                                          "'ACC001'"));
+            QCOMPARE(after == before, round != 1); // written again only when one of them changed
+        }
+    }
+
     void otherIncomeReadsAtMostAHundredRows()
     {
         QSqlDatabase db = Seeded();

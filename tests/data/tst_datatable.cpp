@@ -450,6 +450,64 @@ private Q_SLOTS:
         QVERIFY(changes.at(2).Values.isEmpty());
     }
 
+    // A table emptied and filled again under the same codes (as a save converts the analysis again):
+    // what reaches the database is only what changed.
+    void rowsReplacedUnderTheirCodesAreWrittenOnlyWhereTheyChanged_data()
+    {
+        QTest::addColumn<bool>("writtenOrder");
+        QTest::addColumn<QStringList>("refill"); // "code=name", in the order added back
+        QTest::addColumn<QStringList>("sent");   // kind and code of each change sent
+        const QStringList same{"C1=One", "C2=Two", "C3=Three"};
+        QTest::newRow("nothing changed") << false << same << QStringList();
+        QTest::newRow("one changed, one gone, one new") << false << QStringList{"C1=One", "C3=Drei", "C4=Four"}
+                                                        << QStringList{"delete C2", "modify C3", "insert C4"};
+        QTest::newRow("positioned rows in another order")
+            << false << QStringList{"C3=Three", "C1=One", "C2=Two"} << QStringList();
+        QTest::newRow("written order, nothing changed") << true << same << QStringList();
+        QTest::newRow("written order, another order")
+            << true << QStringList{"C2=Two", "C1=One", "C3=Three"}
+            << QStringList{"delete C3", "delete C2", "delete C1", "insert C2", "insert C1", "insert C3"};
+        QTest::newRow("written order, one changed")
+            << true << QStringList{"C1=One", "C2=Zwei", "C3=Three"}
+            << QStringList{"delete C3", "delete C2", "delete C1", "insert C1", "insert C2", "insert C3"};
+    }
+    void rowsReplacedUnderTheirCodesAreWrittenOnlyWhereTheyChanged()
+    {
+        QFETCH(bool, writtenOrder);
+        QFETCH(QStringList, refill);
+        QFETCH(QStringList, sent);
+        TRVXDataTable table("cdParts", PartColumns());
+        table.SetKeyColumn("Code");
+        TListProvider provider;
+        provider.Rows = {{"C1", "One"}, {"C2", "Two"}, {"C3", "Three"}};
+        table.DeclareParam("Code");
+        table.SetProvider(&provider);
+        table.Open();
+        table.DeleteAllRecords();
+        for (const QString& row : std::as_const(refill)) {
+            table.Append();
+            table.SetText("Code", row.section(u'=', 0, 0));
+            table.SetText("Name", row.section(u'=', 1));
+            table.Post();
+        }
+        table.MergeReplacedRows(writtenOrder);
+        TdmdCDSUtils::cp_SaveDataset(table);
+        QStringList received;
+        for (const TRVXPendingChange& change : std::as_const(provider.Received)) {
+            const QVariantList& row = change.Kind == ckInsert ? change.Values : change.Original;
+            received.append(QStringLiteral("%1 %2").arg(change.Kind == ckInsert   ? QStringLiteral("insert")
+                                                        : change.Kind == ckModify ? QStringLiteral("modify")
+                                                                                  : QStringLiteral("delete"),
+                                                        row.at(0).toString()));
+        }
+        QCOMPARE(received, sent);
+        for (const TRVXPendingChange& change : std::as_const(provider.Received)) {
+            if (change.Kind == ckModify) // an update names the row as it was and carries it as it is now
+                QCOMPARE(change.Original.at(1), QVariant("Three"));
+        }
+        QCOMPARE(table.ChangeCount(), 0);
+    }
+
     void saveSendsChangesAsOneBatchAndStopsAtTheFirstError()
     {
         TRVXDataTable table("cdParts", PartColumns());
