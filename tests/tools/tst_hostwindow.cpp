@@ -11,6 +11,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -174,6 +175,76 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Save changes?"),
                               QStringLiteral("Save the changes to the analysis in the database?")}));
         QCOMPARE(ERVSayInDatabase(fSession->Database(), QStringLiteral("ACC001")), 60000.0);
+    }
+
+    // A save the database refuses keeps the user's edited analysis in the window, marked as not saved,
+    // says what failed; opened again it shows the edits, and saving it then succeeds.
+    void aFailedSaveKeepsTheEditsForAnotherTry()
+    {
+        OpenSeeded();
+        THostWindow window(*fSession);
+        QVERIFY(ShowActive(window));
+        QTreeWidgetItem* item = ChooseTenancy(window, 2);
+        auto* analysis = static_cast<TRVXAccommodationList*>(item->data(0, Qt::UserRole).value<void*>());
+        QSqlQuery refuse(fSession->Database());
+        QVERIFY(refuse.exec(QStringLiteral("CREATE TRIGGER RefuseSaves BEFORE UPDATE ON AccMaster_v BEGIN SELECT "
+                                           "RAISE(ABORT, 'the server refused the update'); END")));
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
+            TypeOver(Find<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
+            form->close();
+        });
+        fDialogs.Answer(TRVXAnswer::No).Answer(TRVXAnswer::Yes); // no file; yes, the database
+        window.EditAnalysis(analysis);
+        const QStringList asked = fDialogs.AskedTexts();
+        QVERIFY2(asked.size() == 3 &&
+                     asked.at(2).startsWith(u"Saving the analysis \"Agreed letting\" of tenancy "
+                                            u"TEN003 failed: the database refused it. Nothing of it "
+                                            u"was written.") &&
+                     asked.at(2).contains(u"Your changes are kept in this window"),
+                 qPrintable(asked.join(u'|')));
+        QCOMPARE(ERVSayInDatabase(fSession->Database(), QStringLiteral("ACC001")), 52500.0);
+        auto* analyses = window.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
+        item = analyses->topLevelItem(0)->child(0);
+        QCOMPARE(item->text(0), QStringLiteral("Agreed letting (not saved)"));
+
+        // the database takes saves again; the analysis opens with the edits, and closing offers the save
+        QVERIFY(refuse.exec(QStringLiteral("DROP TRIGGER RefuseSaves")));
+        QString rentSay;
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
+            auto* box = Find<QLineEdit>(form, QStringLiteral("edRentSay"));
+            if (UserCanSee(box))
+                rentSay = box->text();
+            form->close();
+        });
+        fDialogs.Answer(TRVXAnswer::Yes); // nothing new for a file; the database still lacks the edits
+        analyses->setCurrentItem(item);
+        ClickOn(Find<QPushButton>(&window, QStringLiteral("btnOpenAnalysis")));
+        QCOMPARE(rentSay, QStringLiteral("£60,000"));
+        QCOMPARE(fDialogs.AskedTexts().mid(3),
+                 QStringList{QStringLiteral("Save the changes to the analysis in the database?")});
+        QCOMPARE(ERVSayInDatabase(fSession->Database(), QStringLiteral("ACC001")), 60000.0);
+        QCOMPARE(analyses->topLevelItem(0)->child(0)->text(0), QStringLiteral("Agreed letting"));
+    }
+
+    // The search box finds tenancies by any of their words, a page at a time.
+    void theSearchBoxFindsTenancies()
+    {
+        OpenSeeded();
+        THostWindow window(*fSession);
+        QVERIFY(ShowActive(window));
+        auto* search = Find<QLineEdit>(&window, QStringLiteral("edSearch"));
+        auto* tenancies = window.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
+        QVERIFY(UserCanSee(search));
+        TypeOver(search, QStringLiteral("kestrel"));
+        QTRY_COMPARE(tenancies->rowCount(), 1);
+        QCOMPARE(tenancies->item(0, 4)->text(), QStringLiteral("Kestrel Opticians Ltd"));
+        QVERIFY(!Find<QPushButton>(&window, QStringLiteral("btnNext"))->isEnabled());
+        TypeOver(search, QStringLiteral("nobody's shop"));
+        QTRY_COMPARE(tenancies->rowCount(), 0);
+        QCOMPARE(Find<QLabel>(&window, QStringLiteral("lbPage"))->text(), QStringLiteral("No tenancies found"));
+        search->selectAll(); // the user empties the box
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTRY_COMPARE(tenancies->rowCount(), 4);
     }
 
     // Looking at the report and going back changes nothing the user made: closing asks nothing.
