@@ -114,9 +114,10 @@ QSqlDatabase OpenDatabase(const TRVXDatabaseLocation& iLocation, const QString& 
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
     if (!db.open()) {
+        const QString details = db.lastError().text().trimmed();
         const QString message =
-            QStringLiteral("The database %1 cannot be opened: %2")
-                .arg(postgres ? PostgreSQLPlace(db) : iLocation.Target, db.lastError().text().trimmed());
+            QStringLiteral("The database %1 cannot be opened: %2.\n\nDetails: %3")
+                .arg(postgres ? PostgreSQLPlace(db) : iLocation.Target, DatabaseFailureReason(details), details);
         // the connection that failed, password and all, is not left registered
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(iConnectionName);
@@ -220,6 +221,10 @@ QString DatabaseFailureReason(const QString& iDriverMessage)
         return QStringLiteral("this user may not write to the database");
     if (says({"unable to open database file"}))
         return QStringLiteral("the database file cannot be opened");
+    if (says({"no password supplied", "password authentication failed"}))
+        return QStringLiteral("the server wants a password it was not given, or refused the one it was given");
+    if (says({"does not exist"}))
+        return QStringLiteral("the server has no such database or user");
     return QStringLiteral("the database refused it");
 }
 

@@ -225,6 +225,8 @@ private:
     TDateTime GetNextEventDateAfter(const QString& iKind, TDateTime iDate);
     void ReopenWithParam(TRVXDataTable& ioTable, const QString& iParam, const QVariant& iValue);
     void ConvertDatasetsToAnalysesOfTransaction(TRVXAccTransaction& ioTransaction);
+    // Runs a read of the tenancy; a failure says what failed and why, the database's words as details.
+    void ReadingTenancy(const QString& iTenancyCode, const std::function<void()>& iRead);
     // Reads the tenancy's transactions and events (its estate row is read already), and converts them
     // with their analyses into a new transaction manager when asked.
     void ReadTenancy(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,

@@ -55,19 +55,36 @@ void TdmdSWC::ReopenWithParam(TRVXDataTable& ioTable, const QString& iParam, con
 void TdmdSWC::MoveToTenancyRecord(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,
                                   double iPrintOrder, bool iConvertToTransactionManager)
 {
-    TRVXTransactionScope read(fADOModule.get(), false); // the tenancy as it was at one moment
-    GetEstateData(iTenancyCode, false);
-    ReadTenancy(iEstateCode, iTenancyCode, iUnitName, iPrintOrder, iConvertToTransactionManager);
-    read.Commit();
+    ReadingTenancy(iTenancyCode, [&] {
+        TRVXTransactionScope read(fADOModule.get(), false); // the tenancy as it was at one moment
+        GetEstateData(iTenancyCode, false);
+        ReadTenancy(iEstateCode, iTenancyCode, iUnitName, iPrintOrder, iConvertToTransactionManager);
+        read.Commit();
+    });
 }
 
 void TdmdSWC::MoveToTenancyRecord(const QString& iTenancyCode, bool iConvertToTransactionManager)
 {
-    TRVXTransactionScope read(fADOModule.get(), false);
-    GetEstateData(iTenancyCode, false);
-    ReadTenancy(cdEstateData.AsText("Estatecode"), iTenancyCode, cdEstateData.AsText("UnitName"),
-                cdEstateData.AsFloat("PrintOrder"), iConvertToTransactionManager);
-    read.Commit();
+    ReadingTenancy(iTenancyCode, [&] {
+        TRVXTransactionScope read(fADOModule.get(), false);
+        GetEstateData(iTenancyCode, false);
+        ReadTenancy(cdEstateData.AsText("Estatecode"), iTenancyCode, cdEstateData.AsText("UnitName"),
+                    cdEstateData.AsFloat("PrintOrder"), iConvertToTransactionManager);
+        read.Commit();
+    });
+}
+
+void TdmdSWC::ReadingTenancy(const QString& iTenancyCode, const std::function<void()>& iRead)
+{
+    try {
+        iRead();
+    } catch (const TRVXDatabaseRefusal&) {
+        throw;
+    } catch (const std::exception& error) {
+        const QString details = ErrorText(error);
+        throw TRVXError(QStringLiteral("Reading the tenancy %1 failed: %2.\n\nDetails: %3")
+                            .arg(iTenancyCode, DatabaseFailureReason(details), details));
+    }
 }
 
 void TdmdSWC::ReadTenancy(const QString& iEstateCode, const QString& iTenancyCode, const QString& iUnitName,

@@ -195,7 +195,7 @@ void THostWindow::OpenTenancy(const QString& iTenancyCode)
         fTenancyCode = iTenancyCode;
         fUnsaved.clear(); // the analyses are read again
     } catch (const std::exception& error) {
-        Dialogs().ShowError(QStringLiteral("Opening the tenancy %1 failed: %2").arg(iTenancyCode, ErrorText(error)));
+        Dialogs().ShowError(ErrorText(error));
     }
     ShowAnalyses();
 }
