@@ -6,6 +6,7 @@
 #include "objects/RVXError.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QVariantList>
 
 #include <QSqlError>
@@ -217,13 +218,14 @@ QString DatabaseFailureReason(const QString& iDriverMessage)
         return QStringLiteral("the database server is not running or cannot be reached");
     if (says({"database is locked", "deadlock detected", "could not obtain lock", "lock timeout"}))
         return QStringLiteral("another user was saving at the same moment; try again");
-    if (says({"readonly database", "read-only", "permission denied", "must be owner"}))
+    if (says({"attempt to write a readonly database", "permission denied", "must be owner"}))
         return QStringLiteral("this user may not write to the database");
     if (says({"unable to open database file"}))
         return QStringLiteral("the database file cannot be opened");
     if (says({"no password supplied", "password authentication failed"}))
         return QStringLiteral("the server wants a password it was not given, or refused the one it was given");
-    if (says({"does not exist"}))
+    static const QRegularExpression missingDatabase(QStringLiteral("(database|role) \"[^\"]*\" does not exist"));
+    if (missingDatabase.match(iDriverMessage).hasMatch())
         return QStringLiteral("the server has no such database or user");
     return QStringLiteral("the database refused it");
 }

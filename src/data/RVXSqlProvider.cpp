@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <mutex>
 #include <utility>
 
 QString TRVXSqlProvider::RowVersionColumn()
@@ -97,8 +98,32 @@ QSqlDatabase TRVXSqlProvider::Connection() const
     return db;
 }
 
+namespace {
+
+std::mutex theGenerationsLock;
+QHash<QString, int> theGenerations; // connection name -> times its statements were forgotten
+
+} // namespace
+
+void TRVXSqlProvider::ForgetConnectionStatements(const QString& iConnectionName)
+{
+    const std::lock_guard<std::mutex> lock(theGenerationsLock);
+    ++theGenerations[iConnectionName];
+}
+
+int TRVXSqlProvider::ConnectionGeneration(const QString& iConnectionName)
+{
+    const std::lock_guard<std::mutex> lock(theGenerationsLock);
+    return theGenerations.value(iConnectionName);
+}
+
 QSqlQuery& TRVXSqlProvider::Prepared(const QString& iSql, const QString& iWhat)
 {
+    const int generation = ConnectionGeneration(fConnectionName);
+    if (generation != fPreparedGeneration) { // the connection was opened again: its statements are gone
+        fPrepared.clear();
+        fPreparedGeneration = generation;
+    }
     const QSqlDatabase db = Connection();
     const auto found = fPrepared.find(iSql);
     if (found != fPrepared.end())
@@ -158,7 +183,7 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
             ReadRows(iTable, {tenancy.Sql, {QStringLiteral("TenancyCode")}}, &tenancy.Groups, tenancy.GroupColumn);
             tenancy.Loaded = true;
         }
-        return tenancy.Groups.value(iTable.Param(tenancy.GroupParam).toString());
+        return tenancy.Groups.value(iTable.Param(tenancy.GroupParam).toString().trimmed());
     }
     return ReadRows(iTable, fSelectFor(iTable));
 }
@@ -192,14 +217,16 @@ QList<QVariantList> TRVXSqlProvider::ReadRows(const TRVXDataTable& iTable, const
         if (iTable.HasColumn(name) && !columnOfField.contains(iTable.ColumnIndex(name)))
             columnOfField[f] = iTable.ColumnIndex(name);
     }
-    if (!fView.isEmpty() && fHasRowVersion < 0 && record.count() > 0 && select.Sql.contains(fView))
-        fHasRowVersion = versionField >= 0 ? 1 : 0;
+    if (!fView.isEmpty() && versionField >= 0 && select.Sql.contains(fView))
+        fHasRowVersion = 1;
 
     const QList<TRVXColumnDef>& columns = iTable.Columns();
     const int key = fKeyColumn.isEmpty() ? -1 : iTable.ColumnIndex(fKeyColumn);
     QList<QVariantList> rows;
     while (query.next()) {
-        QList<QVariantList>& into = iGroups && groupField >= 0 ? (*iGroups)[query.value(groupField).toString()] : rows;
+        // codes compared as SQL compares them, a CHAR column's padding aside
+        QList<QVariantList>& into =
+            iGroups && groupField >= 0 ? (*iGroups)[query.value(groupField).toString().trimmed()] : rows;
         if (fRowLimit > 0 && into.size() >= fRowLimit) {
             if (!iGroups)
                 break;
@@ -245,7 +272,8 @@ QString TRVXSqlProvider::KeyOf(const TRVXDataTable& iTable, const QVariantList& 
 
 bool TRVXSqlProvider::IsVersioned()
 {
-    if (fHasRowVersion < 0)
+    // asked again while the answer is no: an upgrade may have added the column since
+    if (fHasRowVersion != 1)
         fHasRowVersion = HasRowVersion(Connection(), fView) ? 1 : 0;
     return fHasRowVersion == 1;
 }

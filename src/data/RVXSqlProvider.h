@@ -39,6 +39,13 @@ public:
     using TRVXDatabaseRefusal::TRVXDatabaseRefusal;
 };
 
+// The database did not confirm a commit: the changes may or may not have been kept.
+class TRVXCommitUnknown : public TRVXError
+{
+public:
+    using TRVXError::TRVXError;
+};
+
 // The statement that reads a table, chosen from the table's parameters.
 struct TRVXSqlSelect
 {
@@ -90,7 +97,12 @@ public:
     // Drops the prepared statements (before the connection is closed or opened again).
     void ForgetPreparedStatements();
 
-    // Whether the view written has the version column (asked of the database once).
+    // A connection closed after its server dropped it: every provider on it, of any module, prepares its
+    // statements again. The count of such closings.
+    static void ForgetConnectionStatements(const QString& iConnectionName);
+    static int ConnectionGeneration(const QString& iConnectionName);
+
+    // Whether the view written has the version column (asked of the database until it has).
     bool IsVersioned();
 
     // The name of the version column, and whether the view has it, whatever case the server gives names.
@@ -129,6 +141,7 @@ private:
     bool fInBatch = false;
     bool fJoined = false;
     std::map<QString, QSqlQuery> fPrepared; // statement -> its prepared query (the node stays put)
+    int fPreparedGeneration = 0;            // the connection's generation the statements were prepared in
 
     struct TTenancyRead
     {

@@ -217,9 +217,10 @@ void TdmdADOSWC::CreateProviders()
 namespace {
 
 // Which analyses of a tenancy are its masters (the tenancy bound as :TenancyCode).
+// Both the analysis row's own tenancy (which the one-master index keys on) and its transaction's count.
 const QString kTenancyMasters = QStringLiteral(
-    "TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v AccT WHERE AccT.TenancyCode = :TenancyCode) "
-    "AND MasterAnalysis = 'T'");
+    "(TenancyCode = :TenancyCode OR TransactionCode IN (SELECT TransactionCode FROM AccTransactions_v AccT WHERE "
+    "AccT.TenancyCode = :TenancyCode)) AND MasterAnalysis = 'T'");
 
 } // namespace
 
@@ -331,7 +332,9 @@ void TdmdADOSWC::BeginTransaction(bool iWrite, const QString& iLockName)
     if (iWrite && postgres && !iLockName.isEmpty()) {
         try {
             // prepared once for the connection's life: one round trip a save
-            if (!fLockPrepared) {
+            const int generation = TRVXSqlProvider::ConnectionGeneration(fConnectionName);
+            if (!fLockPrepared || fLockGeneration != generation) {
+                fLockGeneration = generation;
                 fLock = QSqlQuery(db);
                 if (!fLock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(21335, hashtext(?))")))
                     throw TRVXError(QStringLiteral("%1: %2").arg(what, fLock.lastError().text().trimmed()));
@@ -393,7 +396,7 @@ void TdmdADOSWC::EndTransaction(bool iCommit)
     for (auto& [name, provider] : fProviders)
         provider->LeaveTransaction(iCommit && done);
     if (iCommit && !done)
-        throw TRVXError(QStringLiteral("Saving: the database did not keep the changes: %1").arg(message));
+        throw TRVXCommitUnknown(message); // the server may have kept them before the answer was lost
 }
 
 void TdmdADOSWC::ForgetLostConnection()
@@ -402,6 +405,7 @@ void TdmdADOSWC::ForgetLostConnection()
     fLockPrepared = false;
     for (auto& [name, provider] : fProviders)
         provider->ForgetPreparedStatements();
+    TRVXSqlProvider::ForgetConnectionStatements(fConnectionName); // other modules on the connection too
     QSqlDatabase db = Connection();
     if (db.isValid())
         db.close();

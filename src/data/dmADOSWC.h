@@ -74,6 +74,7 @@ private:
     bool fRollbackOnly = false; // a joined part failed: the whole is rolled back
     QSqlQuery fLock;            // the prepared lock of a tenancy's saves (PostgreSQL)
     bool fLockPrepared = false;
+    int fLockGeneration = 0; // the connection's generation the lock was prepared in
 };
 
 // Holds a transaction of the database module for one scope: rolled back unless committed.

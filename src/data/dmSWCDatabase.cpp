@@ -454,8 +454,16 @@ void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString&
     try {
         // one transaction, and one save of the tenancy's analyses at a time, so its master is one
         TRVXTransactionScope save(fADOModule.get(), true, QStringLiteral("tenancy ") + tenancy);
-        if (!iAccList.TransactionCode().isEmpty())
+        if (!iAccList.TransactionCode().isEmpty()) {
             MoveToTransaction(iAccList.TransactionCode()); // the analysis row takes the tenancy of its transaction
+            const QString ownTenancy =
+                cdAccTransactions.IsEmpty() ? QString() : cdAccTransactions.AsText("TenancyCode");
+            if (!ownTenancy.isEmpty() && !tenancy.isEmpty() && ownTenancy != tenancy)
+                throw TRVXDatabaseRefusal(
+                    QStringLiteral("The analysis \"%1\" belongs to tenancy %2, not to tenancy %3; "
+                                   "nothing was written.")
+                        .arg(name, ownTenancy, tenancy));
+        }
         MoveToAnalysis(code);
         // A copy read from the database is written only over the row it was read from.
         const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
@@ -497,9 +505,16 @@ void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString&
         throw;
     } catch (const TRVXDatabaseRefusal&) {
         throw;
+    } catch (const TRVXCommitUnknown& unknown) {
+        throw TRVXError(QStringLiteral("Saving the analysis \"%1\"%2 was not confirmed: %3. It may or may not have "
+                                       "been kept: open the tenancy again to see what the database holds.\n\n"
+                                       "Details: %4")
+                            .arg(name, ofTenancy, DatabaseFailureReason(unknown.Message()), unknown.Message()));
     } catch (const std::exception& error) {
         const QString details = ErrorText(error);
-        if (details.contains(QStringLiteral("onemaster"), Qt::CaseInsensitive)) {
+        // the one-master index refused a second master (PostgreSQL names the index, SQLite the column)
+        if (details.contains(QStringLiteral("onemaster"), Qt::CaseInsensitive) ||
+            details.contains(QStringLiteral("AccMaster_v.TenancyCode"), Qt::CaseInsensitive)) {
             QStringList masters;
             try {
                 masters = fADOModule ? fADOModule->MasterAnalysesOfTenancy(tenancy) : QStringList();

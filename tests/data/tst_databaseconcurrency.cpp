@@ -12,12 +12,14 @@
 #include "data/dmSWC.h"
 #include "objects/RVXError.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -59,14 +61,29 @@ std::thread OnOwnConnection(const TRVXDatabaseLocation& iLocation, const QString
                             std::function<void(QSqlDatabase&)> iWork)
 {
     return std::thread([iLocation, iName, work = std::move(iWork)] {
-        {
+        try {
             QSqlDatabase db = OpenDatabase(iLocation, iName);
             work(db);
             db.close();
+        } catch (const std::exception& error) { // a thread that throws would end the whole test run
+            qWarning("%s: %s", qPrintable(iName), qPrintable(ErrorText(error)));
         }
         QSqlDatabase::removeDatabase(iName);
     });
 }
+
+// Joins the threads however the test function ends (a thread left joinable would end the test run).
+struct TJoinAll
+{
+    std::vector<std::thread>& Threads;
+    ~TJoinAll()
+    {
+        for (std::thread& thread : Threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+};
 
 } // namespace
 
@@ -129,6 +146,7 @@ private Q_SLOTS:
         };
 
         std::vector<std::thread> users;
+        const TJoinAll joinUsers{users};
         for (int w = 0; w < 2; ++w) {
             users.push_back(OnOwnConnection(location, QStringLiteral("raiser%1").arg(w), [&, w](QSqlDatabase& ioDb) {
                 TdmdSWC module(nullptr, ioDb);
@@ -138,9 +156,9 @@ private Q_SLOTS:
                         Mark(*analysis, analysis->ERVSay() + 1);
                         module.SaveSingleAnalysis(*analysis, kTenancy);
                         ++raised;
-                    } catch (const TRVXError& error) {
-                        if (!isTruthfulRefusal(error.Message()))
-                            note(QStringLiteral("raiser %1").arg(w), error.Message());
+                    } catch (const std::exception& error) {
+                        if (!isTruthfulRefusal(ErrorText(error)))
+                            note(QStringLiteral("raiser %1").arg(w), ErrorText(error));
                     }
                 }
                 --writersLeft;
@@ -157,9 +175,9 @@ private Q_SLOTS:
                             analysis->SetIsMasterAnalysis(true);
                             module.SaveSingleAnalysis(*analysis, kTenancy);
                             ++mastersChosen;
-                        } catch (const TRVXError& error) {
-                            if (!isTruthfulRefusal(error.Message()))
-                                note(QStringLiteral("chooser %1").arg(c), error.Message());
+                        } catch (const std::exception& error) {
+                            if (!isTruthfulRefusal(ErrorText(error)))
+                                note(QStringLiteral("chooser %1").arg(c), ErrorText(error));
                         }
                     }
                     --writersLeft;
@@ -174,9 +192,9 @@ private Q_SLOTS:
                     ++reads;
                     if (!IsMarked(*analysis))
                         ++tornReads;
-                } catch (const TRVXError& error) {
-                    if (!isTruthfulRefusal(error.Message()))
-                        note(QStringLiteral("reader"), error.Message());
+                } catch (const std::exception& error) {
+                    if (!isTruthfulRefusal(ErrorText(error)))
+                        note(QStringLiteral("reader"), ErrorText(error));
                 }
             }
         }));
@@ -250,7 +268,11 @@ private Q_SLOTS:
             QVERIFY(hold.exec(QStringLiteral("LOCK TABLE AccAncillary IN SHARE MODE"))); // reads pass, writes wait
             QSemaphore firstDone;
             QSemaphore mayRetry;
-            std::thread saver = OnOwnConnection(location, QStringLiteral("saver"), [&](QSqlDatabase& ioDb) {
+            std::vector<std::thread> threads;
+            const TJoinAll joinSaver{threads};
+            const auto releaseSaver = qScopeGuard([&] { mayRetry.release(); });
+            const auto releaseLock = qScopeGuard([&] { hold.exec(QStringLiteral("ROLLBACK")); }); // first of the three
+            threads.push_back(OnOwnConnection(location, QStringLiteral("saver"), [&](QSqlDatabase& ioDb) {
                 TdmdSWC module(nullptr, ioDb);
                 TRVXAccommodationList* analysis = OpenAnalysis(module, QStringLiteral("ACC001"));
                 change(*analysis);
@@ -266,7 +288,7 @@ private Q_SLOTS:
                         mayRetry.acquire();
                     }
                 }
-            });
+            }));
             QSqlDatabase watcher = Open(location);
             QTRY_VERIFY_WITH_TIMEOUT(Count(watcher, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE "
                                                                    "wait_event_type = 'Lock' AND datname = "
@@ -277,9 +299,9 @@ private Q_SLOTS:
                                             "wait_event_type = 'Lock' AND datname = current_database()")));
             firstDone.acquire();
             QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
-            const QStringList after = state();
+            const QStringList after = state(); // before the retry
             mayRetry.release();
-            saver.join();
+            threads.front().join();
             QCOMPARE(after, before);
             QVERIFY2(first.contains(u"the connection to the database server was lost"), qPrintable(first));
         }
@@ -475,12 +497,16 @@ private Q_SLOTS:
             }
             QCOMPARE(Count(db, QStringLiteral("SELECT COUNT(*) FROM ShopwiseSchema")), 2);
             QCOMPARE(Count(db, kMasters), 1);
+            // the one the tenancy list showed stays; the other gets a version no earlier copy has
             QCOMPARE(TextOf(db, QStringLiteral("SELECT AccommodationCode FROM AccMaster_v WHERE MasterAnalysis = 'T' "
                                                "AND TenancyCode = 'TEN003'")),
-                     QStringLiteral("ACC900"));
+                     QStringLiteral("ACC001"));
+            QCOMPARE(TextOf(db, QStringLiteral("SELECT ShopwiseRowVersion FROM AccMaster_v WHERE AccommodationCode = "
+                                               "'ACC900'")),
+                     QStringLiteral("schema-2"));
             // the database itself now refuses a second master
             QVERIFY(!sql.exec(QStringLiteral("UPDATE AccMaster_v SET MasterAnalysis = 'T' WHERE AccommodationCode = "
-                                             "'ACC001'")));
+                                             "'ACC900'")));
         }
     }
 };

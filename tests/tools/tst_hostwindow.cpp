@@ -241,6 +241,10 @@ private Q_SLOTS:
         QVERIFY(!Find<QPushButton>(&window, QStringLiteral("btnNext"))->isEnabled());
         TypeOver(search, QStringLiteral("nobody's shop"));
         QTRY_COMPARE(tenancies->rowCount(), 0);
+        TypeOver(search, QStringLiteral("kestrel"));
+        QTRY_COMPARE(tenancies->rowCount(), 1);
+        TypeOver(search, QStringLiteral("%")); // a percent sign is searched for, not a wildcard
+        QTRY_COMPARE(tenancies->rowCount(), 0);
         QCOMPARE(Find<QLabel>(&window, QStringLiteral("lbPage"))->text(), QStringLiteral("No tenancies found"));
         search->selectAll(); // the user empties the box
         QTest::keyClick(search, Qt::Key_Backspace);

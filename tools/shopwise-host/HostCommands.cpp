@@ -67,11 +67,16 @@ QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase, const QString& iSear
                        "GROUP BY X.TenancyCode) M ON M.TenancyCode = T.TenancyCode");
     QVariantList values;
     if (!iSearch.trimmed().isEmpty()) {
+        // the words typed are matched as they are: "%" and "_" are no wildcards
+        QString term = iSearch.trimmed().toLower();
+        term.replace(u'!', QStringLiteral("!!"))
+            .replace(u'%', QStringLiteral("!%"))
+            .replace(u'_', QStringLiteral("!_"));
         QStringList conditions;
         for (const char* column :
              {"T.TenancyCode", "T.EstateCode", "T.UnitName", "E.Address1", "Tn.Town", "T.TenantName"}) {
-            conditions.append(QStringLiteral("LOWER(%1) LIKE ?").arg(QLatin1String(column)));
-            values.append(u'%' + iSearch.trimmed().toLower() + u'%');
+            conditions.append(QStringLiteral("LOWER(%1) LIKE ? ESCAPE '!'").arg(QLatin1String(column)));
+            values.append(u'%' + term + u'%');
         }
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "));
     }
@@ -92,6 +97,17 @@ QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase, const QString& iSear
                       query.value(6).toString()});
     }
     return lines;
+}
+
+bool TenancyExists(QSqlDatabase& ioDatabase, const QString& iTenancyCode)
+{
+    QSqlQuery query(ioDatabase);
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM Tenancy_v WHERE TenancyCode = ?"));
+    query.addBindValue(iTenancyCode);
+    if (!query.exec() || !query.next())
+        throw TRVXError(
+            QStringLiteral("Looking for the tenancy %1: %2").arg(iTenancyCode, query.lastError().text().trimmed()));
+    return query.value(0).toInt() > 0;
 }
 
 namespace {

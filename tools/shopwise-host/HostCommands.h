@@ -43,6 +43,9 @@ struct TTenancyLine
 QList<TTenancyLine> ReadTenancies(QSqlDatabase& ioDatabase, const QString& iSearch = QString(), int iFirst = 0,
                                   int iCount = 0);
 
+// Whether the database has a tenancy of exactly this code.
+bool TenancyExists(QSqlDatabase& ioDatabase, const QString& iTenancyCode);
+
 // Adds the analysis (or the first transaction of a transaction file) in iFile to the tenancy the module
 // has open, the analysis becoming the master analysis, and saves it; the master analysis's code.
 QString ImportAnalysisFile(TdmdSWC& ioModule, const QString& iFile);

@@ -191,10 +191,11 @@ bool THostWindow::MayLeaveUnsaved()
 void THostWindow::OpenTenancy(const QString& iTenancyCode)
 {
     try {
+        fUnsaved.clear(); // the analyses are read again
         fModule->MoveToTenancyRecord(iTenancyCode, true);
         fTenancyCode = iTenancyCode;
-        fUnsaved.clear(); // the analyses are read again
     } catch (const std::exception& error) {
+        fTenancyCode.clear(); // a tenancy half read is not shown, nor saved into
         Dialogs().ShowError(ErrorText(error));
     }
     ShowAnalyses();
@@ -217,13 +218,22 @@ TRVXAccommodationList* THostWindow::OpenHandedOver(const QString& iTenancyCode, 
         RefreshTenancies();
         row = rowOf(iTenancyCode);
     }
-    if (row < 0) {
+    if (row < 0 && !TenancyExists(fSession.Database(), iTenancyCode)) {
         oError = QStringLiteral("There is no tenancy %1 in the database.").arg(iTenancyCode);
         return nullptr;
     }
-    twTenancies->selectRow(row);
-    if (fTenancyCode != iTenancyCode)
+    if (fTenancyCode != iTenancyCode) {
+        if (!MayLeaveUnsaved()) {
+            oError = QStringLiteral("The tenancy %1 was not opened: the open tenancy has unsaved analyses.")
+                         .arg(iTenancyCode);
+            return nullptr;
+        }
         OpenTenancy(iTenancyCode);
+    }
+    if (row >= 0) {
+        const QSignalBlocker quiet(twTenancies); // the tenancy is open already
+        twTenancies->selectRow(row);
+    }
     TRVXAccTransactionManager* manager = fModule->TransactionManager();
     for (int t = 0; manager && t < manager->NumberOfTransactions(); ++t) {
         TRVXAccTransaction* transaction = manager->Transaction(t);
@@ -346,8 +356,20 @@ void THostWindow::EditAnalysis(TRVXAccommodationList* iAnalysis)
         return;
     }
     fUnsaved.remove(iAnalysis);
-    const QString tenancy = fTenancyCode;
-    OpenTenancy(tenancy); // read again: the master and the figures as the database now has them
+    if (fUnsaved.isEmpty()) {
+        const QString tenancy = fTenancyCode;
+        OpenTenancy(tenancy); // read again: the master and the figures as the database now has them
+    } else {
+        // other analyses wait for another try: they stay as they are, the new master marked in memory
+        TRVXAccTransactionManager* manager = fModule->TransactionManager();
+        for (int t = 0; iAnalysis->IsMasterAnalysis() && manager && t < manager->NumberOfTransactions(); ++t) {
+            for (int a = 0; a < manager->Transaction(t)->NumberOfAnalyses(); ++a) {
+                if (manager->Transaction(t)->Analysis(a) != iAnalysis)
+                    manager->Transaction(t)->Analysis(a)->SetIsMasterAnalysis(false);
+            }
+        }
+        ShowAnalyses();
+    }
     statusBar()->showMessage(QStringLiteral("The analysis is saved."));
 }
 

@@ -1,3 +1,4 @@
--- At most one master analysis per tenancy: where earlier saves left several, the one with the highest
--- code stays the master.
-UPDATE AccMaster_v SET MasterAnalysis = 'F' WHERE MasterAnalysis = 'T' AND TenancyCode IS NOT NULL AND AccommodationCode NOT IN (SELECT MAX(AccommodationCode) FROM AccMaster_v WHERE MasterAnalysis = 'T' AND TenancyCode IS NOT NULL GROUP BY TenancyCode);
+-- At most one master analysis per tenancy: where earlier saves left several, the one with the lowest code
+-- (the one the tenancy list showed) stays the master; the others get a new row version, so that a copy
+-- read before the upgrade is not saved over them unseen.
+UPDATE AccMaster_v SET MasterAnalysis = 'F', ShopwiseRowVersion = 'schema-2' WHERE MasterAnalysis = 'T' AND TenancyCode <> '' AND AccommodationCode NOT IN (SELECT MIN(AccommodationCode) FROM AccMaster_v WHERE MasterAnalysis = 'T' AND TenancyCode <> '' GROUP BY TenancyCode);
