@@ -314,6 +314,8 @@ void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews)
         RefuseNewerSchema(ioDatabase);
         const int current = DatabaseSchemaVersion(ioDatabase);
         int step = current + 1;
+        const QString createVersionTable =
+            QStringLiteral("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable);
         if (current == 0 && HasPropertyViews(ioDatabase)) {
             // the views are another program's: Shopwise adds its schema table and row versions
             if (!iAdoptOtherViews)
@@ -322,7 +324,7 @@ void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews)
                                    "Shopwise has not yet added its schema table and row versions to them, so it "
                                    "cannot save without risking another user's changes. Upgrade the database "
                                    "(shopwise-host --upgrade) to add them."));
-            ExecSql(ioDatabase, QStringLiteral("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable), what);
+            ExecSql(ioDatabase, createVersionTable, what);
             for (const QString& view : ViewsWithoutRowVersion(ioDatabase))
                 AddRowVersion(ioDatabase, view, what);
             ExecSql(ioDatabase, QStringLiteral("INSERT INTO %1 (Version) VALUES (1)").arg(kVersionTable), what);
@@ -333,8 +335,7 @@ void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews)
             const QString prefix = QStringLiteral("%1").arg(step, 3, 10, QLatin1Char('0'));
             const QString stepWhat = QStringLiteral("Upgrading the database to schema %1").arg(step);
             if (step == 1)
-                ExecSql(ioDatabase, QStringLiteral("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable),
-                        stepWhat);
+                ExecSql(ioDatabase, createVersionTable, stepWhat);
             RunSqlScript(ioDatabase, ResourceText(prefix + QStringLiteral("-tables.sql")), stepWhat);
             RunSqlScript(ioDatabase, ResourceText(prefix + u'-' + dialect + QStringLiteral(".sql")), stepWhat);
             ExecSql(ioDatabase, QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable), stepWhat,

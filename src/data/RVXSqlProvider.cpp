@@ -191,9 +191,8 @@ QList<QVariantList> TRVXSqlProvider::Fetch(const TRVXDataTable& iTable)
 QList<QVariantList> TRVXSqlProvider::ReadRows(const TRVXDataTable& iTable, const TRVXSqlSelect& iSelect,
                                               QHash<QString, QList<QVariantList>>* iGroups, const QString& iGroupColumn)
 {
-    const TRVXSqlSelect& select = iSelect;
-    QSqlQuery& query = Prepared(select.Sql, QStringLiteral("Reading %1").arg(iTable.Name()));
-    for (const QString& param : select.Params) {
+    QSqlQuery& query = Prepared(iSelect.Sql, QStringLiteral("Reading %1").arg(iTable.Name()));
+    for (const QString& param : iSelect.Params) {
         QVariant value = iGroups && param == u"TenancyCode" ? QVariant(fTenancyRead.TenancyCode) : iTable.Param(param);
         if (value.isNull())
             value = QString(); // an unset parameter matches nothing rather than everything
@@ -217,7 +216,7 @@ QList<QVariantList> TRVXSqlProvider::ReadRows(const TRVXDataTable& iTable, const
         if (iTable.HasColumn(name) && !columnOfField.contains(iTable.ColumnIndex(name)))
             columnOfField[f] = iTable.ColumnIndex(name);
     }
-    if (!fView.isEmpty() && versionField >= 0 && select.Sql.contains(fView))
+    if (!fView.isEmpty() && versionField >= 0 && iSelect.Sql.contains(fView))
         fHasRowVersion = 1;
 
     const QList<TRVXColumnDef>& columns = iTable.Columns();

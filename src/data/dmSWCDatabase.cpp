@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -117,13 +118,8 @@ void TdmdSWC::ReadTenancy(const QString& iEstateCode, const QString& iTenancyCod
     }
     // every analysis of the tenancy and its rows: one statement a view, however many analyses
     fADOModule->BeginTenancyRead(iTenancyCode);
-    try {
-        GetNewTransactionManager();
-    } catch (...) {
-        fADOModule->EndTenancyRead();
-        throw;
-    }
-    fADOModule->EndTenancyRead();
+    const auto endRead = qScopeGuard([this] { fADOModule->EndTenancyRead(); });
+    GetNewTransactionManager();
 }
 
 void TdmdSWC::MoveToTransaction(const QString& iTransActCode)
