@@ -8,6 +8,7 @@
 #include "analysis/RVXAccTransaction.h"
 #include "analysis/RVXAnalysisRegistry.h"
 #include "data/RVXDatabaseSchema.h"
+#include "data/RVXDatabaseThread.h"
 #include "data/RVXSqlProvider.h"
 #include "data/dmSWC.h"
 #include "objects/RVXError.h"
@@ -390,6 +391,93 @@ private Q_SLOTS:
     }
 
     // Databases this release did not make, or made in a way that needs care.
+    // The database's own thread: work runs there in the order sent, its outcome comes back on the sender's
+    // thread; work cancelled before it starts never runs; a statement running is stopped by the database,
+    // and the connection serves the next work.
+    void aDatabaseThreadRunsWorkInOrderAndCancelsIt()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        const TRVXDatabaseLocation location = FreshLocation();
+        TRVXDatabaseThread thread(location);
+        QStringList ran;
+        QList<bool> onSenderThread;
+        QList<std::exception_ptr> outcomes;
+        const auto record = [&](std::exception_ptr iFailure) {
+            onSenderThread.append(QThread::currentThread() == this->thread());
+            outcomes.append(iFailure);
+        };
+        const auto failureText = [](std::exception_ptr iFailure) -> QString {
+            try {
+                if (iFailure)
+                    std::rethrow_exception(iFailure);
+            } catch (const TRVXCancelled&) {
+                return QStringLiteral("cancelled");
+            } catch (const std::exception& error) {
+                return ErrorText(error);
+            }
+            return QString();
+        };
+        // a statement that runs until it is stopped
+        const QString endless = kind == u"sqlite" ? QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                                                   "SELECT x + 1 FROM c) SELECT count(*) FROM c")
+                                                  : QStringLiteral("SELECT pg_sleep(600)");
+        QSemaphore started;
+        const quint64 running = thread.Post(
+            [&](QSqlDatabase& ioConnection) {
+                ran.append(QStringLiteral("endless"));
+                started.release();
+                QSqlQuery query(ioConnection);
+                if (!query.exec(endless))
+                    throw TRVXError(query.lastError().text());
+            },
+            record);
+        const quint64 waiting = thread.Post([&](QSqlDatabase&) { ran.append(QStringLiteral("never")); }, record);
+        thread.Post(
+            [&](QSqlDatabase& ioConnection) {
+                QSqlQuery query(ioConnection);
+                ran.append(query.exec(QStringLiteral("SELECT 6 * 7")) && query.next() ? query.value(0).toString()
+                                                                                      : query.lastError().text());
+            },
+            record);
+        QVERIFY(started.tryAcquire(1, 30000));
+        thread.Cancel(waiting);
+        QTest::qWait(100); // the endless statement is under way
+        thread.Cancel(running);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 3, 30000);
+        QCOMPARE(ran, (QStringList{QStringLiteral("endless"), QStringLiteral("42")}));
+        QCOMPARE(onSenderThread, (QList<bool>{true, true, true}));
+        QCOMPARE(failureText(outcomes.at(0)), QStringLiteral("cancelled"));
+        QCOMPARE(failureText(outcomes.at(1)), QStringLiteral("cancelled"));
+        QCOMPARE(failureText(outcomes.at(2)), QString());
+        // work that ended before the cancel came stands; a failure says what failed
+        thread.Run([](QSqlDatabase&) {});
+        QVERIFY_THROWS_EXCEPTION(TRVXError, thread.Run([](QSqlDatabase& ioConnection) {
+            QSqlQuery query(ioConnection);
+            if (!query.exec(QStringLiteral("SELECT * FROM NoSuchTable")))
+                throw TRVXError(query.lastError().text());
+        }));
+    }
+
+    // A database thread on a database that cannot be opened says why with each work.
+    void aDatabaseThreadOnADatabaseThatCannotOpen()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        TRVXDatabaseLocation location = FreshLocation();
+        if (kind == u"sqlite")
+            location.Target = fDir.filePath(QStringLiteral("no such folder/db.sqlite"));
+        else
+            location.Target += QStringLiteral(" dbname=no_such_database");
+        TRVXDatabaseThread thread(location);
+        bool ran = false;
+        try {
+            thread.Run([&ran](QSqlDatabase&) { ran = true; });
+            QFAIL("the work ran without a database");
+        } catch (const TRVXError& error) {
+            QVERIFY2(error.Message().contains(u"cannot be opened"), qPrintable(error.Message()));
+        }
+        QVERIFY(!ran);
+    }
+
     void aDatabaseThisReleaseDidNotMake_data()
     {
         QTest::addColumn<QString>("situation");

@@ -6,6 +6,7 @@
 #include "HostCommands.h"
 #include "HostWindow.h"
 
+#include "data/DatabaseTestFixture.h"
 #include "data/RVXDatabaseSchema.h"
 #include "reports/frStandaloneCalcReport.h"
 
@@ -14,9 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -52,6 +55,20 @@ void WhenCalculatorShows(QObject* iContext, std::function<void(TShopwiseQuickCal
             poll->stop();
             poll->deleteLater();
             act(form);
+        }
+    });
+    poll->start(20);
+}
+
+// Runs iAct once iReady holds, checked as the event loop turns (also while the window waits in its own loop).
+void WhenReady(QObject* iContext, std::function<bool()> iReady, std::function<void()> iAct)
+{
+    auto* poll = new QTimer(iContext);
+    QObject::connect(poll, &QTimer::timeout, iContext, [poll, ready = std::move(iReady), act = std::move(iAct)] {
+        if (ready()) {
+            poll->stop();
+            poll->deleteLater();
+            act();
         }
     });
     poll->start(20);
@@ -337,6 +354,99 @@ private Q_SLOTS:
             if (line.startsWith(QStringLiteral("shopwise-host:")))
                 said += line + u'\n';
         QCOMPARE(said, message);
+    }
+
+    // On PostgreSQL, with another program holding the analyses' table: the window keeps handling events and
+    // says what it waits for; a read can be cancelled (the server stops the statement, the tenancy is not
+    // shown, and choosing it again reads it); a save cannot be, and ends once the database lets it.
+    void theWindowStaysResponsiveWhileTheDatabaseWorks()
+    {
+        const QString conninfo = PostgresConnInfo();
+        if (conninfo.isEmpty())
+            QSKIP("no PostgreSQL test server");
+        TRVXDatabaseLocation location;
+        location.Kind = TRVXDatabaseLocation::dkPostgreSQL;
+        location.Target = conninfo;
+        fSession = std::make_unique<THostSession>(location);
+        DropEverything(fSession->Database());
+        SeedDemoDatabase(fSession->Database());
+        QSqlDatabase other = OpenDatabase(location, QStringLiteral("other program"));
+        const auto closeOther = qScopeGuard([&other] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other program"));
+        });
+        QSqlQuery hold(other);
+        const auto holdAnalyses = [&hold] {
+            return hold.exec(QStringLiteral("BEGIN")) &&
+                   hold.exec(QStringLiteral("LOCK TABLE AccMaster_v IN ACCESS EXCLUSIVE MODE"));
+        };
+        const auto waitingStatements = [&other] {
+            return Count(other, QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                               "'Lock' AND datname = current_database()"));
+        };
+
+        THostWindow window(*fSession);
+        const auto letGo = qScopeGuard([&hold] { hold.exec(QStringLiteral("ROLLBACK")); }); // before the window ends
+        QVERIFY(ShowActive(window));
+        auto* tenancies = window.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
+        auto* analyses = window.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
+        auto* busy = window.findChild<QLabel*>(QStringLiteral("lbBusy"));
+        auto* cancel = window.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        QVERIFY(!busy->isVisible() && !cancel->isVisible());
+        tenancies->clearSelection();
+
+        // a read waits for the other program; the window turns its loop, greys the list and offers Cancel
+        QVERIFY(holdAnalyses());
+        int turns = 0;
+        QTimer turning;
+        connect(&turning, &QTimer::timeout, this, [&turns] { ++turns; });
+        turning.start(10);
+        bool checked = false;
+        WhenReady(
+            this, [&] { return UserCanSee(cancel) && waitingStatements() == 1; },
+            [&] {
+                checked = true;
+                QCOMPARE(busy->text(), QStringLiteral("Opening the tenancy TEN003..."));
+                QVERIFY(UserCanSee(window.findChild<QProgressBar*>(QStringLiteral("pbBusy"))));
+                QVERIFY(!tenancies->isEnabled());
+                QVERIFY(turns > 5);
+                QVERIFY(!window.grab().isNull()); // it paints
+                ClickOn(cancel);
+            });
+        ClickAt(tenancies->viewport(), tenancies->visualItemRect(tenancies->item(2, 0)).center());
+        QVERIFY(checked);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("Opening the tenancy TEN003 was cancelled."));
+        QCOMPARE(analyses->topLevelItemCount(), 0);
+        QVERIFY(tenancies->isEnabled() && !busy->isVisible() && !cancel->isVisible());
+        QTRY_COMPARE(waitingStatements(), 0); // the server stopped the statement
+        QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+        QTreeWidgetItem* item = ChooseTenancy(window, 2); // chosen again, it is read
+        QVERIFY(item);
+        QCOMPARE(item->text(0), QStringLiteral("Agreed letting"));
+        QVERIFY(fDialogs.AskedTexts().isEmpty());
+
+        // a save waits too, without Cancel, and ends once the other program lets go
+        auto* analysis = static_cast<TRVXAccommodationList*>(item->data(0, Qt::UserRole).value<void*>());
+        WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
+            TypeOver(Find<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
+            QVERIFY(holdAnalyses());
+            form->close();
+        });
+        bool sawSaving = false;
+        WhenReady(
+            this, [&] { return UserCanSee(busy) && waitingStatements() == 1; },
+            [&] {
+                sawSaving = busy->text() == u"Saving the analysis..." && !cancel->isVisible();
+                window.close(); // refused while the save runs
+                QVERIFY(window.isVisible());
+                QVERIFY(hold.exec(QStringLiteral("COMMIT")));
+            });
+        fDialogs.Answer(TRVXAnswer::No).Answer(TRVXAnswer::Yes); // no file; yes, the database
+        window.EditAnalysis(analysis);
+        QVERIFY(sawSaving);
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("The analysis is saved."));
+        QCOMPARE(ERVSayInDatabase(fSession->Database(), QStringLiteral("ACC001")), 60000.0);
     }
 
     void importIntoEDMakesTheFileTheTenancysMaster()

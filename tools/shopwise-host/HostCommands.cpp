@@ -236,7 +236,7 @@ QString ImportAnalysisFile(TdmdSWC& ioModule, const QString& iFile)
 }
 
 THostSession::THostSession(const TRVXDatabaseLocation& iLocation)
-    : fConnectionName(QStringLiteral("shopwise-host-") + MakeTimeStampedID(4)),
+    : fLocation(iLocation), fConnectionName(QStringLiteral("shopwise-host-") + MakeTimeStampedID(4)),
       fDatabase(OpenDatabase(iLocation, fConnectionName))
 {
 }

@@ -17,10 +17,13 @@ public:
     THostSession& operator=(const THostSession&) = delete;
 
     QSqlDatabase& Database() { return fDatabase; }
+    // Where the database is, for another connection to it (a window's database thread).
+    const TRVXDatabaseLocation& Location() const { return fLocation; }
     // Brings an existing schema up to date; throws when the database has none of the views.
     void RequireViews();
 
 private:
+    TRVXDatabaseLocation fLocation;
     QString fConnectionName;
     QSqlDatabase fDatabase;
 };

@@ -5,6 +5,7 @@
 #include "HostCommands.h"
 
 #include "analysis/RVXAccTransaction.h"
+#include "data/RVXDatabaseThread.h"
 #include "data/dmSWC.h"
 #include "desktop/RVXDialogs.h"
 #include "objects/RVXDateTime.h"
@@ -12,12 +13,17 @@
 #include "objects/RVXObjectSaver.h"
 #include "shell/fmShopwise.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -45,11 +51,39 @@ QStringList Snapshot(TRVXAccommodationList* iAnalysis)
     return lines;
 }
 
+// Whether the event is the user's input (held while the window waits for the database).
+bool IsUserInput(QEvent::Type iType)
+{
+    switch (iType) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the window and the work share: the outcome, and the loop waiting for it while there is one.
+struct TDatabaseWait
+{
+    bool Finished = false;
+    std::exception_ptr Failure;
+    QPointer<QEventLoop> Loop;
+};
+
 } // namespace
 
 THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
-    : QMainWindow(AOwner), fSession(ioSession), fModule(std::make_unique<TdmdSWC>(nullptr, ioSession.Database()))
+    : QMainWindow(AOwner), fDatabase(std::make_unique<TRVXDatabaseThread>(ioSession.Location()))
 {
+    fDatabase->Run([this](QSqlDatabase& ioConnection) { fModule = std::make_unique<TdmdSWC>(nullptr, ioConnection); });
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Shopwise Host - %1").arg(ioSession.Database().databaseName()));
 
@@ -109,13 +143,32 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     setCentralWidget(splitter);
     resize(1100, 600);
 
+    lbBusy = new QLabel(this);
+    lbBusy->setObjectName(QStringLiteral("lbBusy"));
+    pbBusy = new QProgressBar(this);
+    pbBusy->setObjectName(QStringLiteral("pbBusy"));
+    pbBusy->setRange(0, 0); // no end known: the bar moves to and fro
+    pbBusy->setMaximumWidth(160);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("Stop reading; nothing in the database changes"));
+    for (QWidget* widget :
+         {static_cast<QWidget*>(lbBusy), static_cast<QWidget*>(pbBusy), static_cast<QWidget*>(btnCancel)}) {
+        statusBar()->addPermanentWidget(widget);
+        widget->hide();
+    }
+
     connect(twTenancies, &QTableWidget::itemSelectionChanged, this, &THostWindow::twTenanciesSelectionChanged);
     // the list follows the search box as the user types, from its first page
-    auto* searchDelay = new QTimer(this);
-    searchDelay->setSingleShot(true);
-    searchDelay->setInterval(250);
-    connect(edSearch, &QLineEdit::textEdited, searchDelay, qOverload<>(&QTimer::start));
-    connect(searchDelay, &QTimer::timeout, this, [this] {
+    fSearchDelay = new QTimer(this);
+    fSearchDelay->setSingleShot(true);
+    fSearchDelay->setInterval(250);
+    connect(edSearch, &QLineEdit::textEdited, fSearchDelay, qOverload<>(&QTimer::start));
+    connect(fSearchDelay, &QTimer::timeout, this, [this] {
+        if (fBusy) { // typed just before the database got busy: the list follows once it is free
+            fSearchDelay->start();
+            return;
+        }
         fFirstTenancy = 0;
         RefreshTenancies();
     });
@@ -135,17 +188,106 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
         twTenancies->selectRow(0);
 }
 
-THostWindow::~THostWindow() = default;
+THostWindow::~THostWindow()
+{
+    qApp->removeEventFilter(this);
+    try {
+        // after any work left running; the module belongs to the database's thread
+        fDatabase->Run([this](QSqlDatabase&) { fModule.reset(); });
+    } catch (const std::exception&) {
+        // the connection never opened: there is no module
+    }
+}
+
+void THostWindow::RunDatabaseWork(const QString& iWhat, bool iCancellable, std::function<void(QSqlDatabase&)> iWork)
+{
+    if (fBusy)
+        throw TRVXError(QStringLiteral("The database is still busy with an earlier request; try again."));
+    fBusy = true;
+    qApp->installEventFilter(this); // the user's input is held, but for Cancel
+    QEventLoop loop;
+    const auto wait = std::make_shared<TDatabaseWait>();
+    wait->Loop = &loop;
+    fWork = fDatabase->Post(std::move(iWork), [wait](std::exception_ptr iFailure) {
+        wait->Finished = true;
+        wait->Failure = iFailure;
+        if (wait->Loop)
+            wait->Loop->quit();
+    });
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    bool shown = false;
+    QTimer showBusy;
+    showBusy.setSingleShot(true);
+    connect(&showBusy, &QTimer::timeout, this, [&] {
+        shown = true;
+        lbBusy->setText(iWhat + QStringLiteral("..."));
+        btnCancel->setVisible(iCancellable);
+        btnCancel->setEnabled(true);
+        lbBusy->show();
+        pbBusy->show();
+        centralWidget()->setEnabled(false);
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    });
+    const QMetaObject::Connection cancel = connect(btnCancel, &QPushButton::clicked, &loop, [&] {
+        fDatabase->Cancel(fWork); // the database stops the statement, or the work never starts
+        loop.quit();              // the window goes on at once
+    });
+    if (!wait->Finished) {
+        showBusy.start(kBusyDelayMs);
+        loop.exec();
+    }
+    disconnect(cancel);
+    wait->Loop = nullptr;
+    if (shown) {
+        QGuiApplication::restoreOverrideCursor();
+        centralWidget()->setEnabled(true);
+        for (QWidget* widget :
+             {static_cast<QWidget*>(lbBusy), static_cast<QWidget*>(pbBusy), static_cast<QWidget*>(btnCancel)})
+            widget->hide();
+        if (focus)
+            focus->setFocus();
+    }
+    qApp->removeEventFilter(this);
+    fBusy = false;
+    if (!wait->Finished)
+        throw TRVXCancelled(QStringLiteral("%1 was cancelled.").arg(iWhat));
+    if (wait->Failure)
+        std::rethrow_exception(wait->Failure);
+}
+
+bool THostWindow::eventFilter(QObject* iWatched, QEvent* iEvent)
+{
+    if (fBusy && IsUserInput(iEvent->type()) && iWatched->isWidgetType() && iWatched != btnCancel)
+        return true;
+    return QMainWindow::eventFilter(iWatched, iEvent);
+}
+
+void THostWindow::closeEvent(QCloseEvent* iEvent)
+{
+    if (fBusy) { // the work waited for refers to the window
+        iEvent->ignore();
+        statusBar()->showMessage(QStringLiteral("The window closes once the database has answered."), 5000);
+        return;
+    }
+    QMainWindow::closeEvent(iEvent);
+}
 
 void THostWindow::RefreshTenancies()
 {
-    QList<TTenancyLine> lines;
+    // one line more than a page tells whether there is a next page
+    const auto read = std::make_shared<QList<TTenancyLine>>();
     try {
-        // one line more than a page tells whether there is a next page
-        lines = ReadTenancies(fSession.Database(), edSearch->text(), fFirstTenancy, kTenanciesPerPage + 1);
+        RunDatabaseWork(QStringLiteral("Reading the tenancies"), true,
+                        [read, search = edSearch->text(), first = fFirstTenancy](QSqlDatabase& ioConnection) {
+                            *read = ReadTenancies(ioConnection, search, first, kTenanciesPerPage + 1);
+                        });
+    } catch (const TRVXCancelled& cancelled) {
+        statusBar()->showMessage(cancelled.Message());
+        return; // the list stays as it was
     } catch (const std::exception& error) {
         Dialogs().ShowError(ErrorText(error));
     }
+    QList<TTenancyLine> lines = *read;
     const bool more = lines.size() > kTenanciesPerPage;
     if (more)
         lines.removeLast();
@@ -190,13 +332,24 @@ bool THostWindow::MayLeaveUnsaved()
 
 void THostWindow::OpenTenancy(const QString& iTenancyCode)
 {
+    // the analyses shown are let go of before the read replaces them; a tenancy half read is not shown,
+    // nor saved into
+    fUnsaved.clear();
+    fTenancyCode.clear();
+    tvAnalyses->clear();
     try {
-        fUnsaved.clear(); // the analyses are read again
-        fModule->MoveToTenancyRecord(iTenancyCode, true);
+        RunDatabaseWork(
+            QStringLiteral("Opening the tenancy %1").arg(iTenancyCode), true,
+            [module = fModule.get(), iTenancyCode](QSqlDatabase&) { module->MoveToTenancyRecord(iTenancyCode, true); });
         fTenancyCode = iTenancyCode;
+    } catch (const TRVXCancelled& cancelled) {
+        statusBar()->showMessage(cancelled.Message());
     } catch (const std::exception& error) {
-        fTenancyCode.clear(); // a tenancy half read is not shown, nor saved into
         Dialogs().ShowError(ErrorText(error));
+    }
+    if (fTenancyCode.isEmpty()) { // choosing the tenancy again reads it again
+        const QSignalBlocker quiet(twTenancies);
+        twTenancies->clearSelection();
     }
     ShowAnalyses();
 }
@@ -218,7 +371,19 @@ TRVXAccommodationList* THostWindow::OpenHandedOver(const QString& iTenancyCode, 
         RefreshTenancies();
         row = rowOf(iTenancyCode);
     }
-    if (row < 0 && !TenancyExists(fSession.Database(), iTenancyCode)) {
+    bool exists = row >= 0;
+    if (!exists) {
+        try {
+            RunDatabaseWork(QStringLiteral("Looking for the tenancy %1").arg(iTenancyCode), false,
+                            [&exists, &iTenancyCode](QSqlDatabase& ioConnection) {
+                                exists = TenancyExists(ioConnection, iTenancyCode);
+                            });
+        } catch (const std::exception& error) {
+            oError = ErrorText(error);
+            return nullptr;
+        }
+    }
+    if (!exists) {
         oError = QStringLiteral("There is no tenancy %1 in the database.").arg(iTenancyCode);
         return nullptr;
     }
@@ -229,6 +394,10 @@ TRVXAccommodationList* THostWindow::OpenHandedOver(const QString& iTenancyCode, 
             return nullptr;
         }
         OpenTenancy(iTenancyCode);
+        if (fTenancyCode != iTenancyCode) {
+            oError = QStringLiteral("The tenancy %1 could not be read.").arg(iTenancyCode);
+            return nullptr;
+        }
     }
     if (row >= 0) {
         const QSignalBlocker quiet(twTenancies); // the tenancy is open already
@@ -255,8 +424,10 @@ TRVXAccommodationList* THostWindow::OpenHandedOver(const QString& iTenancyCode, 
 void THostWindow::ShowAnalyses()
 {
     tvAnalyses->clear();
+    if (fTenancyCode.isEmpty()) // no tenancy read whole (and the module may still be reading one)
+        return;
     TRVXAccTransactionManager* manager = fModule->TransactionManager();
-    if (!manager || fTenancyCode.isEmpty())
+    if (!manager)
         return;
     const QLocale locale;
     for (int t = 0; t < manager->NumberOfTransactions(); ++t) {
@@ -308,15 +479,18 @@ void THostWindow::btnOpenAnalysisClick()
 
 void THostWindow::btnNewAnalysisClick()
 {
-    TRVXAccTransactionManager* manager = fModule->TransactionManager();
+    TRVXAccTransactionManager* manager = fTenancyCode.isEmpty() ? nullptr : fModule->TransactionManager();
     if (!manager || manager->NumberOfTransactions() == 0) {
         Dialogs().ShowInformation(QStringLiteral("Choose a tenancy with a transaction first."));
         return;
     }
     try {
         TRVXAccTransaction* transaction = manager->Transaction(0);
-        std::unique_ptr<TRVXAccommodationList> analysis =
-            fModule->AddAnalysisForTransactionFromMaster(transaction->ExternalReference(), fTenancyCode);
+        std::unique_ptr<TRVXAccommodationList> analysis;
+        RunDatabaseWork(QStringLiteral("Reading the master analysis"), false,
+                        [this, &analysis, transactionCode = transaction->ExternalReference()](QSqlDatabase&) {
+                            analysis = fModule->AddAnalysisForTransactionFromMaster(transactionCode, fTenancyCode);
+                        });
         TRVXAccommodationList* added = analysis.get();
         transaction->AddAnalysis(analysis.release(), true);
         EditAnalysis(added);
@@ -346,7 +520,8 @@ void THostWindow::EditAnalysis(TRVXAccommodationList* iAnalysis)
         return;
     }
     try {
-        fModule->SaveSingleAnalysis(*iAnalysis, fTenancyCode);
+        RunDatabaseWork(QStringLiteral("Saving the analysis"), false,
+                        [this, iAnalysis](QSqlDatabase&) { fModule->SaveSingleAnalysis(*iAnalysis, fTenancyCode); });
     } catch (const std::exception& error) {
         // the edited copy stays in the window, so that the user can save it again or copy from it
         fUnsaved.insert(iAnalysis);
@@ -380,7 +555,10 @@ void THostWindow::ImportToED(const TSWCImportToEDRec& iRec)
         return;
     }
     try {
-        const QString code = ImportAnalysisFile(*fModule, iRec.FileName);
+        QString code;
+        RunDatabaseWork(
+            QStringLiteral("Importing the analysis"), false,
+            [this, &code, file = iRec.FileName](QSqlDatabase&) { code = ImportAnalysisFile(*fModule, file); });
         Dialogs().ShowInformation(
             QStringLiteral("The analysis is imported into tenancy %1 as its master analysis. Its code in the "
                            "database, shown in the Code column, is %2.")

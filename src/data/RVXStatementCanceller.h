@@ -1,0 +1,33 @@
+#pragma once
+
+// Stops the statement a connection is running, from another thread: PostgreSQL's cancel request, SQLite's
+// interrupt. The statement then fails as a statement the server refused, and its transaction rolls back.
+
+#include <QSqlDatabase>
+
+#include <mutex>
+
+struct pg_cancel;
+struct sqlite3;
+
+class TRVXStatementCanceller
+{
+public:
+    TRVXStatementCanceller() = default;
+    ~TRVXStatementCanceller();
+    TRVXStatementCanceller(const TRVXStatementCanceller&) = delete;
+    TRVXStatementCanceller& operator=(const TRVXStatementCanceller&) = delete;
+
+    // Takes the open connection's means of cancelling; on the connection's own thread.
+    void Attach(const QSqlDatabase& iConnection);
+    // Lets go of them; on the connection's thread, before the connection closes.
+    void Detach();
+    // Asks the database to stop the statement running now (none running: nothing happens); any thread.
+    // Whether the request could be sent.
+    bool Cancel();
+
+private:
+    std::mutex fMutex;
+    pg_cancel* fPostgres = nullptr; // a copy of the server's cancel key, valid apart from the connection
+    sqlite3* fSQLite = nullptr;
+};
