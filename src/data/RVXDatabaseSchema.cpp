@@ -249,15 +249,14 @@ QString QueryText(QSqlDatabase& ioDatabase, const QString& iSql, const QVariantL
     return query.next() ? query.value(0).toString() : QString();
 }
 
-// Adds the version column to a view another program made: to the table itself, or on PostgreSQL to
-// the one table under a view that shows all of that table's columns, the view made again to show it.
-void AddRowVersion(QSqlDatabase& ioDatabase, const QString& iView, const QString& iWhat)
+// The table that holds a view's rows: the view itself where it is a table, or on PostgreSQL the one table
+// under a view that shows all of that table's columns (as "schema.table"); empty for any other view.
+QString TableUnderView(QSqlDatabase& ioDatabase, const QString& iView, const QString& iWhat)
 {
-    const QString column = TRVXSqlProvider::RowVersionColumn() + QStringLiteral(" VARCHAR(30)");
-    if (!IsPostgreSQL(ioDatabase) || HasTable(ioDatabase, iView)) {
-        ExecSql(ioDatabase, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(iView, column), iWhat);
-        return;
-    }
+    if (HasTable(ioDatabase, iView))
+        return iView;
+    if (!IsPostgreSQL(ioDatabase))
+        return QString();
     const QString view = iView.toLower();
     const QString tables = QueryText(ioDatabase,
                                      QStringLiteral("SELECT string_agg(table_schema || '.' || table_name, ',') FROM "
@@ -275,12 +274,28 @@ void AddRowVersion(QSqlDatabase& ioDatabase, const QString& iView, const QString
         columnsOf(view, QString()) !=
             columnsOf(base, QStringLiteral(" AND table_schema = '") +
                                 tables.section(u'.', 0, 0).replace(u'\'', QString()) + QStringLiteral("'")))
-        throw TRVXDatabaseRefusal(QStringLiteral("The view %1 is not a plain view of one table, so Shopwise cannot add "
-                                                 "its %2 column to it; ask the database's administrator to add the "
-                                                 "column (VARCHAR(30)) to the view and its table.")
+        return QString();
+    return tables;
+}
+
+// Adds the version column to a view another program made: to the table itself, or on PostgreSQL to
+// the one table under a view that shows all of that table's columns, the view made again to show it.
+void AddRowVersion(QSqlDatabase& ioDatabase, const QString& iView, const QString& iWhat)
+{
+    const QString column = TRVXSqlProvider::RowVersionColumn() + QStringLiteral(" VARCHAR(30)");
+    const QString table = TableUnderView(ioDatabase, iView, iWhat);
+    if (table.compare(iView, Qt::CaseInsensitive) == 0) {
+        ExecSql(ioDatabase, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(iView, column), iWhat);
+        return;
+    }
+    if (table.isEmpty())
+        throw TRVXDatabaseRefusal(QStringLiteral("Shopwise cannot add its %2 column to the view %1: it adds it to a "
+                                                 "table, or on PostgreSQL to a plain view of one table; ask the "
+                                                 "database's administrator to add the column (VARCHAR(30)) to the "
+                                                 "view and its table.")
                                       .arg(iView, TRVXSqlProvider::RowVersionColumn()));
-    ExecSql(ioDatabase, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(tables, column), iWhat);
-    ExecSql(ioDatabase, QStringLiteral("CREATE OR REPLACE VIEW %1 AS SELECT * FROM %2").arg(iView, tables), iWhat);
+    ExecSql(ioDatabase, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, column), iWhat);
+    ExecSql(ioDatabase, QStringLiteral("CREATE OR REPLACE VIEW %1 AS SELECT * FROM %2").arg(iView, table), iWhat);
 }
 
 } // namespace
@@ -302,7 +317,7 @@ QStringList ViewsWithoutRowVersion(const QSqlDatabase& iDatabase)
     return missing;
 }
 
-void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews)
+void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews, QStringList* oNotes)
 {
     const bool postgres = IsPostgreSQL(ioDatabase);
     const QString what = QStringLiteral("Upgrading the database");
@@ -337,7 +352,16 @@ void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews)
             if (step == 1)
                 ExecSql(ioDatabase, createVersionTable, stepWhat);
             RunSqlScript(ioDatabase, ResourceText(prefix + QStringLiteral("-tables.sql")), stepWhat);
-            RunSqlScript(ioDatabase, ResourceText(prefix + u'-' + dialect + QStringLiteral(".sql")), stepWhat);
+            // the dialect's script writes to the table under the analyses' view, wherever another program
+            // keeps it; a view Shopwise cannot see through goes without what the script adds
+            const QString analyses = TableUnderView(ioDatabase, QStringLiteral("AccMaster_v"), stepWhat);
+            QString dialectScript = ResourceText(prefix + u'-' + dialect + QStringLiteral(".sql"));
+            if (!dialectScript.contains(QStringLiteral("${AnalysisTable}")) || !analyses.isEmpty())
+                RunSqlScript(ioDatabase, dialectScript.replace(QStringLiteral("${AnalysisTable}"), analyses), stepWhat);
+            else if (oNotes)
+                oNotes->append(QStringLiteral("The view AccMaster_v is not a plain view of one table, so the database "
+                                              "cannot itself refuse a second master analysis of a tenancy; "
+                                              "Shopwise's own saves still keep one."));
             ExecSql(ioDatabase, QStringLiteral("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable), stepWhat,
                     {step});
         }

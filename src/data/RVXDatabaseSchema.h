@@ -51,9 +51,9 @@ QStringList ViewsWithoutRowVersion(const QSqlDatabase& iDatabase);
 
 // Brings the database to the latest schema in one transaction, one host at a time; refuses a database
 // of a newer release. Views another program made get this program's schema table and row versions
-// only when iAdoptOtherViews asks (else a TRVXDatabaseRefusal says how). Throws TRVXError naming the
-// step and the database's message.
-void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews = false);
+// only when iAdoptOtherViews asks (else a TRVXDatabaseRefusal says how); what could not be added to
+// them is said in oNotes. Throws TRVXError naming the step and the database's message.
+void UpgradeDatabaseSchema(QSqlDatabase& ioDatabase, bool iAdoptOtherViews = false, QStringList* oNotes = nullptr);
 
 // Writes the demonstration estate: towns, companies, two estates, four tenancies with their events and
 // transactions, and one zoned analysis. Throws TRVXError when the database refuses it.

@@ -506,7 +506,8 @@ private Q_SLOTS:
             }
             QVERIFY(Host(location, {QStringLiteral("list")}, 1).contains(u"newer release"));
         } else if (situation == u"views another program made") {
-            // the same views without this program's schema table, row versions or one-master index
+            // the same views without this program's schema table, row versions or one-master index; on
+            // PostgreSQL over tables of the other program's own names
             QVERIFY(sql.exec(QStringLiteral("DROP TABLE ShopwiseSchema")));
             QVERIFY(sql.exec(QStringLiteral("DROP INDEX AccMaster_OneMaster")));
             for (const char* table : {"AccTransactions", "AccMaster", "AccZones", "AccAncillary", "AccDisab",
@@ -515,7 +516,8 @@ private Q_SLOTS:
                 if (postgres) {
                     QVERIFY(
                         sql.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN ShopwiseRowVersion CASCADE").arg(name)));
-                    QVERIFY(sql.exec(QStringLiteral("CREATE VIEW %1_v AS SELECT * FROM %1").arg(name)));
+                    QVERIFY(sql.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Shared%1").arg(name)));
+                    QVERIFY(sql.exec(QStringLiteral("CREATE VIEW %1_v AS SELECT * FROM Shared%1").arg(name)));
                 } else {
                     QVERIFY(sql.exec(QStringLiteral("ALTER TABLE %1_v DROP COLUMN ShopwiseRowVersion").arg(name)));
                 }
@@ -548,6 +550,10 @@ private Q_SLOTS:
             QVERIFY(!TextOf(db, QStringLiteral("SELECT ShopwiseRowVersion FROM AccMaster_v WHERE AccommodationCode = "
                                                "'ACC001'"))
                          .isEmpty());
+            // the database itself refuses a second master, wherever the other program keeps the analyses
+            QVERIFY(!sql.exec(QStringLiteral("INSERT INTO AccMaster_v (AccommodationCode, TransactionCode, "
+                                             "TenancyCode, MasterAnalysis) VALUES ('ACC900', 'TRN001', 'TEN003', "
+                                             "'T')")));
         } else if (situation == u"rows without a version") {
             // the demonstration rows carry no version: the first of two copies saved wins, the second is told
             QVERIFY(TextOf(db, QStringLiteral("SELECT ShopwiseRowVersion FROM AccMaster_v WHERE AccommodationCode = "

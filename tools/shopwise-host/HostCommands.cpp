@@ -265,7 +265,10 @@ int RunHostCommand(THostSession& ioSession, const QStringList& iArgs)
         return 0;
     }
     if (args.removeAll(QStringLiteral("--upgrade")) > 0 && args.isEmpty()) {
-        UpgradeDatabaseSchema(ioSession.Database(), true);
+        QStringList notes;
+        UpgradeDatabaseSchema(ioSession.Database(), true, &notes);
+        for (const QString& note : notes)
+            PrintError(QStringLiteral("note: ") + note);
         std::printf("The database is at schema %d.\n", DatabaseSchemaVersion(ioSession.Database()));
         return 0;
     }

@@ -1,2 +1,3 @@
--- SQLite: the database itself refuses a second master analysis of a tenancy.
-CREATE UNIQUE INDEX AccMaster_OneMaster ON AccMaster_v (TenancyCode) WHERE MasterAnalysis = 'T' AND TenancyCode <> '';
+-- SQLite: the database itself refuses a second master analysis of a tenancy (on the table
+-- that holds the analyses' view, named by the upgrade).
+CREATE UNIQUE INDEX AccMaster_OneMaster ON ${AnalysisTable} (TenancyCode) WHERE MasterAnalysis = 'T' AND TenancyCode <> '';
