@@ -376,6 +376,7 @@ void TRVXSqlProvider::NoteWritten(const QString& iKey, const std::optional<QStri
 void TRVXSqlProvider::JoinTransaction()
 {
     fStaged.clear();
+    fUnconfirmed.clear();
     fJoined = true;
 }
 
@@ -388,6 +389,31 @@ void TRVXSqlProvider::LeaveTransaction(bool iCommitted)
         for (const auto& [key, version] : staged)
             NoteWritten(key, version);
     }
+}
+
+void TRVXSqlProvider::LeaveTransactionUnconfirmed()
+{
+    fJoined = false;
+    fInBatch = false;
+    fUnconfirmed = std::exchange(fStaged, {});
+}
+
+void TRVXSqlProvider::ResolveUnconfirmed(bool iKept)
+{
+    const auto unconfirmed = std::exchange(fUnconfirmed, {});
+    if (iKept) {
+        for (const auto& [key, version] : unconfirmed)
+            NoteWritten(key, version);
+    }
+}
+
+std::optional<QString> TRVXSqlProvider::UnconfirmedVersion(const QString& iKey) const
+{
+    for (auto written = fUnconfirmed.crbegin(); written != fUnconfirmed.crend(); ++written) {
+        if (written->first == iKey)
+            return written->second;
+    }
+    return std::nullopt;
 }
 
 void TRVXSqlProvider::BeginChanges()

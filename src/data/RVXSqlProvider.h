@@ -94,6 +94,11 @@ public:
     // commit, and the versions they write count only once the caller's transaction is kept.
     void JoinTransaction();
     void LeaveTransaction(bool iCommitted);
+    // The caller's commit was not confirmed: the versions written wait until it is known whether the
+    // database kept them (ResolveUnconfirmed), the version of a row meanwhile told by UnconfirmedVersion.
+    void LeaveTransactionUnconfirmed();
+    void ResolveUnconfirmed(bool iKept);
+    std::optional<QString> UnconfirmedVersion(const QString& iKey) const;
     // Drops the prepared statements (before the connection is closed or opened again).
     void ForgetPreparedStatements();
 
@@ -102,6 +107,8 @@ public:
     static void ForgetConnectionStatements(const QString& iConnectionName);
     static int ConnectionGeneration(const QString& iConnectionName);
 
+    // The view the provider reads and writes.
+    const QString& View() const { return fView; }
     // Whether the view written has the version column (asked of the database until it has).
     bool IsVersioned();
 
@@ -138,6 +145,7 @@ private:
     QHash<QString, QString> fVersions; // key value -> version the row was read with or last written
     // versions written in the open batch or joined transaction (nothing: the row was removed)
     QList<std::pair<QString, std::optional<QString>>> fStaged;
+    QList<std::pair<QString, std::optional<QString>>> fUnconfirmed; // written by a commit not confirmed
     bool fInBatch = false;
     bool fJoined = false;
     std::map<QString, QSqlQuery> fPrepared; // statement -> its prepared query (the node stays put)

@@ -393,10 +393,47 @@ void TdmdADOSWC::EndTransaction(bool iCommit)
         if (!rolledBack && IsPostgreSQL(Connection()))
             ForgetLostConnection();
     }
-    for (auto& [name, provider] : fProviders)
-        provider->LeaveTransaction(iCommit && done);
+    for (auto& [name, provider] : fProviders) {
+        if (iCommit && !done)
+            provider->LeaveTransactionUnconfirmed();
+        else
+            provider->LeaveTransaction(iCommit && done);
+    }
     if (iCommit && !done)
         throw TRVXCommitUnknown(message); // the server may have kept them before the answer was lost
+}
+
+std::optional<bool> TdmdADOSWC::ResolveUnconfirmedSave(const QString& iAnalysisCode,
+                                                       const std::optional<QString>& iVersionBefore)
+{
+    TRVXSqlProvider* analyses = nullptr;
+    for (auto& [name, provider] : fProviders) {
+        if (provider->View().compare(QStringLiteral("AccMaster_v"), Qt::CaseInsensitive) == 0)
+            analyses = provider.get();
+    }
+    const std::optional<QString> written = analyses ? analyses->UnconfirmedVersion(iAnalysisCode) : std::nullopt;
+    std::optional<bool> kept;
+    try {
+        QSqlDatabase db = Connection();
+        if (written && db.isValid() && (db.isOpen() || db.open())) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT %1 FROM AccMaster_v WHERE AccommodationCode = ?")
+                              .arg(TRVXSqlProvider::RowVersionColumn()));
+            query.addBindValue(iAnalysisCode);
+            if (query.exec()) {
+                const bool found = query.next();
+                const QString now = found ? query.value(0).toString() : QString();
+                if (found && now == *written)
+                    kept = true;
+                else if (!found ? !iVersionBefore : iVersionBefore && now == *iVersionBefore)
+                    kept = false;
+            }
+        }
+    } catch (const std::exception&) { // still out of reach: not known
+    }
+    for (auto& [name, provider] : fProviders)
+        provider->ResolveUnconfirmed(kept.value_or(false));
+    return kept;
 }
 
 void TdmdADOSWC::ForgetLostConnection()

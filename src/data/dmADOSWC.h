@@ -57,6 +57,13 @@ public:
     void CommitTransaction();
     void RollbackTransaction();
     bool InTransaction() const { return fTransactionDepth > 0; }
+    // After a commit that was not confirmed (TRVXCommitUnknown): whether the database kept the save,
+    // told by the version the analysis row now has: true when it is the one the save wrote, false when
+    // the row still has iVersionBefore (or, new, is not there), nothing when that cannot be told (another
+    // save came since, or the database is still out of reach). The versions the save wrote count from
+    // then on only when it was kept.
+    std::optional<bool> ResolveUnconfirmedSave(const QString& iAnalysisCode,
+                                               const std::optional<QString>& iVersionBefore);
 
     // The statements of the queries, for a reader of this module.
     static QString EstateDataSelect();

@@ -447,6 +447,10 @@ void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString&
     const QString tenancy = iTenancyCode.isEmpty() ? fTenancyCode : iTenancyCode;
     const QString ofTenancy = tenancy.isEmpty() ? QString() : QStringLiteral(" of tenancy %1").arg(tenancy);
     QList<TdmdADOSWC::TClearedMaster> cleared;
+    std::optional<QString> versionBefore; // of the analysis row this copy was read from
+    if (const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
+        read != fAnalysisVersions.cend() && read->AnalysisCode == code)
+        versionBefore = read->Version;
     try {
         // one transaction, and one save of the tenancy's analyses at a time, so its master is one
         TRVXTransactionScope save(fADOModule.get(), true, QStringLiteral("tenancy ") + tenancy);
@@ -502,6 +506,18 @@ void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString&
     } catch (const TRVXDatabaseRefusal&) {
         throw;
     } catch (const TRVXCommitUnknown& unknown) {
+        // the answer to the commit was lost: the analysis row tells whether the database kept the save
+        const std::optional<bool> kept =
+            fADOModule ? fADOModule->ResolveUnconfirmedSave(iAccList.ExternalReference(), versionBefore) : std::nullopt;
+        if (kept == false)
+            throw TRVXError(QStringLiteral("Saving the analysis \"%1\"%2 failed: %3. Nothing of it was written.\n\n"
+                                           "Details: %4")
+                                .arg(name, ofTenancy, DatabaseFailureReason(unknown.Message()), unknown.Message()));
+        if (kept == true) {
+            NoteClearedMasters(cleared);
+            NoteAnalysisVersion(iAccList);
+            return;
+        }
         throw TRVXError(QStringLiteral("Saving the analysis \"%1\"%2 was not confirmed: %3. It may or may not have "
                                        "been kept: open the tenancy again to see what the database holds.\n\n"
                                        "Details: %4")

@@ -391,6 +391,71 @@ private Q_SLOTS:
     }
 
     // Databases this release did not make, or made in a way that needs care.
+    // A commit the server kept but whose answer was lost (a proxy cuts the connection after passing the
+    // COMMIT on): the save finds its own version on the analysis row and counts as done, and the next save
+    // of the same copy is not taken for another user's.
+    void aCommitWhoseAnswerWasLostIsFoundKept()
+    {
+        QFETCH_GLOBAL(QString, kind);
+        if (kind != u"postgresql")
+            QSKIP("the connection is cut between the PostgreSQL client and its server");
+        TRVXDatabaseLocation location;
+        QSqlDatabase db = Seeded(&location);
+        const auto setting = [&location](const QString& iKey, const QString& iDefault) {
+            for (const QString& word : location.Target.split(u' ', Qt::SkipEmptyParts))
+                if (word.startsWith(iKey + u'='))
+                    return word.mid(iKey.size() + 1);
+            return iDefault;
+        };
+        QProcess proxy;
+        proxy.start(QStringLiteral("python3"),
+                    {QStringLiteral(COMMIT_CUTTING_PROXY),
+                     setting(QStringLiteral("host"), QStringLiteral("/var/run/postgresql")) +
+                         QStringLiteral("/.s.PGSQL.") + setting(QStringLiteral("port"), QStringLiteral("5432"))});
+        const auto stopProxy = qScopeGuard([&proxy] {
+            proxy.kill();
+            proxy.waitForFinished();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.canReadLine(), 10000);
+        TRVXDatabaseLocation throughProxy = location;
+        throughProxy.Target +=
+            QStringLiteral(" host=127.0.0.1 port=") + QString::fromLatin1(proxy.readLine()).trimmed();
+        QSqlDatabase cut = Open(throughProxy);
+        const QString ervSay = QStringLiteral("SELECT ERVSay FROM AccMaster_v WHERE AccommodationCode = 'ACC001'");
+
+        TdmdSWC module(nullptr, cut);
+        TRVXAccommodationList* analysis = OpenAnalysis(module, QStringLiteral("ACC001"));
+        analysis->SetERVSay(61000);
+        proxy.write("arm\n"); // the save's commit is cut off
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.canReadLine(), 10000);
+        QCOMPARE(proxy.readLine().trimmed(), QByteArrayLiteral("armed"));
+        module.SaveSingleAnalysis(*analysis, kTenancy); // no error: the database kept it
+        QCOMPARE(Count(db, ervSay), 61000);
+        analysis->SetERVSay(62000);
+        module.SaveSingleAnalysis(*analysis, kTenancy);
+        QCOMPARE(Count(db, ervSay), 62000);
+
+        // a commit the server refuses (a check deferred to it): nothing of it was written, and says so; the
+        // retry, the check gone, saves
+        QSqlQuery sql(db);
+        QVERIFY(sql.exec(QStringLiteral("CREATE FUNCTION RefuseAtCommit() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                        "BEGIN RAISE EXCEPTION 'refused at commit'; END $$")));
+        QVERIFY(sql.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER RefuseAtCommit AFTER UPDATE ON AccMaster "
+                                        "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                                        "RefuseAtCommit()")));
+        analysis->SetERVSay(63000);
+        try {
+            module.SaveSingleAnalysis(*analysis, kTenancy);
+            QFAIL("the refused commit must be told");
+        } catch (const TRVXError& error) {
+            QVERIFY2(error.Message().contains(u"Nothing of it was written"), qPrintable(error.Message()));
+        }
+        QCOMPARE(Count(db, ervSay), 62000);
+        QVERIFY(sql.exec(QStringLiteral("DROP TRIGGER RefuseAtCommit ON AccMaster")));
+        module.SaveSingleAnalysis(*analysis, kTenancy);
+        QCOMPARE(Count(db, ervSay), 63000);
+    }
+
     // The database's own thread: work runs there in the order sent, its outcome comes back on the sender's
     // thread; work cancelled before it starts never runs; a statement running is stopped by the database,
     // and the connection serves the next work.
