@@ -2,6 +2,8 @@
 
 #include "RVXDatabaseThread.h"
 
+#include <QSqlError>
+
 namespace {
 
 std::exception_ptr CancelledFailure()
@@ -86,8 +88,13 @@ std::exception_ptr TRVXDatabaseThread::Execute(quint64 iNumber, const TWork& iWo
 {
     std::exception_ptr failure;
     try {
-        if (!fConnection.isValid())
+        if (!fConnection.isValid()) {
             fConnection = OpenDatabase(fLocation, fConnectionName);
+        } else if (!fConnection.isOpen() && !fConnection.open()) { // closed after its server dropped it
+            const QString details = fConnection.lastError().text().trimmed();
+            throw TRVXError(QStringLiteral("The database cannot be opened again: %1.\n\nDetails: %2")
+                                .arg(DatabaseFailureReason(details), details));
+        }
         fCanceller.Attach(fConnection);
     } catch (...) {
         failure = std::current_exception();

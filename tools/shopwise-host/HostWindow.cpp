@@ -191,6 +191,7 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
 THostWindow::~THostWindow()
 {
     qApp->removeEventFilter(this);
+    fDatabase->Cancel(fWork); // a read the user stopped waiting for may still be under way
     try {
         // after any work left running; the module belongs to the database's thread
         fDatabase->Run([this](QSqlDatabase&) { fModule.reset(); });
