@@ -823,34 +823,34 @@ void TRVXAccommodationList::ClearExternalReferences()
 
 // The analysis's own conversion keeps the four-figure factor its files were always converted with (not
 // the exact 0.09290304), so converting an analysis gives the figures users have on record.
-constexpr double kSquareMetresPerSquareFoot = 0.0929;
+constexpr double kConversionSquareMetresPerSquareFoot = 0.0929;
 
 void TRVXAccommodationList::ConvertFromImperialToMetric()
 {
     fDimensionsAreMetric = true;
     const auto convert = [&](TRVXAccommodation* iRow) {
-        iRow->SetArea(iRow->Area() * kSquareMetresPerSquareFoot);
-        iRow->SetERVPerSqUnit(iRow->ERVPerSqUnit() / kSquareMetresPerSquareFoot);
+        iRow->SetArea(iRow->Area() * kConversionSquareMetresPerSquareFoot);
+        iRow->SetERVPerSqUnit(iRow->ERVPerSqUnit() / kConversionSquareMetresPerSquareFoot);
     };
     for (const auto& entry : fGFAccom)
         convert(entry.Object);
     for (const auto& entry : fAncillaryAccom)
         convert(entry.Object);
-    SetZoneARate(fZoneARate / kSquareMetresPerSquareFoot);
+    SetZoneARate(fZoneARate / kConversionSquareMetresPerSquareFoot);
 }
 
 void TRVXAccommodationList::ConvertFromMetricToImperial()
 {
     fDimensionsAreMetric = false;
     const auto convert = [&](TRVXAccommodation* iRow) {
-        iRow->SetArea(iRow->Area() / kSquareMetresPerSquareFoot);
-        iRow->SetERVPerSqUnit(iRow->ERVPerSqUnit() * kSquareMetresPerSquareFoot);
+        iRow->SetArea(iRow->Area() / kConversionSquareMetresPerSquareFoot);
+        iRow->SetERVPerSqUnit(iRow->ERVPerSqUnit() * kConversionSquareMetresPerSquareFoot);
     };
     for (const auto& entry : fGFAccom)
         convert(entry.Object);
     for (const auto& entry : fAncillaryAccom)
         convert(entry.Object);
-    SetZoneARate(fZoneARate * kSquareMetresPerSquareFoot);
+    SetZoneARate(fZoneARate * kConversionSquareMetresPerSquareFoot);
 }
 
 // ---------------------------------------------------------------------------------------------

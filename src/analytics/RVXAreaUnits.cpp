@@ -2,20 +2,20 @@
 
 double AreaInSquareFeet(double iArea, bool iMetric)
 {
-    return iMetric ? iArea / kSquareMetresPerSquareFoot : iArea;
+    return iMetric ? iArea / kExactSquareMetresPerSquareFoot : iArea;
 }
 
 double AreaInSquareMetres(double iArea, bool iMetric)
 {
-    return iMetric ? iArea : iArea * kSquareMetresPerSquareFoot;
+    return iMetric ? iArea : iArea * kExactSquareMetresPerSquareFoot;
 }
 
 double RatePerSquareFoot(double iRate, bool iMetric)
 {
-    return iMetric ? iRate * kSquareMetresPerSquareFoot : iRate;
+    return iMetric ? iRate * kExactSquareMetresPerSquareFoot : iRate;
 }
 
 double RatePerSquareMetre(double iRate, bool iMetric)
 {
-    return iMetric ? iRate : iRate / kSquareMetresPerSquareFoot;
+    return iMetric ? iRate : iRate / kExactSquareMetresPerSquareFoot;
 }

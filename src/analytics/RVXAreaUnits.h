@@ -2,7 +2,7 @@
 
 // Areas and rates in both units: 1 sq ft = 0.09290304 m² exactly.
 
-constexpr double kSquareMetresPerSquareFoot = 0.09290304;
+constexpr double kExactSquareMetresPerSquareFoot = 0.09290304;
 
 // An area given in the analysis's unit, in square feet and in square metres.
 double AreaInSquareFeet(double iArea, bool iMetric);

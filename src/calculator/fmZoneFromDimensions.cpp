@@ -115,9 +115,9 @@ TZoneFromDimensionsForm::TZoneFromDimensionsForm(const TRVXAccommodationList& iA
 
     edWidth = lineEdit("edWidth", DimensionText(AnalysisShopWidth(iAnalysis)));
     edDepth = lineEdit("edDepth", DimensionText(AnalysisShopDepth(iAnalysis)));
-    cbZoneDepth = new QComboBox(this);
-    cbZoneDepth->setObjectName(QStringLiteral("cbZoneDepth"));
-    cbZoneDepth->addItems({tr("20 ft / 6.1 m"), tr("30 ft / 9.14 m"), tr("Custom")});
+    cbxZoneDepth = new QComboBox(this);
+    cbxZoneDepth->setObjectName(QStringLiteral("cbxZoneDepth"));
+    cbxZoneDepth->addItems({tr("20 ft / 6.1 m"), tr("30 ft / 9.14 m"), tr("Custom")});
     edCustomZoneDepth = lineEdit("edCustomZoneDepth", QString());
     edZones = new QSpinBox(this);
     edZones->setObjectName(QStringLiteral("edZones"));
@@ -143,7 +143,7 @@ TZoneFromDimensionsForm::TZoneFromDimensionsForm(const TRVXAccommodationList& iA
     remainder->addStretch(1);
 
     auto* zoneDepth = new QHBoxLayout;
-    zoneDepth->addWidget(cbZoneDepth);
+    zoneDepth->addWidget(cbxZoneDepth);
     zoneDepth->addWidget(edCustomZoneDepth);
     zoneDepth->addWidget(new QLabel(unit, this));
     zoneDepth->addStretch(1);
@@ -158,7 +158,7 @@ TZoneFromDimensionsForm::TZoneFromDimensionsForm(const TRVXAccommodationList& iA
     auto* form = new QFormLayout;
     form->addRow(buddyLabel(tr("Internal &width"), edWidth), withUnit(edWidth, unit));
     form->addRow(buddyLabel(tr("&Depth"), edDepth), withUnit(edDepth, unit));
-    form->addRow(buddyLabel(tr("&Zone depth"), cbZoneDepth), zoneDepth);
+    form->addRow(buddyLabel(tr("&Zone depth"), cbxZoneDepth), zoneDepth);
     form->addRow(tr("Zones before the &remainder"), edZones);
     form->addRow(tr("Remainder weighting"), remainder);
 
@@ -188,7 +188,7 @@ TZoneFromDimensionsForm::TZoneFromDimensionsForm(const TRVXAccommodationList& iA
     layout->addWidget(lvRows, 1);
     layout->addWidget(fButtons);
 
-    connect(cbZoneDepth, qOverload<int>(&QComboBox::currentIndexChanged), this, &TZoneFromDimensionsForm::Refresh);
+    connect(cbxZoneDepth, qOverload<int>(&QComboBox::currentIndexChanged), this, &TZoneFromDimensionsForm::Refresh);
     connect(edZones, qOverload<int>(&QSpinBox::valueChanged), this, &TZoneFromDimensionsForm::Refresh);
     connect(fRemainderButtons, &QButtonGroup::idClicked, this, &TZoneFromDimensionsForm::Refresh);
     Refresh();
@@ -201,7 +201,7 @@ TZoneFromDimensionsInput TZoneFromDimensionsForm::Input() const
     input.Metric = fMetric;
     input.Width = edWidth->text();
     input.Depth = edDepth->text();
-    input.DepthPreset = cbZoneDepth->currentIndex();
+    input.DepthPreset = cbxZoneDepth->currentIndex();
     input.CustomZoneDepth = edCustomZoneDepth->text();
     input.Zones = edZones->value();
     input.HalvingRemainder = fRemainderButtons->checkedId() != 1;

@@ -59,7 +59,7 @@ private:
     QList<TRVXAutoZoneRow> fRows;
     QLineEdit* edWidth;
     QLineEdit* edDepth;
-    QComboBox* cbZoneDepth;
+    QComboBox* cbxZoneDepth;
     QLineEdit* edCustomZoneDepth;
     QSpinBox* edZones;
     QButtonGroup* fRemainderButtons;

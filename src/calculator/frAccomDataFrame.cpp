@@ -95,12 +95,12 @@ namespace RVXAreaConversion {
 
 double SqmToSqft(double iArea)
 {
-    return RVXRowGeometry::TruncateToDecimals(iArea * kSqFtPerSqM, 2);
+    return RVXRowGeometry::TruncateToDecimals(iArea * kOnSiteSquareFeetPerSquareMetre, 2);
 }
 
 double SqftToSqm(double iArea)
 {
-    return RVXRowGeometry::TruncateToDecimals(iArea / kSqFtPerSqM, 2);
+    return RVXRowGeometry::TruncateToDecimals(iArea / kOnSiteSquareFeetPerSquareMetre, 2);
 }
 
 void AddConversionMenu(TRVXSpinEdit* ioArea)

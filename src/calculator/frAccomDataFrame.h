@@ -59,7 +59,7 @@ double TruncateToDecimals(double iValue, int iDecimals);
 // The unit conversions offered on the area box of zone and ancillary rows.
 namespace RVXAreaConversion {
 // The row boxes convert with the four-decimal factor surveyors use on site, not the exact 10.7639104.
-constexpr double kSqFtPerSqM = 10.7639;
+constexpr double kOnSiteSquareFeetPerSquareMetre = 10.7639;
 // An area in square metres in square feet, and the reverse, truncated (not rounded) to 2 decimals.
 double SqmToSqft(double iArea);
 double SqftToSqm(double iArea);

@@ -69,16 +69,16 @@ TAdjustmentFrame::TAdjustmentFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     edAdjDescription->setPlaceholderText(QStringLiteral("Description"));
     AddStretchCell(cells, edAdjDescription);
 
-    cbAppliesTo = new TFixedWidthComboBox(pnlMain);
-    cbAppliesTo->setObjectName(QStringLiteral("cbAppliesTo"));
-    cbAppliesTo->setInsertPolicy(QComboBox::NoInsert);
-    cbAppliesTo->setMaxVisibleItems(24);
-    AddCell(cells, cbAppliesTo, kAppliesToWidth);
+    cbxAppliesTo = new TFixedWidthComboBox(pnlMain);
+    cbxAppliesTo->setObjectName(QStringLiteral("cbxAppliesTo"));
+    cbxAppliesTo->setInsertPolicy(QComboBox::NoInsert);
+    cbxAppliesTo->setMaxVisibleItems(24);
+    AddCell(cells, cbxAppliesTo, kAppliesToWidth);
 
-    cbBasis = new TFixedWidthComboBox(pnlMain);
-    cbBasis->setObjectName(QStringLiteral("cbBasis"));
-    cbBasis->setModel(SharedChoices(QStringLiteral("AdjustmentBasis"), {QStringLiteral("%"), QStringLiteral("£")}));
-    AddCell(cells, cbBasis, kBasisWidth);
+    cbxBasis = new TFixedWidthComboBox(pnlMain);
+    cbxBasis->setObjectName(QStringLiteral("cbxBasis"));
+    cbxBasis->setModel(SharedChoices(QStringLiteral("AdjustmentBasis"), {QStringLiteral("%"), QStringLiteral("£")}));
+    AddCell(cells, cbxBasis, kBasisWidth);
 
     // The percentage and the amount share one column; the basis shows one of them.
     edAdjustmentPercentage = new TRVXCurrencyEdit(pnlMain);
@@ -107,16 +107,16 @@ TAdjustmentFrame::TAdjustmentFrame(QWidget* iParent) : TAccomDataFrame(iParent)
     AddCell(cells, edAdjustmentValue, kValueWidth);
 
     AddEditor(edAdjDescription);
-    AddEditor(cbAppliesTo);
-    AddEditor(cbBasis);
+    AddEditor(cbxAppliesTo);
+    AddEditor(cbxBasis);
     AddEditor(edAdjustmentPercentage);
     AddEditor(edAdjustmentAmount);
     AddEditor(edAdjustmentValue);
     ShowDragGrip();
 
     connect(edAdjDescription, &QLineEdit::textChanged, this, &TAdjustmentFrame::StoreAdjustment);
-    connect(cbAppliesTo, &QComboBox::currentTextChanged, this, &TAdjustmentFrame::cbAppliesToChange);
-    connect(cbBasis, &QComboBox::currentIndexChanged, this, &TAdjustmentFrame::cbBasisChange);
+    connect(cbxAppliesTo, &QComboBox::currentTextChanged, this, &TAdjustmentFrame::cbxAppliesToChange);
+    connect(cbxBasis, &QComboBox::currentIndexChanged, this, &TAdjustmentFrame::cbxBasisChange);
     connect(edAdjustmentPercentage, &TRVXCurrencyEdit::ValueChanged, this, &TAdjustmentFrame::StoreAdjustment);
     connect(edAdjustmentAmount, &TRVXCurrencyEdit::ValueChanged, this, &TAdjustmentFrame::StoreAdjustment);
     connect(edAdjustmentPercentage, &QLineEdit::editingFinished, this, &TAdjustmentFrame::CheckSign);
@@ -153,7 +153,7 @@ void TAdjustmentFrame::SetAdjustment(TRVXAccAdjustment* AnAdjustment, TRVXAccomm
     FAdjType = iAdjType;
     const bool groundFloor = FAdjType == aftGF;
     edAdjDescription->SetChoices(groundFloor ? &GroundFloorDescriptions() : &OtherDescriptions());
-    cbBasis->setCurrentIndex(fAdjustment->AdjustmentModel() == amAmount ? 1 : 0);
+    cbxBasis->setCurrentIndex(fAdjustment->AdjustmentModel() == amAmount ? 1 : 0);
     ApplyBasis();
     SetListOfAccommodations();
     SelectTarget();
@@ -192,9 +192,9 @@ void TAdjustmentFrame::SetListOfAccommodations()
     FUpdatingFrame = true;
     fAppliesToNames = names;
     fAppliesToItems = items;
-    cbAppliesTo->clear();
-    cbAppliesTo->addItems(names);
-    cbAppliesTo->setCurrentIndex(-1);
+    cbxAppliesTo->clear();
+    cbxAppliesTo->addItems(names);
+    cbxAppliesTo->setCurrentIndex(-1);
     FUpdatingFrame = wasUpdating;
 }
 
@@ -202,7 +202,7 @@ void TAdjustmentFrame::SelectTarget()
 {
     if (!fAdjustment)
         return;
-    RVXCalcColours::SetTextColour(cbAppliesTo, RVXCalcColours::WindowTextColour());
+    RVXCalcColours::SetTextColour(cbxAppliesTo, RVXCalcColours::WindowTextColour());
     const QString particular = fAdjustment->ParticularAccID();
     const auto entryForItem = [this, &particular](int iFrom) {
         for (int i = iFrom; i < fAppliesToItems.size(); ++i) {
@@ -224,7 +224,7 @@ void TAdjustmentFrame::SelectTarget()
         if (found >= 0) {
             SelectAppliesToEntry(found);
             if (fList && fList->ManualITZA())
-                RVXCalcColours::SetTextColour(cbAppliesTo, RVXCalcColours::Warning());
+                RVXCalcColours::SetTextColour(cbxAppliesTo, RVXCalcColours::Warning());
         } else {
             if (fAdjustment->AppliesTo() == atGFUserSpecifiedText)
                 ShowAppliesToText(fAdjustment->AppliesToDisplayLabel());
@@ -272,23 +272,23 @@ void TAdjustmentFrame::SelectTarget()
 
 bool TAdjustmentFrame::AmountBasis() const
 {
-    return cbBasis->currentIndex() == 1;
+    return cbxBasis->currentIndex() == 1;
 }
 
 QString TAdjustmentFrame::AppliesToText() const
 {
-    if (cbAppliesTo->isEditable())
-        return cbAppliesTo->currentText();
-    return cbAppliesTo->currentIndex() >= 0 ? cbAppliesTo->currentText() : cbAppliesTo->placeholderText();
+    if (cbxAppliesTo->isEditable())
+        return cbxAppliesTo->currentText();
+    return cbxAppliesTo->currentIndex() >= 0 ? cbxAppliesTo->currentText() : cbxAppliesTo->placeholderText();
 }
 
 int TAdjustmentFrame::AppliesToEntry() const
 {
-    const int current = cbAppliesTo->currentIndex();
-    if (!cbAppliesTo->isEditable())
+    const int current = cbxAppliesTo->currentIndex();
+    if (!cbxAppliesTo->isEditable())
         return current;
-    const QString text = cbAppliesTo->currentText();
-    if (current >= 0 && cbAppliesTo->itemText(current) == text)
+    const QString text = cbxAppliesTo->currentText();
+    if (current >= 0 && cbxAppliesTo->itemText(current) == text)
         return current;
     return fAppliesToNames.indexOf(text);
 }
@@ -299,23 +299,23 @@ void TAdjustmentFrame::ShowAppliesToText(const QString& iText)
         return;
     const bool wasUpdating = FUpdatingFrame;
     FUpdatingFrame = true;
-    cbAppliesTo->setCurrentIndex(-1);
-    if (cbAppliesTo->isEditable())
-        cbAppliesTo->setEditText(iText);
+    cbxAppliesTo->setCurrentIndex(-1);
+    if (cbxAppliesTo->isEditable())
+        cbxAppliesTo->setEditText(iText);
     else
-        cbAppliesTo->setPlaceholderText(iText); // a list without a selection shows the typed text
+        cbxAppliesTo->setPlaceholderText(iText); // a list without a selection shows the typed text
     FUpdatingFrame = wasUpdating;
 }
 
 void TAdjustmentFrame::SelectAppliesToEntry(int iEntry)
 {
-    if (iEntry == AppliesToEntry() && iEntry == cbAppliesTo->currentIndex())
+    if (iEntry == AppliesToEntry() && iEntry == cbxAppliesTo->currentIndex())
         return;
     const bool wasUpdating = FUpdatingFrame;
     FUpdatingFrame = true;
-    cbAppliesTo->setCurrentIndex(iEntry);
-    if (cbAppliesTo->isEditable() && iEntry >= 0)
-        cbAppliesTo->setEditText(cbAppliesTo->itemText(iEntry));
+    cbxAppliesTo->setCurrentIndex(iEntry);
+    if (cbxAppliesTo->isEditable() && iEntry >= 0)
+        cbxAppliesTo->setEditText(cbxAppliesTo->itemText(iEntry));
     FUpdatingFrame = wasUpdating;
 }
 
@@ -394,7 +394,7 @@ void TAdjustmentFrame::StoreAdjustment()
     CheckSign();
 }
 
-void TAdjustmentFrame::cbAppliesToChange()
+void TAdjustmentFrame::cbxAppliesToChange()
 {
     if (FUpdatingFrame)
         return;
@@ -405,10 +405,10 @@ void TAdjustmentFrame::cbAppliesToChange()
 void TAdjustmentFrame::ColourAppliesTo()
 {
     const bool warn = FAdjType == aftGF && fList && fList->ManualITZA();
-    RVXCalcColours::SetTextColour(cbAppliesTo, warn ? RVXCalcColours::Warning() : RVXCalcColours::WindowTextColour());
+    RVXCalcColours::SetTextColour(cbxAppliesTo, warn ? RVXCalcColours::Warning() : RVXCalcColours::WindowTextColour());
 }
 
-void TAdjustmentFrame::cbBasisChange()
+void TAdjustmentFrame::cbxBasisChange()
 {
     ApplyBasis();
     StoreAdjustment();
@@ -419,19 +419,19 @@ void TAdjustmentFrame::ApplyBasis()
     const bool amount = AmountBasis();
     edAdjustmentAmount->setVisible(amount);
     edAdjustmentPercentage->setVisible(!amount);
-    if (cbAppliesTo->isEditable() == amount)
+    if (cbxAppliesTo->isEditable() == amount)
         return;
     // "£" lets "Applies to" take typed text; "%" keeps it to the listed entries.
     const bool wasUpdating = FUpdatingFrame;
     FUpdatingFrame = true;
     const int entry = AppliesToEntry();
     const QString text = AppliesToText();
-    cbAppliesTo->setEditable(amount);
+    cbxAppliesTo->setEditable(amount);
     if (amount) {
-        cbAppliesTo->setInsertPolicy(QComboBox::NoInsert);
-        cbAppliesTo->setCompleter(nullptr);
-        cbAppliesTo->setPlaceholderText(QString());
-        AddEditor(cbAppliesTo); // hooks the new inner line edit
+        cbxAppliesTo->setInsertPolicy(QComboBox::NoInsert);
+        cbxAppliesTo->setCompleter(nullptr);
+        cbxAppliesTo->setPlaceholderText(QString());
+        AddEditor(cbxAppliesTo); // hooks the new inner line edit
     }
     if (entry >= 0)
         SelectAppliesToEntry(entry);

@@ -58,8 +58,8 @@ private:
     void SelectTarget();
     void StoreAdjustment();
     void ApplyBasis();
-    void cbAppliesToChange();
-    void cbBasisChange();
+    void cbxAppliesToChange();
+    void cbxBasisChange();
     void edAdjustmentPercentageDblClick();
     void ColourAppliesTo();
 
@@ -82,8 +82,8 @@ private:
 
     QFrame* pnlMain;
     TRVXChoiceEdit* edAdjDescription;
-    QComboBox* cbAppliesTo;
-    QComboBox* cbBasis;
+    QComboBox* cbxAppliesTo;
+    QComboBox* cbxBasis;
     TRVXCurrencyEdit* edAdjustmentPercentage;
     TRVXCurrencyEdit* edAdjustmentAmount;
     QLabel* imgWarn;

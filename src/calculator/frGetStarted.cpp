@@ -40,13 +40,13 @@ TGetStartedFrame::TGetStartedFrame(QWidget* iParent) : QFrame(iParent)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
 
-    lbGetStarted = new QLabel(QStringLiteral("Rental Analysis - Quick Start Wizard"), this);
-    lbGetStarted->setObjectName(QStringLiteral("lbGetStarted"));
-    QFont title = lbGetStarted->font();
+    lblGetStarted = new QLabel(QStringLiteral("Rental Analysis - Quick Start Wizard"), this);
+    lblGetStarted->setObjectName(QStringLiteral("lblGetStarted"));
+    QFont title = lblGetStarted->font();
     title.setBold(true);
     title.setPointSizeF(title.pointSizeF() * 1.4);
-    lbGetStarted->setFont(title);
-    layout->addWidget(lbGetStarted);
+    lblGetStarted->setFont(title);
+    layout->addWidget(lblGetStarted);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
@@ -74,9 +74,9 @@ TGetStartedFrame::TGetStartedFrame(QWidget* iParent) : QFrame(iParent)
     gbxTemplates = new QGroupBox(QStringLiteral("Or double-click a template"), this);
     gbxTemplates->setObjectName(QStringLiteral("gbxTemplates"));
     auto* templates = new QVBoxLayout(gbxTemplates);
-    lbxTemplates = new QListWidget(gbxTemplates);
-    lbxTemplates->setObjectName(QStringLiteral("lbxTemplates"));
-    templates->addWidget(lbxTemplates);
+    lstTemplates = new QListWidget(gbxTemplates);
+    lstTemplates->setObjectName(QStringLiteral("lstTemplates"));
+    templates->addWidget(lstTemplates);
     left->addWidget(gbxTemplates, 1);
     columns->addLayout(left, 4);
 
@@ -114,11 +114,11 @@ TGetStartedFrame::TGetStartedFrame(QWidget* iParent) : QFrame(iParent)
     right->addStretch(1);
     columns->addLayout(right, 5);
 
-    lbReassure = new QLabel(
+    lblReassure = new QLabel(
         QStringLiteral("If you need more zones or areas, you can add them once you've started your analysis."), this);
-    lbReassure->setObjectName(QStringLiteral("lbReassure"));
-    lbReassure->setWordWrap(true);
-    layout->addWidget(lbReassure);
+    lblReassure->setObjectName(QStringLiteral("lblReassure"));
+    lblReassure->setWordWrap(true);
+    layout->addWidget(lblReassure);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -146,7 +146,7 @@ TGetStartedFrame::TGetStartedFrame(QWidget* iParent) : QFrame(iParent)
     connect(fGFAdjustmentButtons, &QButtonGroup::idClicked, this, &TGetStartedFrame::gbxGFAdjustmentsClick);
     connect(fAncillaryButtons, &QButtonGroup::idClicked, this, &TGetStartedFrame::gbxAncillaryClick);
     connect(fOtherAdjustmentButtons, &QButtonGroup::idClicked, this, &TGetStartedFrame::gbxOtherAdjustmentsClick);
-    connect(lbxTemplates, &QListWidget::itemClicked, this, &TGetStartedFrame::lbxTemplatesClick);
+    connect(lstTemplates, &QListWidget::itemClicked, this, &TGetStartedFrame::lstTemplatesClick);
     connect(btnGetStarted, &QPushButton::clicked, this, &TGetStartedFrame::GetStartedClicked);
     connect(btnCancel, &QPushButton::clicked, this, &TGetStartedFrame::btnCancelClick);
     SetTemplateNames(nullptr);
@@ -210,10 +210,10 @@ TZoneAWizard TGetStartedFrame::ShowAsModalForm(const QStringList* ATemplateList)
 
 void TGetStartedFrame::SetTemplateNames(const QStringList* ATemplateList)
 {
-    lbxTemplates->clear();
+    lstTemplates->clear();
     if (ATemplateList)
-        lbxTemplates->addItems(*ATemplateList);
-    lbxTemplates->setEnabled(ATemplateList != nullptr);
+        lstTemplates->addItems(*ATemplateList);
+    lstTemplates->setEnabled(ATemplateList != nullptr);
 }
 
 void TGetStartedFrame::GetWizardResult(TZoneAWizard& oResult) const
@@ -268,7 +268,7 @@ void TGetStartedFrame::gbxOtherAdjustmentsClick(int iTag)
     fResult.OtherAdjCount = iTag;
 }
 
-void TGetStartedFrame::lbxTemplatesClick(QListWidgetItem* iItem)
+void TGetStartedFrame::lstTemplatesClick(QListWidgetItem* iItem)
 {
     if (!iItem)
         return;

@@ -57,17 +57,17 @@ private:
     void gbxGFAdjustmentsClick(int iTag);
     void gbxAncillaryClick(int iTag);
     void gbxOtherAdjustmentsClick(int iTag);
-    void lbxTemplatesClick(QListWidgetItem* iItem);
+    void lstTemplatesClick(QListWidgetItem* iItem);
     void btnCancelClick();
     static void EnableGroup(QGroupBox* ioGroup, bool iEnabled);
 
     TZoneAWizard fResult;
 
-    QLabel* lbGetStarted;
+    QLabel* lblGetStarted;
     QGroupBox* gbxKindOfAnalysis;
     QButtonGroup* fKindButtons;
     QGroupBox* gbxTemplates;
-    QListWidget* lbxTemplates;
+    QListWidget* lstTemplates;
     QGroupBox* gbxGroundFloor;
     QButtonGroup* fZoneButtons;
     QGroupBox* gbxGFAdjustments;
@@ -76,7 +76,7 @@ private:
     QButtonGroup* fAncillaryButtons;
     QGroupBox* gbxOtherAdjustments;
     QButtonGroup* fOtherAdjustmentButtons;
-    QLabel* lbReassure;
+    QLabel* lblReassure;
     QPushButton* btnGetStarted;
     QPushButton* btnCancel;
 };

@@ -181,21 +181,21 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
         AddZoneFrame(list.GFAccommodation(i));
     for (int i = 0; i < list.NumberOfAncillaryAccommodations(); ++i, built())
         AddAncillaryFrame(list.AncillaryAccommodation(i));
-    cbxAncillary->setChecked(list.NumberOfAncillaryAccommodations() > 0);
+    chkAncillary->setChecked(list.NumberOfAncillaryAccommodations() > 0);
     for (int i = 0; i < list.NumberOfOtherIncomes(); ++i, built())
         AddOtherIncomeFrame(list.OtherIncome(i));
-    cbxOtherIncome->setChecked(list.NumberOfOtherIncomes() > 0);
+    chkOtherIncome->setChecked(list.NumberOfOtherIncomes() > 0);
     for (int i = 0; i < list.NumberOfBasicAccommodations(); ++i, built())
         AddBasicAccFrame(list.BasicAcommodation(i));
     for (int i = 0; i < list.NumberOfSpecifications(); ++i, built())
         AddSpecificationFrame(list.Specification(i));
-    cbxSpecification->setChecked(list.NumberOfSpecifications() > 0);
+    chkSpecification->setChecked(list.NumberOfSpecifications() > 0);
     for (int i = 0; i < list.NumberOfGFAdjustments(); ++i, built())
         AddGFAdjustmentFrame(list.GFAdjustment(i));
-    cbxGFAdjustments->setChecked(list.NumberOfGFAdjustments() > 0);
+    chkGFAdjustments->setChecked(list.NumberOfGFAdjustments() > 0);
     for (int i = 0; i < list.NumberOfAncillaryAdjustments(); ++i, built())
         AddOtherAdjustmentFrame(list.AncillaryAdjustment(i));
-    cbxAncAdj->setChecked(list.NumberOfAncillaryAdjustments() > 0);
+    chkAncAdj->setChecked(list.NumberOfAncillaryAdjustments() > 0);
     if (progress)
         progress->End();
     fBuildingRows = false;
@@ -205,7 +205,7 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
     edFitOutMonths->SetValue(list.FitOutPeriodInMonths());
     edCapitalContribution->SetValue(list.CapitalContributionCurrency());
     edFitOutAllowance->SetValue(list.FitOutAllowanceCurrency());
-    cbFitOutExplicit->setChecked(list.FitOutPeriodExplicit());
+    chkFitOutExplicit->setChecked(list.FitOutPeriodExplicit());
     EnableFitOutControls(list.FitOutPeriodExplicit());
     edRentSay->SetValue(list.ERVSay());
     edAmortisePeriod->SetValue(list.AmortisationPeriodInMonths());
@@ -290,11 +290,11 @@ void TShopwiseFrame::ResetAllAccomFrames(bool iDeleteAccomObjects)
 {
     for (TCalcSection& section : fSections)
         section.Box->DeleteAllFrames(iDeleteAccomObjects);
-    cbxAncillary->setChecked(false);
-    cbxGFAdjustments->setChecked(false);
-    cbxAncAdj->setChecked(false);
-    cbxOtherIncome->setChecked(false);
-    cbxSpecification->setChecked(false);
+    chkAncillary->setChecked(false);
+    chkGFAdjustments->setChecked(false);
+    chkAncAdj->setChecked(false);
+    chkOtherIncome->setChecked(false);
+    chkSpecification->setChecked(false);
     RefreshPanelHeights();
 }
 
@@ -329,7 +329,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
             SetSectionShown(shown, true);
         lblZoneARate->setText(QStringLiteral("Zone A Ra&te"));
         MoveRateBox(fSections[secZones]);
-        cbxAncillary->show();
+        chkAncillary->show();
         ancillary.TopLine->show();
         lblAreas->hide();
         btnGetZoneA->setText(QStringLiteral("Re&calc. Zone A Rate"));
@@ -347,7 +347,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
         rgReviewClause->setVisible(iType == accGeneric);
         lblZoneARate->setText(QStringLiteral("Overall Ra&te"));
         MoveRateBox(ancillary);
-        cbxAncillary->hide();
+        chkAncillary->hide();
         ancillary.TopLine->hide();
         lblAreas->show();
         btnGetZoneA->setText(QStringLiteral("Re&calc. Rate"));
@@ -489,21 +489,21 @@ void TShopwiseFrame::RefreshZonesSection()
 void TShopwiseFrame::RefreshGFAdjustmentsSection(bool iTickChanged)
 {
     TCalcSection& s = fSections[secGFAdjustments];
-    RefreshListSection(s, cbxGFAdjustments->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewGFAdjustmentRow);
-    SetSectionCaption(s, cbxGFAdjustments, s.Name);
+    RefreshListSection(s, chkGFAdjustments->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewGFAdjustmentRow);
+    SetSectionCaption(s, chkGFAdjustments, s.Name);
 }
 
 void TShopwiseFrame::RefreshAncillarySection(bool iTickChanged)
 {
     TCalcSection& s = fSections[secAncillary];
     const bool overall = fDisplayType == accGeneric || fDisplayType == accA3;
-    RefreshListSection(s, cbxAncillary->isChecked() || overall, iTickChanged, fDisplayType == accZoned,
+    RefreshListSection(s, chkAncillary->isChecked() || overall, iTickChanged, fDisplayType == accZoned,
                        &TShopwiseFrame::AddNewAncillaryRow);
     if (overall) {
         SetSectionCaption(s, lblAreas, QStringLiteral("Areas"));
-        cbxAncillary->setText(s.Name);
+        chkAncillary->setText(s.Name);
     } else {
-        SetSectionCaption(s, cbxAncillary, s.Name);
+        SetSectionCaption(s, chkAncillary, s.Name);
     }
 }
 
@@ -517,22 +517,22 @@ void TShopwiseFrame::RefreshBasicAccSection()
 void TShopwiseFrame::RefreshOtherIncomeSection(bool iTickChanged)
 {
     TCalcSection& s = fSections[secOtherIncome];
-    RefreshListSection(s, cbxOtherIncome->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewOtherIncomeRow);
-    SetSectionCaption(s, cbxOtherIncome, s.Name);
+    RefreshListSection(s, chkOtherIncome->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewOtherIncomeRow);
+    SetSectionCaption(s, chkOtherIncome, s.Name);
 }
 
 void TShopwiseFrame::RefreshSpecificationsSection(bool iTickChanged)
 {
     TCalcSection& s = fSections[secSpecifications];
-    RefreshListSection(s, cbxSpecification->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewSpecificationRow);
-    SetSectionCaption(s, cbxSpecification, s.Name);
+    RefreshListSection(s, chkSpecification->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewSpecificationRow);
+    SetSectionCaption(s, chkSpecification, s.Name);
 }
 
 void TShopwiseFrame::RefreshOtherAdjustmentsSection(bool iTickChanged)
 {
     TCalcSection& s = fSections[secOtherAdjustments];
-    RefreshListSection(s, cbxAncAdj->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewOtherAdjustmentRow);
-    SetSectionCaption(s, cbxAncAdj, s.Name);
+    RefreshListSection(s, chkAncAdj->isChecked(), iTickChanged, true, &TShopwiseFrame::AddNewOtherAdjustmentRow);
+    SetSectionCaption(s, chkAncAdj, s.Name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -888,27 +888,27 @@ void TShopwiseFrame::actRemoveSpecExecute()
     RemoveFocusedRow(secSpecifications);
 }
 
-void TShopwiseFrame::cbxGFAdjustmentsClick()
+void TShopwiseFrame::chkGFAdjustmentsClick()
 {
     RefreshGFAdjustmentsSection(true);
 }
 
-void TShopwiseFrame::cbxAncillaryClick()
+void TShopwiseFrame::chkAncillaryClick()
 {
     RefreshAncillarySection(true);
 }
 
-void TShopwiseFrame::cbxAncAdjClick()
+void TShopwiseFrame::chkAncAdjClick()
 {
     RefreshOtherAdjustmentsSection(true);
 }
 
-void TShopwiseFrame::cbxOtherIncomeClick()
+void TShopwiseFrame::chkOtherIncomeClick()
 {
     RefreshOtherIncomeSection(true);
 }
 
-void TShopwiseFrame::cbxSpecificationClick()
+void TShopwiseFrame::chkSpecificationClick()
 {
     RefreshSpecificationsSection(true);
 }
@@ -1234,8 +1234,8 @@ void TShopwiseFrame::UpdateAccList()
         list.SetZoneARate(edZoneARate->Value());
         list.SetERVSay(edRentSay->Value());
         list.SetCapitalContributionCurrency(edCapitalContribution->Value());
-        list.SetFitOutPeriodExplicit(cbFitOutExplicit->isChecked());
-        if (cbFitOutExplicit->isChecked())
+        list.SetFitOutPeriodExplicit(chkFitOutExplicit->isChecked());
+        if (chkFitOutExplicit->isChecked())
             list.SetFitOutPeriodInMonths(edFitOutMonths->Value());
         list.SetFitOutAllowanceCurrency(edFitOutAllowance->Value());
         list.SetRentFreePeriodInMonths(edRentFree->Value());
@@ -1287,10 +1287,10 @@ void TShopwiseFrame::edITZAChange()
         UpdateAccList();
 }
 
-void TShopwiseFrame::cbFitOutExplicitClick()
+void TShopwiseFrame::chkFitOutExplicitClick()
 {
     UpdateAccList();
-    EnableFitOutControls(cbFitOutExplicit->isChecked());
+    EnableFitOutControls(chkFitOutExplicit->isChecked());
 }
 
 void TShopwiseFrame::EnableFitOutControls(bool iEnable)

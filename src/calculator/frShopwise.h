@@ -233,11 +233,11 @@ private:
     void AddNewOtherAdjustmentRow();
     void AddNewOtherIncomeRow();
     void AddNewSpecificationRow();
-    void cbxGFAdjustmentsClick();
-    void cbxAncillaryClick();
-    void cbxAncAdjClick();
-    void cbxOtherIncomeClick();
-    void cbxSpecificationClick();
+    void chkGFAdjustmentsClick();
+    void chkAncillaryClick();
+    void chkAncAdjClick();
+    void chkOtherIncomeClick();
+    void chkSpecificationClick();
     void btnGetZoneAClick();
     void btnCopyTotalClick();
     void CopyTotalToRentSay(double iStep);
@@ -245,7 +245,7 @@ private:
     void IncentiveChange();
     void chkManualITZAClick();
     void edITZAChange();
-    void cbFitOutExplicitClick();
+    void chkFitOutExplicitClick();
     void EnableFitOutControls(bool iEnable);
     void SetAmortisationYears(int iYears);
     void btnViewNotesClick();
@@ -307,11 +307,11 @@ private:
     QToolButton* btnRemoveZone;
     // Ground-floor adjustments, ancillary areas, basic areas, other income, specifications, other
     // adjustments.
-    QCheckBox* cbxGFAdjustments;
+    QCheckBox* chkGFAdjustments;
     TRVXDisplayBox* edTotalGFAdj;
     QToolButton* btnAddAdjustment;
     QToolButton* btnRemoveGFAdj;
-    QCheckBox* cbxAncillary;
+    QCheckBox* chkAncillary;
     QLabel* lblAreas;
     TRVXDisplayBox* edTotalAncillaryArea;
     TRVXDisplayBox* edTotalAncillaryRent;
@@ -322,14 +322,14 @@ private:
     TRVXDisplayBox* edBasicAccTotalRent;
     QToolButton* btnBasicAccAdd;
     QToolButton* btnBasicAccRemove;
-    QCheckBox* cbxOtherIncome;
+    QCheckBox* chkOtherIncome;
     TRVXDisplayBox* edOtherIncomeTotal;
     QToolButton* btnAddOtherIncome;
     QToolButton* btnRemoveOtherIncome;
-    QCheckBox* cbxSpecification;
+    QCheckBox* chkSpecification;
     QToolButton* btnAddSpec;
     QToolButton* btnRemoveSpec;
-    QCheckBox* cbxAncAdj;
+    QCheckBox* chkAncAdj;
     TRVXDisplayBox* edTotalAncAdj;
     QToolButton* btnAddAncAdj;
     QToolButton* btnRemoveAncAdj;
@@ -354,7 +354,7 @@ private:
     TRVXDisplayBox* edFitOutMonthsValue;
     TRVXDisplayBox* edFitOutValue;
     TRVXDisplayBox* edCapContribValue;
-    QCheckBox* cbFitOutExplicit;
+    QCheckBox* chkFitOutExplicit;
     QToolButton* btnFitOutHelp;
     TRVXSpinEdit* edAmortisePeriod;
     QList<QWidget*> fDiscountedRentWidgets; // shown only while there are incentives

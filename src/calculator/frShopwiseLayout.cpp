@@ -158,10 +158,10 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     // spin box's value), header double-clicks fold sections, buttons take the hover colour.
     qApp->installEventFilter(this);
 
-    cbxGFAdjustments->setChecked(false);
-    cbxAncillary->setChecked(false);
-    cbxAncAdj->setChecked(false);
-    cbxOtherIncome->setChecked(false);
+    chkGFAdjustments->setChecked(false);
+    chkAncillary->setChecked(false);
+    chkAncAdj->setChecked(false);
+    chkOtherIncome->setChecked(false);
     pnlAdditionalDetailsForOverall->hide();
     EnableFitOutControls(false);
     SetCalculateBehaviour(cbDefault);
@@ -492,10 +492,10 @@ void TShopwiseFrame::CreateGFAdjustmentsSection()
 {
     TCalcSection& s = MakeSection(secGFAdjustments, "pnlGFAdjustments", "sbxGFAdjustments", -1);
     s.Name = QStringLiteral("&Ground Floor Adjustments");
-    cbxGFAdjustments = new QCheckBox(s.Name, s.Header);
-    cbxGFAdjustments->setObjectName(QStringLiteral("cbxGFAdjustments"));
-    s.Tick = cbxGFAdjustments;
-    s.HeaderCells->addWidget(cbxGFAdjustments);
+    chkGFAdjustments = new QCheckBox(s.Name, s.Header);
+    chkGFAdjustments->setObjectName(QStringLiteral("chkGFAdjustments"));
+    s.Tick = chkGFAdjustments;
+    s.HeaderCells->addWidget(chkGFAdjustments);
     AddHeads(s, TAdjustmentFrame::CellWidths(),
              {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
               QStringLiteral("Rent")});
@@ -509,23 +509,23 @@ void TShopwiseFrame::CreateGFAdjustmentsSection()
     s.FooterCells->addStretch(1);
     s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Adjustment")));
     s.FooterCells->addWidget(edTotalGFAdj);
-    connect(cbxGFAdjustments, &QCheckBox::toggled, this, &TShopwiseFrame::cbxGFAdjustmentsClick);
+    connect(chkGFAdjustments, &QCheckBox::toggled, this, &TShopwiseFrame::chkGFAdjustmentsClick);
 }
 
 void TShopwiseFrame::CreateAncillarySection()
 {
     TCalcSection& s = MakeSection(secAncillary, "pnlAncillary", "sbxAncillary", 100);
     s.Name = QStringLiteral("Ancillary/&Other Areas");
-    cbxAncillary = new QCheckBox(s.Name, s.Header);
-    cbxAncillary->setObjectName(QStringLiteral("cbxAncillary"));
-    s.Tick = cbxAncillary;
+    chkAncillary = new QCheckBox(s.Name, s.Header);
+    chkAncillary->setObjectName(QStringLiteral("chkAncillary"));
+    s.Tick = chkAncillary;
     lblAreas = MakeLabel(s.Header, QStringLiteral("Areas"), "lblAreas");
     QFont bold = lblAreas->font();
     bold.setBold(true);
     lblAreas->setFont(bold);
     lblAreas->hide();
     s.Caption = lblAreas;
-    s.HeaderCells->addWidget(cbxAncillary);
+    s.HeaderCells->addWidget(chkAncillary);
     s.HeaderCells->addWidget(lblAreas);
     AddHeads(s, TAncillaryFrame::CellWidths(),
              {QStringLiteral("Area"), QString(), QStringLiteral("Weighting"), QString(), QStringLiteral("Rate"),
@@ -547,7 +547,7 @@ void TShopwiseFrame::CreateAncillarySection()
     rentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AddCell(s.FooterCells, rentLabel, SpanWidth(widths, 1, 4));
     s.FooterCells->addWidget(edTotalAncillaryRent);
-    connect(cbxAncillary, &QCheckBox::toggled, this, &TShopwiseFrame::cbxAncillaryClick);
+    connect(chkAncillary, &QCheckBox::toggled, this, &TShopwiseFrame::chkAncillaryClick);
 }
 
 void TShopwiseFrame::CreateBasicAccSection()
@@ -583,10 +583,10 @@ void TShopwiseFrame::CreateOtherIncomeSection()
 {
     TCalcSection& s = MakeSection(secOtherIncome, "pnlOtherIncome", "sbxOtherIncome", -1);
     s.Name = QStringLiteral("Other &Income");
-    cbxOtherIncome = new QCheckBox(s.Name, s.Header);
-    cbxOtherIncome->setObjectName(QStringLiteral("cbxOtherIncome"));
-    s.Tick = cbxOtherIncome;
-    s.HeaderCells->addWidget(cbxOtherIncome);
+    chkOtherIncome = new QCheckBox(s.Name, s.Header);
+    chkOtherIncome->setObjectName(QStringLiteral("chkOtherIncome"));
+    s.Tick = chkOtherIncome;
+    s.HeaderCells->addWidget(chkOtherIncome);
     AddHeads(s, TOtherIncomeFrame::CellWidths(), {QStringLiteral("Rent")});
     btnAddOtherIncome = MakeButton("btnAddOtherIncome", QStringLiteral("Add Income"));
     connect(btnAddOtherIncome, &QToolButton::clicked, actAddOtherIncome, &QAction::trigger);
@@ -598,34 +598,34 @@ void TShopwiseFrame::CreateOtherIncomeSection()
     s.FooterCells->addStretch(1);
     s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Rent")));
     s.FooterCells->addWidget(edOtherIncomeTotal);
-    connect(cbxOtherIncome, &QCheckBox::toggled, this, &TShopwiseFrame::cbxOtherIncomeClick);
+    connect(chkOtherIncome, &QCheckBox::toggled, this, &TShopwiseFrame::chkOtherIncomeClick);
 }
 
 void TShopwiseFrame::CreateSpecificationsSection()
 {
     TCalcSection& s = MakeSection(secSpecifications, "pnlSpecification", "sbxSpec", -1);
     s.Name = QStringLiteral("Specifications");
-    cbxSpecification = new QCheckBox(s.Name, s.Header);
-    cbxSpecification->setObjectName(QStringLiteral("cbxSpecification"));
-    s.Tick = cbxSpecification;
-    s.HeaderCells->addWidget(cbxSpecification);
+    chkSpecification = new QCheckBox(s.Name, s.Header);
+    chkSpecification->setObjectName(QStringLiteral("chkSpecification"));
+    s.Tick = chkSpecification;
+    s.HeaderCells->addWidget(chkSpecification);
     AddHeads(s, TSpecificationsFrame::CellWidths(), {QStringLiteral("Description")});
     btnAddSpec = MakeButton("btnAddSpec", QStringLiteral("Add"));
     connect(btnAddSpec, &QToolButton::clicked, actAddSpec, &QAction::trigger);
     btnRemoveSpec = MakeButton("btnRemoveSpec", QStringLiteral("Remove"));
     connect(btnRemoveSpec, &QToolButton::clicked, actRemoveSpec, &QAction::trigger);
     AddButtons(s, btnAddSpec, btnRemoveSpec);
-    connect(cbxSpecification, &QCheckBox::toggled, this, &TShopwiseFrame::cbxSpecificationClick);
+    connect(chkSpecification, &QCheckBox::toggled, this, &TShopwiseFrame::chkSpecificationClick);
 }
 
 void TShopwiseFrame::CreateOtherAdjustmentsSection()
 {
     TCalcSection& s = MakeSection(secOtherAdjustments, "pnlAncillaryAdjustments", "sbxAncillaryAdj", -1);
     s.Name = QStringLiteral("Other Ad&justments");
-    cbxAncAdj = new QCheckBox(s.Name, s.Header);
-    cbxAncAdj->setObjectName(QStringLiteral("cbxAncAdj"));
-    s.Tick = cbxAncAdj;
-    s.HeaderCells->addWidget(cbxAncAdj);
+    chkAncAdj = new QCheckBox(s.Name, s.Header);
+    chkAncAdj->setObjectName(QStringLiteral("chkAncAdj"));
+    s.Tick = chkAncAdj;
+    s.HeaderCells->addWidget(chkAncAdj);
     AddHeads(s, TAdjustmentFrame::CellWidths(),
              {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
               QStringLiteral("Rent")});
@@ -639,7 +639,7 @@ void TShopwiseFrame::CreateOtherAdjustmentsSection()
     s.FooterCells->addStretch(1);
     s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Adjustment")));
     s.FooterCells->addWidget(edTotalAncAdj);
-    connect(cbxAncAdj, &QCheckBox::toggled, this, &TShopwiseFrame::cbxAncAdjClick);
+    connect(chkAncAdj, &QCheckBox::toggled, this, &TShopwiseFrame::chkAncAdjClick);
 }
 
 void TShopwiseFrame::CreateAdditionalDetails()
@@ -752,8 +752,8 @@ void TShopwiseFrame::CreateSummary()
     QFont bold = lblIncentives->font();
     bold.setBold(true);
     lblIncentives->setFont(bold);
-    cbFitOutExplicit = new QCheckBox(QStringLiteral("Explicit fit out period"), pnlSummary);
-    cbFitOutExplicit->setObjectName(QStringLiteral("cbFitOutExplicit"));
+    chkFitOutExplicit = new QCheckBox(QStringLiteral("Explicit fit out period"), pnlSummary);
+    chkFitOutExplicit->setObjectName(QStringLiteral("chkFitOutExplicit"));
     btnFitOutHelp =
         MakeButton("btnFitOutHelp", QStringLiteral("?"), QStringLiteral("Guidance on Fit Out and Rent Free periods"));
     btnFitOutHelp->setParent(pnlSummary);
@@ -777,7 +777,7 @@ void TShopwiseFrame::CreateSummary()
     lblFitOutAllowance = label(QStringLiteral("Fit Out / £"), "lblFitOutAllowance");
 
     grid->addWidget(lblIncentives, 0, 0);
-    grid->addWidget(cbFitOutExplicit, 1, 0);
+    grid->addWidget(chkFitOutExplicit, 1, 0);
     auto* help = new QHBoxLayout;
     help->addWidget(btnFitOutHelp);
     help->addStretch(1);
@@ -859,7 +859,7 @@ void TShopwiseFrame::CreateSummary()
     outer->addLayout(amortise);
     fHolderLayout->addWidget(pnlSummary);
 
-    connect(cbFitOutExplicit, &QCheckBox::clicked, this, &TShopwiseFrame::cbFitOutExplicitClick);
+    connect(chkFitOutExplicit, &QCheckBox::clicked, this, &TShopwiseFrame::chkFitOutExplicitClick);
     connect(edDiscountRate, &QLineEdit::editingFinished, this, &TShopwiseFrame::edDiscountRateEditingFinished);
     connect(btnFitOutHelp, &QToolButton::clicked, this, &TShopwiseFrame::btnFitOutHelpClick);
 }

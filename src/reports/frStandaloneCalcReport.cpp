@@ -143,20 +143,20 @@ void TZoneAReportFrame::CreateButtonBar()
         MakeButton("btnPageWidth", QStringLiteral("Page Width"), QStringLiteral("Use the available width for preview"));
     btnWholePage = MakeButton("btnWholePage", QStringLiteral("Whole Page"), QStringLiteral("Show whole page preview"));
     btnDesign = MakeButton("btnDesign", QStringLiteral("Design"), QStringLiteral("Advanced Template Design..."));
-    tbZoom = new QSlider(Qt::Horizontal, this);
-    tbZoom->setObjectName(QStringLiteral("tbZoom"));
-    tbZoom->setRange(10, 200);
-    tbZoom->setTickInterval(10);
-    tbZoom->setTickPosition(QSlider::TicksBelow);
-    tbZoom->setSingleStep(10);
-    tbZoom->setPageStep(10);
-    tbZoom->setValue(kActualSizeZoom);
-    tbZoom->setMaximumWidth(220);
-    tbZoom->setToolTip(QStringLiteral("%1%").arg(kActualSizeZoom));
+    sldZoom = new QSlider(Qt::Horizontal, this);
+    sldZoom->setObjectName(QStringLiteral("sldZoom"));
+    sldZoom->setRange(10, 200);
+    sldZoom->setTickInterval(10);
+    sldZoom->setTickPosition(QSlider::TicksBelow);
+    sldZoom->setSingleStep(10);
+    sldZoom->setPageStep(10);
+    sldZoom->setValue(kActualSizeZoom);
+    sldZoom->setMaximumWidth(220);
+    sldZoom->setToolTip(QStringLiteral("%1%").arg(kActualSizeZoom));
 
     for (QToolButton* button : {btnRefresh, btnPrint, btnEmail, btnPDF, btn100, btnPageWidth, btnWholePage})
         tbButtons->addWidget(button);
-    tbButtons->addWidget(tbZoom);
+    tbButtons->addWidget(sldZoom);
     tbButtons->addWidget(btnDesign);
 
     connect(btnRefresh, &QToolButton::clicked, this, &TZoneAReportFrame::btnRefreshClick);
@@ -167,7 +167,7 @@ void TZoneAReportFrame::CreateButtonBar()
     connect(btnPageWidth, &QToolButton::clicked, this, [this] { SetZoomMode(zmPageWidth); });
     connect(btnWholePage, &QToolButton::clicked, this, [this] { SetZoomMode(zmWholePage); });
     connect(btnDesign, &QToolButton::clicked, this, &TZoneAReportFrame::btnDesignClick);
-    connect(tbZoom, &QSlider::valueChanged, this, &TZoneAReportFrame::tbZoomChange);
+    connect(sldZoom, &QSlider::valueChanged, this, &TZoneAReportFrame::sldZoomChange);
 }
 
 void TZoneAReportFrame::CreateSecondaryToolBar()
@@ -205,22 +205,22 @@ void TZoneAReportFrame::CreateTemplateBar()
     row->setContentsMargins(6, 0, 6, 0);
     lblSelectTemplate = new QLabel(QStringLiteral("Select your template for printing:"), bar);
     lblSelectTemplate->setObjectName(QStringLiteral("lblSelectTemplate"));
-    cbxReportTemplate = new QToolButton(bar);
-    cbxReportTemplate->setObjectName(QStringLiteral("cbxReportTemplate"));
-    cbxReportTemplate->setMinimumWidth(180);
-    cbxReportTemplate->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    cbxReportTemplate->setArrowType(Qt::NoArrow);
-    cbxReportTemplate->setToolTip(QStringLiteral("The template the report prints with"));
+    btnReportTemplate = new QToolButton(bar);
+    btnReportTemplate->setObjectName(QStringLiteral("btnReportTemplate"));
+    btnReportTemplate->setMinimumWidth(180);
+    btnReportTemplate->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnReportTemplate->setArrowType(Qt::NoArrow);
+    btnReportTemplate->setToolTip(QStringLiteral("The template the report prints with"));
     btnPriorTemplate = MakeButton("btnPriorTemplate", QStringLiteral("<"), QStringLiteral("Previous template"));
     btnNextTemplate = MakeButton("btnNextTemplate", QStringLiteral(">"), QStringLiteral("Next template"));
     row->addWidget(lblSelectTemplate);
-    row->addWidget(cbxReportTemplate);
+    row->addWidget(btnReportTemplate);
     row->addWidget(btnPriorTemplate);
     row->addWidget(btnNextTemplate);
     row->addStretch(1);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 
-    connect(cbxReportTemplate, &QToolButton::clicked, this, [this] { fTemplatePopUp->PopUpBelow(cbxReportTemplate); });
+    connect(btnReportTemplate, &QToolButton::clicked, this, [this] { fTemplatePopUp->PopUpBelow(btnReportTemplate); });
     connect(btnPriorTemplate, &QToolButton::clicked, this, &TZoneAReportFrame::btnPriorTemplateClick);
     connect(btnNextTemplate, &QToolButton::clicked, this, &TZoneAReportFrame::btnNextTemplateClick);
 }
@@ -294,7 +294,7 @@ void TZoneAReportFrame::LoadTemplate(const QString& iReportCode)
 {
     const int row = fTemplates.IndexOf(iReportCode);
     fTemplateCode = iReportCode;
-    cbxReportTemplate->setText(iReportCode);
+    btnReportTemplate->setText(iReportCode);
     if (row < 0) {
         fTemplate = TRVXReportTemplate();
         return;
@@ -310,7 +310,7 @@ void TZoneAReportFrame::LoadTemplate(const QString& iReportCode)
 
 QString TZoneAReportFrame::ShownTemplateCode() const
 {
-    return cbxReportTemplate->text();
+    return btnReportTemplate->text();
 }
 
 void TZoneAReportFrame::SwitchToTemplate(int iRow)
@@ -319,7 +319,7 @@ void TZoneAReportFrame::SwitchToTemplate(int iRow)
         return;
     fTemplates.SetCurrent(iRow);
     const QString code = fTemplates.Row(iRow).ReportCode;
-    cbxReportTemplate->setText(code);
+    btnReportTemplate->setText(code);
     if (!fDM || !fAccList)
         return;
     Guarded([&] {
@@ -714,39 +714,39 @@ void TZoneAReportFrame::SetZoomMode(TZoomMode iMode)
     fSettingZoomBar = true;
     switch (iMode) {
     case zmActualSize:
-        tbZoom->setValue(kActualSizeZoom);
+        sldZoom->setValue(kActualSizeZoom);
         fPreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         fPreview->setZoomFactor(1.0);
         break;
     case zmPageWidth:
-        tbZoom->setValue(kPageWidthZoom);
+        sldZoom->setValue(kPageWidthZoom);
         fPreview->fitToWidth();
         break;
     case zmWholePage:
-        tbZoom->setValue(kWholePageZoom);
+        sldZoom->setValue(kWholePageZoom);
         fPreview->fitInView();
         break;
     case zmZoomBar:
         fPreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        fPreview->setZoomFactor(tbZoom->value() / 100.0);
+        fPreview->setZoomFactor(sldZoom->value() / 100.0);
         break;
     }
-    tbZoom->setToolTip(QStringLiteral("%1%").arg(tbZoom->value()));
+    sldZoom->setToolTip(QStringLiteral("%1%").arg(sldZoom->value()));
     fSettingZoomBar = false;
 }
 
-void TZoneAReportFrame::tbZoomChange(int iPosition)
+void TZoneAReportFrame::sldZoomChange(int iPosition)
 {
     if (fSettingZoomBar)
         return;
     SetZoomMode(zmZoomBar);
-    if (tbZoom->isSliderDown())
-        QToolTip::showText(QCursor::pos(), QStringLiteral("%1%").arg(iPosition), tbZoom);
+    if (sldZoom->isSliderDown())
+        QToolTip::showText(QCursor::pos(), QStringLiteral("%1%").arg(iPosition), sldZoom);
 }
 
 int TZoneAReportFrame::ZoomBarPosition() const
 {
-    return tbZoom->value();
+    return sldZoom->value();
 }
 
 double TZoneAReportFrame::PreviewZoomFactor() const

@@ -145,7 +145,7 @@ private:
     void actFooterTextExecute();
     void actDiscountedNERToggled(bool iChecked);
     void mnuEmailClick(TSWCEMailType iType);
-    void tbZoomChange(int iPosition);
+    void sldZoomChange(int iPosition);
     void PaintPreview(QPrinter* ioPrinter);
     void Guarded(const std::function<void()>& iAction);
 
@@ -178,10 +178,10 @@ private:
     QToolButton* btnPageWidth;
     QToolButton* btnWholePage;
     QToolButton* btnDesign;
-    QSlider* tbZoom;
+    QSlider* sldZoom;
     QMenu* mnuEmail;
     QLabel* lblSelectTemplate;
-    QToolButton* cbxReportTemplate;
+    QToolButton* btnReportTemplate;
     QToolButton* btnPriorTemplate;
     QToolButton* btnNextTemplate;
     QToolBar* tbSecondary;

@@ -213,8 +213,8 @@ private:
     void actCheckForUpdateExecute();
     void btnAddTemplateClick();
     void btnImportToEDClick();
-    void lbRecentFilesDblClick(QListWidgetItem* iItem);
-    void lbTemplatesDblClick(QListWidgetItem* iItem);
+    void lstRecentFilesDblClick(QListWidgetItem* iItem);
+    void lstTemplatesDblClick(QListWidgetItem* iItem);
     void mnuRemoveRecentFileClick();
     void mnuOpenDefaultFolderClick();
     void mnuRemoveTemplateClick();
@@ -294,8 +294,8 @@ private:
 
     // Left panel.
     QFrame* pnlLeft;
-    QListWidget* lbRecentFiles;
-    QListWidget* lbTemplates;
+    QListWidget* lstRecentFiles;
+    QListWidget* lstTemplates;
     QPushButton* btnAddTemplate;
     QGroupBox* rgModel;
     QButtonGroup* fModelButtons;

@@ -79,7 +79,7 @@ void TShopwiseQuickCalcForm::RunWizard()
     if (!wizard.TemplateName.isEmpty()) {
         const int index = fTemplates.IndexOfDisplayName(wizard.TemplateName);
         if (index >= 0) {
-            lbTemplates->setCurrentRow(index);
+            lstTemplates->setCurrentRow(index);
             OpenListedFile(fTemplates, index);
         }
         return;
@@ -109,7 +109,7 @@ void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard
         {
             TShrunkWhileBuilding shrunk(FShopwiseFrame);
             press("btnAddAncAdj", iWizard.OtherAdjCount);
-            tick("cbxAncAdj", iWizard.OtherAdjCount > 0);
+            tick("chkAncAdj", iWizard.OtherAdjCount > 0);
             if (zoned || iWizard.AnalysisType == accGeneric || iWizard.AnalysisType == accA3) {
                 press("btnAddAncillary", iWizard.AncillaryCount);
                 if (iWizard.AncillaryCount == 1 && iWizard.AnalysisType == accGeneric) {
@@ -117,13 +117,13 @@ void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard
                         area->SetAccUnitName(QStringLiteral("Ground Floor"));
                     FShopwiseFrame->BuildDisplayAfterLoading();
                 }
-                tick("cbxAncillary", iWizard.AncillaryCount > 0);
+                tick("chkAncillary", iWizard.AncillaryCount > 0);
             } else {
                 press("btnBasicAccAdd", iWizard.BasicAccCount);
             }
             if (zoned) {
                 press("btnAddAdjustment", iWizard.GFAdjustmentCount);
-                tick("cbxGFAdjustments", iWizard.GFAdjustmentCount > 0);
+                tick("chkGFAdjustments", iWizard.GFAdjustmentCount > 0);
                 if (iWizard.ZoneCount <= 0) {
                     FShopwiseFrame->AddGroundFloorZoneFrame();
                     if (auto* manual = FShopwiseFrame->findChild<QCheckBox*>(QStringLiteral("chkManualITZA"));

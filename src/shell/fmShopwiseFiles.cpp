@@ -274,7 +274,7 @@ void TShopwiseQuickCalcForm::ReadFileLists()
 
 void TShopwiseQuickCalcForm::FillRecentFilesList()
 {
-    FillList(lbRecentFiles, fRecentFiles);
+    FillList(lstRecentFiles, fRecentFiles);
     // The menu's entries go later, not now: one of them may be the command that refills the list.
     for (QAction* old : mnuRecentFiles->actions()) {
         mnuRecentFiles->removeAction(old);
@@ -294,7 +294,7 @@ void TShopwiseQuickCalcForm::FillRecentFilesList()
 
 void TShopwiseQuickCalcForm::FillTemplatesList()
 {
-    FillList(lbTemplates, fTemplates);
+    FillList(lstTemplates, fTemplates);
 }
 
 void TShopwiseQuickCalcForm::AddToRecentFiles(const QString& iFileName)
@@ -316,21 +316,21 @@ void TShopwiseQuickCalcForm::OpenListedFile(const TRVXFileList& iList, int iInde
     LoadAFile(iList.Path(iIndex), true);
 }
 
-void TShopwiseQuickCalcForm::lbRecentFilesDblClick(QListWidgetItem* iItem)
+void TShopwiseQuickCalcForm::lstRecentFilesDblClick(QListWidgetItem* iItem)
 {
     if (iItem)
-        OpenListedFile(fRecentFiles, lbRecentFiles->row(iItem));
+        OpenListedFile(fRecentFiles, lstRecentFiles->row(iItem));
 }
 
-void TShopwiseQuickCalcForm::lbTemplatesDblClick(QListWidgetItem* iItem)
+void TShopwiseQuickCalcForm::lstTemplatesDblClick(QListWidgetItem* iItem)
 {
     if (iItem)
-        OpenListedFile(fTemplates, lbTemplates->row(iItem));
+        OpenListedFile(fTemplates, lstTemplates->row(iItem));
 }
 
 void TShopwiseQuickCalcForm::mnuRemoveRecentFileClick()
 {
-    const int row = lbRecentFiles->currentRow();
+    const int row = lstRecentFiles->currentRow();
     if (row < 0)
         return;
     fRecentFiles.Remove(row);
@@ -339,7 +339,7 @@ void TShopwiseQuickCalcForm::mnuRemoveRecentFileClick()
 
 void TShopwiseQuickCalcForm::mnuRemoveTemplateClick()
 {
-    const int row = lbTemplates->currentRow();
+    const int row = lstTemplates->currentRow();
     if (row < 0)
         return;
     fTemplates.Remove(row);

@@ -308,14 +308,14 @@ void TShopwiseQuickCalcForm::CreateLeftPanel()
     QFont bold = recentCaption->font();
     bold.setBold(true);
     recentCaption->setFont(bold);
-    lbRecentFiles = new QListWidget(pnlLeft);
-    lbRecentFiles->setObjectName(QStringLiteral("lbRecentFiles"));
-    lbRecentFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstRecentFiles = new QListWidget(pnlLeft);
+    lstRecentFiles->setObjectName(QStringLiteral("lstRecentFiles"));
+    lstRecentFiles->setContextMenuPolicy(Qt::CustomContextMenu);
     QLabel* templatesCaption = MakeLabel(QStringLiteral("Templates"), pnlLeft, "lblTemplates");
     templatesCaption->setFont(bold);
-    lbTemplates = new QListWidget(pnlLeft);
-    lbTemplates->setObjectName(QStringLiteral("lbTemplates"));
-    lbTemplates->setContextMenuPolicy(Qt::CustomContextMenu);
+    lstTemplates = new QListWidget(pnlLeft);
+    lstTemplates->setObjectName(QStringLiteral("lstTemplates"));
+    lstTemplates->setContextMenuPolicy(Qt::CustomContextMenu);
     btnAddTemplate = new QPushButton(QStringLiteral("Add as Template"), pnlLeft);
     btnAddTemplate->setObjectName(QStringLiteral("btnAddTemplate"));
     btnAddTemplate->setToolTip(QStringLiteral("Save the analysis as a template for new analyses"));
@@ -362,10 +362,10 @@ void TShopwiseQuickCalcForm::CreateLeftPanel()
     pbDownload->hide();
 
     layout->addWidget(recentCaption);
-    layout->addWidget(lbRecentFiles, 3);
+    layout->addWidget(lstRecentFiles, 3);
     layout->addSpacing(6);
     layout->addWidget(templatesCaption);
-    layout->addWidget(lbTemplates, 2);
+    layout->addWidget(lstTemplates, 2);
     layout->addWidget(btnAddTemplate);
     layout->addSpacing(6);
     layout->addWidget(rgModel);
@@ -390,12 +390,12 @@ void TShopwiseQuickCalcForm::CreateLeftPanel()
     QAction* openTemplates = pmTemplates->addAction(QStringLiteral("Open Templates Folder..."));
     openTemplates->setObjectName(QStringLiteral("mnuOpenTemplatesFolder"));
 
-    connect(lbRecentFiles, &QListWidget::itemDoubleClicked, this, &TShopwiseQuickCalcForm::lbRecentFilesDblClick);
-    connect(lbTemplates, &QListWidget::itemDoubleClicked, this, &TShopwiseQuickCalcForm::lbTemplatesDblClick);
-    connect(lbRecentFiles, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& iAt) { pmRecentFiles->popup(lbRecentFiles->viewport()->mapToGlobal(iAt)); });
-    connect(lbTemplates, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& iAt) { pmTemplates->popup(lbTemplates->viewport()->mapToGlobal(iAt)); });
+    connect(lstRecentFiles, &QListWidget::itemDoubleClicked, this, &TShopwiseQuickCalcForm::lstRecentFilesDblClick);
+    connect(lstTemplates, &QListWidget::itemDoubleClicked, this, &TShopwiseQuickCalcForm::lstTemplatesDblClick);
+    connect(lstRecentFiles, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& iAt) { pmRecentFiles->popup(lstRecentFiles->viewport()->mapToGlobal(iAt)); });
+    connect(lstTemplates, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& iAt) { pmTemplates->popup(lstTemplates->viewport()->mapToGlobal(iAt)); });
     connect(removeRecent, &QAction::triggered, this, &TShopwiseQuickCalcForm::mnuRemoveRecentFileClick);
     connect(openDefault, &QAction::triggered, this, &TShopwiseQuickCalcForm::mnuOpenDefaultFolderClick);
     connect(removeTemplate, &QAction::triggered, this, &TShopwiseQuickCalcForm::mnuRemoveTemplateClick);

@@ -124,14 +124,14 @@ QWidget* TTetheringForm::CreateMainPage()
 
     chkSelectAll = new QCheckBox(tr("Select All"), page);
     chkSelectAll->setObjectName(QStringLiteral("chkSelectAll"));
-    lbFiles = new QListWidget(page);
-    lbFiles->setObjectName(QStringLiteral("lbFiles"));
+    lstFiles = new QListWidget(page);
+    lstFiles->setObjectName(QStringLiteral("lstFiles"));
     lblDevices = new QLabel(tr("Devices that answered (the files go to those ticked):"), page);
     lblDevices->setObjectName(QStringLiteral("lblDevices"));
-    lbDevices = new QListWidget(page);
-    lbDevices->setObjectName(QStringLiteral("lbDevices"));
-    lbDevices->setToolTip(tr("Each Send looks for the app on the network again; only the devices ticked here are "
-                             "asked for the code."));
+    lstDevices = new QListWidget(page);
+    lstDevices->setObjectName(QStringLiteral("lstDevices"));
+    lstDevices->setToolTip(tr("Each Send looks for the app on the network again; only the devices ticked here are "
+                              "asked for the code."));
 
     memSent = new QPlainTextEdit(page);
     memSent->setObjectName(QStringLiteral("memSent"));
@@ -167,17 +167,17 @@ QWidget* TTetheringForm::CreateMainPage()
     layout->addSpacing(6);
     layout->addLayout(folderRow);
     layout->addWidget(chkSelectAll);
-    layout->addWidget(lbFiles, 3);
+    layout->addWidget(lstFiles, 3);
     layout->addWidget(lblDevices);
-    layout->addWidget(lbDevices, 1);
+    layout->addWidget(lstDevices, 1);
     layout->addWidget(memSent, 2);
     layout->addWidget(lblStatus);
     layout->addLayout(buttonRow);
 
-    connect(lbFiles, &QListWidget::itemChanged, this, [this] {
+    connect(lstFiles, &QListWidget::itemChanged, this, [this] {
         // "Select All" shows whether every entry is ticked.
         const QSignalBlocker quiet(chkSelectAll);
-        chkSelectAll->setChecked(lbFiles->count() > 0 && TickedCount() == lbFiles->count());
+        chkSelectAll->setChecked(lstFiles->count() > 0 && TickedCount() == lstFiles->count());
         TicksChanged();
     });
     connect(chkSelectAll, &QCheckBox::toggled, this, &TTetheringForm::chkSelectAllToggled);
@@ -259,8 +259,8 @@ QWidget* TTetheringForm::CreateAdvancedPage()
 void TTetheringForm::SetFileList(const QStringList& iPaths)
 {
     {
-        const QSignalBlocker quiet(lbFiles);
-        lbFiles->clear();
+        const QSignalBlocker quiet(lstFiles);
+        lstFiles->clear();
         QSet<QString> listed;
         for (const QString& given : iPaths) {
             const QString path = FullFilePath(given);
@@ -272,7 +272,7 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
             item->setToolTip(QDir::toNativeSeparators(path));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);
-            lbFiles->addItem(item);
+            lstFiles->addItem(item);
         }
     }
     {
@@ -286,8 +286,8 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
 QStringList TTetheringForm::FilePaths() const
 {
     QStringList paths;
-    for (int i = 0; i < lbFiles->count(); ++i)
-        paths.append(lbFiles->item(i)->data(Qt::UserRole).toString());
+    for (int i = 0; i < lstFiles->count(); ++i)
+        paths.append(lstFiles->item(i)->data(Qt::UserRole).toString());
     return paths;
 }
 
@@ -357,8 +357,8 @@ void TTetheringForm::SetDiscoveryTime(int iMs)
 int TTetheringForm::TickedCount() const
 {
     int ticked = 0;
-    for (int i = 0; i < lbFiles->count(); ++i)
-        if (lbFiles->item(i)->checkState() == Qt::Checked)
+    for (int i = 0; i < lstFiles->count(); ++i)
+        if (lstFiles->item(i)->checkState() == Qt::Checked)
             ++ticked;
     return ticked;
 }
@@ -383,9 +383,9 @@ void TTetheringForm::UpdateSendButton()
 void TTetheringForm::chkSelectAllToggled(bool iChecked)
 {
     {
-        const QSignalBlocker quiet(lbFiles);
-        for (int i = 0; i < lbFiles->count(); ++i)
-            lbFiles->item(i)->setCheckState(iChecked ? Qt::Checked : Qt::Unchecked);
+        const QSignalBlocker quiet(lstFiles);
+        for (int i = 0; i < lstFiles->count(); ++i)
+            lstFiles->item(i)->setCheckState(iChecked ? Qt::Checked : Qt::Unchecked);
     }
     TicksChanged();
 }
@@ -402,15 +402,15 @@ void TTetheringForm::btnChooseFolderClick()
     if (found.isEmpty())
         return;
     // The entries of a folder start unticked; the caption follows the first tick.
-    const QSignalBlocker quiet(lbFiles);
-    lbFiles->clear();
+    const QSignalBlocker quiet(lstFiles);
+    lstFiles->clear();
     for (const QFileInfo& file : found) {
         auto* item = new QListWidgetItem(file.completeBaseName());
         item->setData(Qt::UserRole, file.absoluteFilePath());
         item->setToolTip(QDir::toNativeSeparators(file.absoluteFilePath()));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        lbFiles->addItem(item);
+        lstFiles->addItem(item);
     }
     const QSignalBlocker quietBox(chkSelectAll);
     chkSelectAll->setChecked(false);
@@ -438,8 +438,8 @@ void TTetheringForm::btnSendClick()
     // Each file goes once, however many entries name it.
     QList<TPhoneStreamEntry> entries;
     QSet<QString> taken;
-    for (int i = 0; i < lbFiles->count(); ++i) {
-        const QListWidgetItem* item = lbFiles->item(i);
+    for (int i = 0; i < lstFiles->count(); ++i) {
+        const QListWidgetItem* item = lstFiles->item(i);
         const QString path = FullFilePath(item->data(Qt::UserRole).toString());
         if (item->checkState() == Qt::Checked && !taken.contains(path)) {
             taken.insert(path);
@@ -496,16 +496,16 @@ QList<TRVXRemoteManager> TTetheringForm::ChooseDevices(const QList<TRVXRemoteMan
     if (iAnswered.isEmpty())
         return {};
     QSet<QString> ticked;
-    for (int i = 0; i < lbDevices->count(); ++i)
-        if (lbDevices->item(i)->checkState() == Qt::Checked)
-            ticked.insert(lbDevices->item(i)->text());
+    for (int i = 0; i < lstDevices->count(); ++i)
+        if (lstDevices->item(i)->checkState() == Qt::Checked)
+            ticked.insert(lstDevices->item(i)->text());
     // A device the user unticked stays unticked; a first list of one device starts ticked.
-    const bool onlyOne = lbDevices->count() == 0 && iAnswered.size() == 1;
-    lbDevices->clear();
+    const bool onlyOne = lstDevices->count() == 0 && iAnswered.size() == 1;
+    lstDevices->clear();
     QList<TRVXRemoteManager> chosen;
     for (const TRVXRemoteManager& device : iAnswered) {
         // texts from the network, shown as plain text in a list item
-        auto* item = new QListWidgetItem(TRVXPhoneLinkSender::DeviceText(device), lbDevices);
+        auto* item = new QListWidgetItem(TRVXPhoneLinkSender::DeviceText(device), lstDevices);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool tick = onlyOne || ticked.contains(item->text());
         item->setCheckState(tick ? Qt::Checked : Qt::Unchecked);

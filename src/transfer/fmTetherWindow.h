@@ -108,9 +108,9 @@ private:
     QLineEdit* edFolder;
     QToolButton* btnChooseFolder;
     QCheckBox* chkSelectAll;
-    QListWidget* lbFiles;
+    QListWidget* lstFiles;
     QLabel* lblDevices;
-    QListWidget* lbDevices;
+    QListWidget* lstDevices;
     QPlainTextEdit* memSent;
     QLabel* lblStatus;
     QPushButton* btnSend;

@@ -60,7 +60,7 @@ void FillZoneForm(QWidget* iForm, const QString& iWidth, const QString& iDepth, 
 {
     TypeOver(Find<QLineEdit>(iForm, "edWidth"), iWidth);
     TypeOver(Find<QLineEdit>(iForm, "edDepth"), iDepth);
-    Find<QComboBox>(iForm, "cbZoneDepth")->setCurrentIndex(iPreset);
+    Find<QComboBox>(iForm, "cbxZoneDepth")->setCurrentIndex(iPreset);
     if (iPreset == 2)
         TypeOver(Find<QLineEdit>(iForm, "edCustomZoneDepth"), iCustom);
     Find<QSpinBox>(iForm, "edZones")->setValue(iZones);

@@ -235,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         QTRY_VERIFY(!Find<QTimer>(&frame, "tmrTabOrder")->isActive());
         const QStringList zone{"edZoneName", "edZoneArea", "cbWeightings"};
-        const QStringList adjustment{"edAdjDescription", "cbAppliesTo", "cbBasis", "edAdjustmentPercentage"};
+        const QStringList adjustment{"edAdjDescription", "cbxAppliesTo", "cbxBasis", "edAdjustmentPercentage"};
         const QStringList area{"edAncillaryName", "edAncillaryArea", "edUse", "cbWeightings", "chkDontUseZoneA"};
         const auto rows = [](const QString& iBox, int iCount, const QStringList& iEditors) {
             QStringList names;
@@ -246,16 +246,28 @@ private Q_SLOTS:
         };
         const QStringList expected =
             QStringList{"edZoneARate", "btnAddZone", "btnRemoveZone"} + rows("sbxZones", 4, zone) +
-            QStringList{"chkManualITZA", "cbxGFAdjustments", "btnAddAdjustment", "btnRemoveGFAdj"} +
+            QStringList{"chkManualITZA", "chkGFAdjustments", "btnAddAdjustment", "btnRemoveGFAdj"} +
             rows("sbxGFAdjustments", 2, adjustment) +
-            QStringList{"cbxAncillary", "btnAddAncillary", "btnRemoveAncillary"} + rows("sbxAncillary", 2, area) +
-            QStringList{"cbxOtherIncome", "btnAddOtherIncome", "btnRemoveOtherIncome"} +
+            QStringList{"chkAncillary", "btnAddAncillary", "btnRemoveAncillary"} + rows("sbxAncillary", 2, area) +
+            QStringList{"chkOtherIncome", "btnAddOtherIncome", "btnRemoveOtherIncome"} +
             rows("sbxOtherIncome", 1, {"edDesc", "edRent"}) +
-            QStringList{"cbxAncAdj", "btnAddAncAdj", "btnRemoveAncAdj"} + rows("sbxAncillaryAdj", 1, adjustment) +
-            QStringList{"cbFitOutExplicit", "btnFitOutHelp",    "edRentFree", "edCapitalContribution",
-                        "edDiscountRate",   "edAmortisePeriod", "btn3y",      "btn5y",
-                        "btn10y",           "btn15y",           "edRentSay",  "btnGetZoneA",
-                        "chkSensitivity",   "chkBothUnits",     "memNotes",   "btnViewNotes",
+            QStringList{"chkAncAdj", "btnAddAncAdj", "btnRemoveAncAdj"} + rows("sbxAncillaryAdj", 1, adjustment) +
+            QStringList{"chkFitOutExplicit",
+                        "btnFitOutHelp",
+                        "edRentFree",
+                        "edCapitalContribution",
+                        "edDiscountRate",
+                        "edAmortisePeriod",
+                        "btn3y",
+                        "btn5y",
+                        "btn10y",
+                        "btn15y",
+                        "edRentSay",
+                        "btnGetZoneA",
+                        "chkSensitivity",
+                        "chkBothUnits",
+                        "memNotes",
+                        "btnViewNotes",
                         "edZoneARate"};
         QCOMPARE(TabStops(frame, "edZoneARate", expected.size()), expected);
 
@@ -263,7 +275,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!Find<QTimer>(&frame, "tmrTabOrder")->isActive());
         const QStringList afterAdding = TabStops(frame, "edZoneARate", 3 + 5 * 3 + 2);
         QCOMPARE(afterAdding.mid(3 + 4 * 3),
-                 (rows("sbxZones", 5, zone).mid(4 * 3) + QStringList{"chkManualITZA", "cbxGFAdjustments"}));
+                 (rows("sbxZones", 5, zone).mid(4 * 3) + QStringList{"chkManualITZA", "chkGFAdjustments"}));
     }
 
     void typingAnAreaRefreshesEveryTotal()
@@ -522,7 +534,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
-        auto* tick = Find<QCheckBox>(&frame, "cbxOtherIncome");
+        auto* tick = Find<QCheckBox>(&frame, "chkOtherIncome");
         auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxOtherIncome");
 
         ClickAt(tick, QPoint(6, tick->height() / 2));
@@ -614,7 +626,7 @@ private Q_SLOTS:
         QVERIFY(months->isEnabled());
         QCOMPARE(Text(&frame, "edFitOutMonthsValue"), "-£3,500");
 
-        auto* tick = Find<QCheckBox>(&frame, "cbFitOutExplicit");
+        auto* tick = Find<QCheckBox>(&frame, "chkFitOutExplicit");
         ClickAt(tick, QPoint(6, tick->height() / 2));
         QVERIFY(!list.FitOutPeriodExplicit());
         QCOMPARE(months->text(), "3");
@@ -730,10 +742,10 @@ private Q_SLOTS:
         QCOMPARE(recalc->isVisible(), !recalcCaption.isEmpty());
         if (!recalcCaption.isEmpty())
             QCOMPARE(recalc->text(), recalcCaption);
-        QCOMPARE(Find<QCheckBox>(&frame, "cbxAncAdj")->text(), adjustmentsCaption);
+        QCOMPARE(Find<QCheckBox>(&frame, "chkAncAdj")->text(), adjustmentsCaption);
         if (type == accGeneric || type == accA3) {
             // The areas are always open, counted on their label, and weighted by percentages.
-            QVERIFY(!Find<QWidget>(&frame, "cbxAncillary")->isVisible());
+            QVERIFY(!Find<QWidget>(&frame, "chkAncillary")->isVisible());
             QCOMPARE(Find<QLabel>(&frame, "lblAreas")->text(), "Areas x 1");
             QVERIFY(Find<QWidget>(Row(&frame, "sbxAncillary", 0), "pnlPercentageWeighting")->isVisible());
             QCOMPARE(Find<QWidget>(&frame, "rgFloorType")->isVisible(), type == accGeneric);

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(result.GFAdjustmentCount + result.AncillaryCount + result.OtherAdjCount + result.BasicAccCount, 0);
         QVERIFY(result.TemplateName.isEmpty());
         QVERIFY(!result.Cancelled);
-        QCOMPARE(Find<QLabel>(&frame, "lbGetStarted")->text(), "Rental Analysis - Quick Start Wizard");
+        QCOMPARE(Find<QLabel>(&frame, "lblGetStarted")->text(), "Rental Analysis - Quick Start Wizard");
         QVERIFY(Find<QAbstractButton>(&frame, "rbKind0")->isChecked());
         QVERIFY(Find<QAbstractButton>(&frame, "btnZones1")->isChecked());
         QVERIFY(Find<QAbstractButton>(&frame, "btnGFAdjustments0")->isChecked());
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(Find<QAbstractButton>(&frame, "btnZones0")->text(), "0 - Will just enter an ITZA");
         QCOMPARE(Find<QAbstractButton>(&frame, "btnZones0")->property("Tag").toInt(), 0);
         QCOMPARE(Find<QPushButton>(&frame, "btnGetStarted")->text(), "Enter analysis details...");
-        QCOMPARE(Find<QLabel>(&frame, "lbReassure")->text(),
+        QCOMPARE(Find<QLabel>(&frame, "lblReassure")->text(),
                  "If you need more zones or areas, you can add them once you've started your analysis.");
     }
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const QStringList templates{"Standard unit", "Corner unit"};
         const TZoneAWizard result = RunWizard(&templates, [](QWidget* iDialog) {
             Click(iDialog, "btnZones4");
-            auto* list = Find<QListWidget>(iDialog, "lbxTemplates");
+            auto* list = Find<QListWidget>(iDialog, "lstTemplates");
             QCOMPARE(list->count(), 2);
             QVERIFY(list->isEnabled());
             ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center());
@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         bool checked = false;
         const TZoneAWizard result = RunWizard(nullptr, [&checked](QWidget* iDialog) {
-            auto* list = Find<QListWidget>(iDialog, "lbxTemplates");
+            auto* list = Find<QListWidget>(iDialog, "lstTemplates");
             checked = list->count() == 0 && !list->isEnabled();
             Click(iDialog, "btnGetStarted");
         });

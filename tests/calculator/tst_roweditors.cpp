@@ -259,7 +259,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* tick = Find<QCheckBox>(&frame, groundFloor ? "cbxGFAdjustments" : "cbxAncAdj");
+        auto* tick = Find<QCheckBox>(&frame, groundFloor ? "chkGFAdjustments" : "chkAncAdj");
         ClickOn(tick); // a ticked empty section starts with one row
         TAccomDataFrame* row = Row(&frame, groundFloor ? "sbxGFAdjustments" : "sbxAncillaryAdj", 0);
         QVERIFY(row);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        ClickOn(Find<QCheckBox>(&frame, "cbxGFAdjustments"));
+        ClickOn(Find<QCheckBox>(&frame, "chkGFAdjustments"));
         TAccomDataFrame* row = Row(&frame, "sbxGFAdjustments", 0);
         TypeOver(Find<QLineEdit>(row, "edAdjDescription"), "Prominence");
         auto* box = Find<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
@@ -311,10 +311,10 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        ClickOn(Find<QCheckBox>(&frame, "cbxAncAdj"));
+        ClickOn(Find<QCheckBox>(&frame, "chkAncAdj"));
         TAccomDataFrame* row = Row(&frame, "sbxAncillaryAdj", 0);
-        auto* appliesTo = Find<QComboBox>(row, "cbAppliesTo");
-        auto* basis = Find<QComboBox>(row, "cbBasis");
+        auto* appliesTo = Find<QComboBox>(row, "cbxAppliesTo");
+        auto* basis = Find<QComboBox>(row, "cbxBasis");
         QVERIFY(!appliesTo->isEditable());
         QVERIFY(Find<QWidget>(row, "edAdjustmentPercentage")->isVisible());
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* box = Find<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbAppliesTo");
+        auto* box = Find<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbxAppliesTo");
         const int index = box->findText(choice);
         QVERIFY(index >= 0);
         box->setCurrentIndex(index);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         }
 
         frame.SetAccList(&list); // opened again
-        QCOMPARE(Find<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbAppliesTo")->currentText(), choice);
+        QCOMPARE(Find<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbxAppliesTo")->currentText(), choice);
         QCOMPARE(int(adjustment->AppliesTo()), appliesTo);
     }
 
@@ -407,7 +407,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbAppliesTo");
+        auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbxAppliesTo");
         QCOMPARE(appliesTo->currentText(), "Zone B");
 
         TRVXScriptedDialogs dialogs;
@@ -435,7 +435,7 @@ private Q_SLOTS:
         auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
         ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(list.ManualITZA());
-        auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbAppliesTo");
+        auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbxAppliesTo");
         QCOMPARE(appliesTo->count(), 1);
         QCOMPARE(appliesTo->currentText(), "All Ground Floor");
         QCOMPARE(adjustment->ParticularAccID(), QString());

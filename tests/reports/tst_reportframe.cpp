@@ -138,7 +138,7 @@ private Q_SLOTS:
             refreshMenu << action->text();
         QCOMPARE(refreshMenu,
                  (QStringList{"Refresh Templates", "Set Logo...", "Footer Text...", "Print Discounted NER"}));
-        auto* zoom = Find<QSlider>(frame.get(), "tbZoom");
+        auto* zoom = Find<QSlider>(frame.get(), "sldZoom");
         QCOMPARE(zoom->minimum(), 10);
         QCOMPARE(zoom->maximum(), 200);
         QCOMPARE(zoom->value(), 100);
@@ -182,7 +182,7 @@ private Q_SLOTS:
     {
         auto frame = ShowReport(*fShop.Analysis);
         ClickOn(Find<QToolButton>(frame.get(), "btnWholePage"));
-        Find<QSlider>(frame.get(), "tbZoom")->setValue(150);
+        Find<QSlider>(frame.get(), "sldZoom")->setValue(150);
         QCOMPARE(int(frame->ZoomMode()), int(TZoneAReportFrame::zmZoomBar));
         QCOMPARE(frame->PreviewZoomFactor(), 1.5);
         QCOMPARE(frame->Preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
 
         // The pop-up lists the store; choosing a row switches, renaming keeps the analysis on its template.
-        ClickOn(Find<QToolButton>(frame.get(), "cbxReportTemplate"));
+        ClickOn(Find<QToolButton>(frame.get(), "btnReportTemplate"));
         TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
         QTRY_VERIFY(popUp->isVisible());
         auto* grid = Find<QTableWidget>(popUp, "grdTemplates");
@@ -421,7 +421,7 @@ private Q_SLOTS:
             store.SaveTemplate(QStringLiteral("My report"), TdmdSWCReportTemplates::OverallReport(), QString());
         }
         auto frame = ShowReport(*fShop.Analysis);
-        ClickOn(Find<QToolButton>(frame.get(), "cbxReportTemplate"));
+        ClickOn(Find<QToolButton>(frame.get(), "btnReportTemplate"));
         TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
         QTRY_VERIFY(popUp->isVisible());
         fDialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);

@@ -1011,7 +1011,7 @@ private Q_SLOTS:
             if (window) {
                 caption = window->windowTitle();
                 paths = window->FilePaths();
-                auto* list = Find<QListWidget>(window, "lbFiles");
+                auto* list = Find<QListWidget>(window, "lstFiles");
                 for (int i = 0; i < list->count(); ++i)
                     if (list->item(i)->checkState() == Qt::Checked)
                         ticked << list->item(i)->text();

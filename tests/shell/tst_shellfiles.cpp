@@ -92,7 +92,7 @@ private Q_SLOTS:
         for (QAction* entry : menu->actions())
             entries << entry->text();
         QCOMPARE(entries, (QStringList{"&1 Second", "&2 First && Co"}));
-        QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"Second", "First & Co"}));
+        QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"Second", "First & Co"}));
 
         menu->actions().at(1)->trigger();
         QCOMPARE(form.CurrentFileName(), first);
@@ -117,8 +117,8 @@ private Q_SLOTS:
         const QStringList expected = saved.mid(0, 20);
         QCOMPARE(form.RecentFiles().Paths(), expected);
         QCOMPARE(ListFileLines("RecentZoneAFiles.txt"), expected);
-        QCOMPARE(ShownNames(form, "lbRecentFiles").constFirst(), "Shop 21");
-        QCOMPARE(ShownNames(form, "lbRecentFiles").constLast(), "Shop 2");
+        QCOMPARE(ShownNames(form, "lstRecentFiles").constFirst(), "Shop 21");
+        QCOMPARE(ShownNames(form, "lstRecentFiles").constLast(), "Shop 2");
         QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator - Shop 21.rvxacc");
         QVERIFY(fDialogs.Unanswered().isEmpty());
     }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         }
         fDialogs.Answer(Work("MARKET HALL.RVXACC"));
         Find<QAction>(&form, "actSaveAs")->trigger();
-        QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"MARKET HALL", "Bridge St", "Arcade"}));
+        QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"MARKET HALL", "Bridge St", "Arcade"}));
         QCOMPARE(ListFileLines("RecentZoneAFiles.txt").size(), 3);
     }
 
@@ -485,7 +485,7 @@ private Q_SLOTS:
         QFile::remove(gone);
         form.AccList()->SetAddress("Edited");
         fDialogs.Clear();
-        DoubleClickEntry(form, "lbRecentFiles", 0);
+        DoubleClickEntry(form, "lstRecentFiles", 0);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
         QCOMPARE(fDialogs.AskedTexts(), QStringList{"The file " + gone + " does not exist."});
         QCOMPARE(form.AccList()->Address(), "Edited");
@@ -520,7 +520,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm elsewhere;
         QCOMPARE(elsewhere.RecentFiles().Paths(), QStringList{file});
         fDialogs.Clear();
-        DoubleClickEntry(elsewhere, "lbRecentFiles", 0);
+        DoubleClickEntry(elsewhere, "lstRecentFiles", 0);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{});
         QCOMPARE(elsewhere.AccList()->Address(), "12 High Street");
         QVERIFY(QDir::setCurrent(started));
@@ -575,22 +575,22 @@ private Q_SLOTS:
                 fDialogs.Answer(file);
                 Find<QAction>(&form, "actSaveAs")->trigger();
             }
-            Find<QListWidget>(&form, "lbRecentFiles")->setCurrentRow(0);
+            Find<QListWidget>(&form, "lstRecentFiles")->setCurrentRow(0);
             Find<QAction>(&form, "mnuRemoveRecentFile")->trigger();
-            QCOMPARE(ShownNames(form, "lbRecentFiles"), QStringList{"A"});
+            QCOMPARE(ShownNames(form, "lstRecentFiles"), QStringList{"A"});
             QCOMPARE(Find<QMenu>(&form, "pmRecentFiles")->actions().constLast()->text(),
                      "Open Default Folder for Files...");
         }
         {
             TShopwiseQuickCalcForm form;
-            QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"B", "A"}));
-            Find<QListWidget>(&form, "lbRecentFiles")->setCurrentRow(0);
+            QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"B", "A"}));
+            Find<QListWidget>(&form, "lstRecentFiles")->setCurrentRow(0);
             Find<QAction>(&form, "mnuRemoveRecentFile")->trigger();
             fDialogs.Answer(c);
             Find<QAction>(&form, "actSaveAs")->trigger();
         }
         TShopwiseQuickCalcForm form;
-        QCOMPARE(ShownNames(form, "lbRecentFiles"), (QStringList{"C", "A"}));
+        QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"C", "A"}));
     }
 
     // The lists' pop-up menus open the product's folders in the desktop's file manager.
@@ -624,12 +624,12 @@ private Q_SLOTS:
         QCOMPARE(fDialogs.Asked().constFirst().Detail, TemplatesFolder());
         QCOMPARE(form.Templates().Count(), 10);
         QCOMPARE(ListFileLines("ZoneATemplates.txt").size(), 10);
-        QCOMPARE(ShownNames(form, "lbTemplates").constFirst(), "Template 11");
+        QCOMPARE(ShownNames(form, "lstTemplates").constFirst(), "Template 11");
         QCOMPARE(form.CurrentFileName(), current);
         QVERIFY(!form.AccList()->Modified());
 
         fDialogs.Clear();
-        DoubleClickEntry(form, "lbTemplates", 1);
+        DoubleClickEntry(form, "lstTemplates", 1);
         QVERIFY(fDialogs.Asked().isEmpty());
         QCOMPARE(form.AccList()->Address(), "Template source, edited");
         QCOMPARE(form.CurrentFileName(), QString());

@@ -118,10 +118,10 @@ private Q_SLOTS:
         QCOMPARE(Rows(form, "sbxAncillary"), areas.size());
         QCOMPARE(Rows(form, "sbxBasicAcc"), basicAreas);
         QCOMPARE(Rows(form, "sbxAncillaryAdj"), otherAdjustments);
-        QCOMPARE(Ticked(form, "cbxGFAdjustments"), gfAdjustments > 0);
-        QCOMPARE(Ticked(form, "cbxAncAdj"), otherAdjustments > 0);
+        QCOMPARE(Ticked(form, "chkGFAdjustments"), gfAdjustments > 0);
+        QCOMPARE(Ticked(form, "chkAncAdj"), otherAdjustments > 0);
         if (model == 0)
-            QCOMPARE(Ticked(form, "cbxAncillary"), !areas.isEmpty());
+            QCOMPARE(Ticked(form, "chkAncillary"), !areas.isEmpty());
         QCOMPARE(Find<QStackedWidget>(&form, "pcMain")->currentWidget()->objectName(), "tsAnalysis");
         QCOMPARE(form.ShopwiseFrame()->maximumHeight(), QWIDGETSIZE_MAX);
         QCOMPARE(form.CurrentFileName(), QString());
@@ -159,7 +159,7 @@ private Q_SLOTS:
         fDialogs.Answer(TRVXAnswer::No);
         TRVXModalDriver driver([](QWidget* iDialog) {
             Click(iDialog, "btnZones5");
-            auto* list = Find<QListWidget>(iDialog, "lbxTemplates");
+            auto* list = Find<QListWidget>(iDialog, "lstTemplates");
             ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
         });
         Find<QAction>(&form, "actWizard")->trigger();
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 2);
         QCOMPARE(form.CurrentFileName(), QString());
         QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
-        QCOMPARE(Find<QListWidget>(&form, "lbTemplates")->currentRow(), 0);
+        QCOMPARE(Find<QListWidget>(&form, "lstTemplates")->currentRow(), 0);
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToSave", "ConfirmYesNoCancel"}));
     }
 

@@ -262,7 +262,7 @@ private Q_SLOTS:
         QTRY_COMPARE(tenancies->rowCount(), 1);
         TypeOver(search, QStringLiteral("%")); // a percent sign is searched for, not a wildcard
         QTRY_COMPARE(tenancies->rowCount(), 0);
-        QCOMPARE(Find<QLabel>(&window, QStringLiteral("lbPage"))->text(), QStringLiteral("No tenancies found"));
+        QCOMPARE(Find<QLabel>(&window, QStringLiteral("lblPage"))->text(), QStringLiteral("No tenancies found"));
         search->selectAll(); // the user empties the box
         QTest::keyClick(search, Qt::Key_Backspace);
         QTRY_COMPARE(tenancies->rowCount(), 4);
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(window));
         auto* tenancies = window.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
         auto* analyses = window.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
-        auto* busy = window.findChild<QLabel*>(QStringLiteral("lbBusy"));
+        auto* busy = window.findChild<QLabel*>(QStringLiteral("lblBusy"));
         auto* cancel = window.findChild<QPushButton*>(QStringLiteral("btnCancel"));
         QVERIFY(!busy->isVisible() && !cancel->isVisible());
         tenancies->clearSelection();

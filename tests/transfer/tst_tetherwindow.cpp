@@ -143,7 +143,7 @@ private:
     // Takes the tick off the first entry and puts it back: Send is offered again.
     static void Retick(TTetheringForm& ioForm)
     {
-        QListWidgetItem* first = Child<QListWidget>(&ioForm, "lbFiles")->item(0);
+        QListWidgetItem* first = Child<QListWidget>(&ioForm, "lstFiles")->item(0);
         first->setCheckState(Qt::Unchecked);
         first->setCheckState(Qt::Checked);
     }
@@ -231,7 +231,7 @@ private Q_SLOTS:
         QFETCH(bool, allTicked);
         TTetheringForm form;
         auto* send = Child<QPushButton>(&form, "btnSend");
-        auto* list = Child<QListWidget>(&form, "lbFiles");
+        auto* list = Child<QListWidget>(&form, "lstFiles");
         QVERIFY(!send->isEnabled());
         QVERIFY(send->isDefault());
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
 
         TTetheringForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
-        auto* list = Child<QListWidget>(&form, "lbFiles");
+        auto* list = Child<QListWidget>(&form, "lstFiles");
         auto* send = Child<QPushButton>(&form, "btnSend");
         const QStringList before{"/analyses/kept 1.rvxacc", "/analyses/kept 2.rvxacc"};
         form.SetFileList(before);
@@ -464,7 +464,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetFileList({original, relative, QStringLiteral(RVX_EXAMPLES_DIR "/../examples/office-suite.rvxacc"),
                           folder.filePath("link.rvxacc"), Example("high-street-shop"), original});
-        auto* list = Child<QListWidget>(&form, "lbFiles");
+        auto* list = Child<QListWidget>(&form, "lstFiles");
         QCOMPARE(EntryNames(list), (QStringList{"office-suite", "high-street-shop"}));
         QCOMPARE(form.FilePaths().constFirst(), QFileInfo(original).canonicalFilePath());
         QCOMPARE(Child<QPushButton>(&form, "btnSend")->text(), "Send 2 files");
@@ -481,7 +481,7 @@ private Q_SLOTS:
         form.SetDiscoveryTime(500);
         QVERIFY(Child<QLabel>(&form, "lblInstructions")->text().contains("your phone or tablet app"));
         form.SetFileList({Example("high-street-shop"), Example("overall-store"), Example("office-suite")});
-        Child<QListWidget>(&form, "lbFiles")->item(1)->setCheckState(Qt::Unchecked);
+        Child<QListWidget>(&form, "lstFiles")->item(1)->setCheckState(Qt::Unchecked);
         TypeAddressAndPort(form, "127.0.0.1", app.Port());
         QCOMPARE(form.DiscoveryTarget(), "127.0.0.1");
         QCOMPARE(int(form.DiscoveryPort()), app.Port());
@@ -626,7 +626,7 @@ private Q_SLOTS:
         form.SetDiscoveryTime(300);
         form.SetFileList({Example("office-suite")});
         auto* send = Child<QPushButton>(&form, "btnSend");
-        auto* devices = Child<QListWidget>(&form, "lbDevices");
+        auto* devices = Child<QListWidget>(&form, "lstDevices");
         QCOMPARE(Child<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
         QVERIFY(devices->isVisible());
         QCOMPARE(devices->count(), 0);

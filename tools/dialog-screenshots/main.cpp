@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         for (const char* example : {"high-street-shop", "overall-store", "office-suite"})
             paths.append(QStringLiteral(RVX_EXAMPLES_DIR "/%1.rvxacc").arg(QLatin1String(example)));
         link.SetFileList(paths);
-        auto* list = link.findChild<QListWidget*>(QStringLiteral("lbFiles"));
+        auto* list = link.findChild<QListWidget*>(QStringLiteral("lstFiles"));
         list->item(1)->setCheckState(Qt::Unchecked);
         ok &= Capture(&link, out.filePath("tether-window-main.png"));
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         Q_EMIT sender.Status(QStringLiteral("Looking for the app at 192.168.1.23..."));
         // the device that answered, listed and ticked as the window does when it alone answered
         auto* answered = new QListWidgetItem(QStringLiteral("%1 (192.168.1.23)").arg(device),
-                                             link.findChild<QListWidget*>(QStringLiteral("lbDevices")));
+                                             link.findChild<QListWidget*>(QStringLiteral("lstDevices")));
         answered->setFlags(answered->flags() | Qt::ItemIsUserCheckable);
         answered->setCheckState(Qt::Checked);
         Q_EMIT sender.Status(QStringLiteral("Waiting for the code on 1 device(s)..."));

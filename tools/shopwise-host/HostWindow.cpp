@@ -103,10 +103,10 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     btnPrevious->setObjectName(QStringLiteral("btnPrevious"));
     btnNext = new QPushButton(QStringLiteral("Next >"), left);
     btnNext->setObjectName(QStringLiteral("btnNext"));
-    lbPage = new QLabel(left);
-    lbPage->setObjectName(QStringLiteral("lbPage"));
+    lblPage = new QLabel(left);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
     paging->addWidget(btnPrevious);
-    paging->addWidget(lbPage, 1, Qt::AlignCenter);
+    paging->addWidget(lblPage, 1, Qt::AlignCenter);
     paging->addWidget(btnNext);
     leftLayout->addLayout(paging);
     twTenancies->setObjectName(QStringLiteral("twTenancies"));
@@ -143,8 +143,8 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     setCentralWidget(splitter);
     resize(1100, 600);
 
-    lbBusy = new QLabel(this);
-    lbBusy->setObjectName(QStringLiteral("lbBusy"));
+    lblBusy = new QLabel(this);
+    lblBusy->setObjectName(QStringLiteral("lblBusy"));
     pbBusy = new QProgressBar(this);
     pbBusy->setObjectName(QStringLiteral("pbBusy"));
     pbBusy->setRange(0, 0); // no end known: the bar moves to and fro
@@ -153,7 +153,7 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setToolTip(QStringLiteral("Stop reading; nothing in the database changes"));
     for (QWidget* widget :
-         {static_cast<QWidget*>(lbBusy), static_cast<QWidget*>(pbBusy), static_cast<QWidget*>(btnCancel)}) {
+         {static_cast<QWidget*>(lblBusy), static_cast<QWidget*>(pbBusy), static_cast<QWidget*>(btnCancel)}) {
         statusBar()->addPermanentWidget(widget);
         widget->hide();
     }
@@ -221,10 +221,10 @@ void THostWindow::RunDatabaseWork(const QString& iWhat, bool iCancellable, std::
     showBusy.setSingleShot(true);
     connect(&showBusy, &QTimer::timeout, this, [&] {
         shown = true;
-        lbBusy->setText(iWhat + QStringLiteral("..."));
+        lblBusy->setText(iWhat + QStringLiteral("..."));
         btnCancel->setVisible(iCancellable);
         btnCancel->setEnabled(true);
-        lbBusy->show();
+        lblBusy->show();
         pbBusy->show();
         centralWidget()->setEnabled(false);
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -243,7 +243,7 @@ void THostWindow::RunDatabaseWork(const QString& iWhat, bool iCancellable, std::
         QGuiApplication::restoreOverrideCursor();
         centralWidget()->setEnabled(true);
         for (QWidget* widget :
-             {static_cast<QWidget*>(lbBusy), static_cast<QWidget*>(pbBusy), static_cast<QWidget*>(btnCancel)})
+             {static_cast<QWidget*>(lblBusy), static_cast<QWidget*>(pbBusy), static_cast<QWidget*>(btnCancel)})
             widget->hide();
         if (focus)
             focus->setFocus();
@@ -294,10 +294,10 @@ void THostWindow::RefreshTenancies()
         lines.removeLast();
     btnPrevious->setEnabled(fFirstTenancy > 0);
     btnNext->setEnabled(more);
-    lbPage->setText(lines.isEmpty() ? QStringLiteral("No tenancies found")
-                                    : QStringLiteral("Tenancies %1-%2")
-                                          .arg(fFirstTenancy + 1)
-                                          .arg(fFirstTenancy + static_cast<int>(lines.size())));
+    lblPage->setText(lines.isEmpty() ? QStringLiteral("No tenancies found")
+                                     : QStringLiteral("Tenancies %1-%2")
+                                           .arg(fFirstTenancy + 1)
+                                           .arg(fFirstTenancy + static_cast<int>(lines.size())));
     const QSignalBlocker quiet(twTenancies); // refilling the list is no choice of the user's
     twTenancies->setRowCount(static_cast<int>(lines.size()));
     for (int row = 0; row < lines.size(); ++row) {

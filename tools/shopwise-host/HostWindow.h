@@ -84,9 +84,9 @@ private:
     QLineEdit* edSearch;
     QPushButton* btnPrevious;
     QPushButton* btnNext;
-    QLabel* lbPage;
+    QLabel* lblPage;
     QTimer* fSearchDelay;
-    QLabel* lbBusy;
+    QLabel* lblBusy;
     QProgressBar* pbBusy;
     QPushButton* btnCancel;
     QTableWidget* twTenancies;
