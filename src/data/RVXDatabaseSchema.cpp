@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QVariantList>
 
 #include <QSqlError>
@@ -250,7 +251,7 @@ QString QueryText(QSqlDatabase& ioDatabase, const QString& iSql, const QVariantL
 }
 
 // The table that holds a view's rows: the view itself where it is a table, or on PostgreSQL the one table
-// under a view that shows all of that table's columns (as "schema.table"); empty for any other view.
+// under a view that shows all of that table's columns (as "schema"."table"); empty for any other view.
 QString TableUnderView(QSqlDatabase& ioDatabase, const QString& iView, const QString& iWhat)
 {
     if (HasTable(ioDatabase, iView))
@@ -275,7 +276,10 @@ QString TableUnderView(QSqlDatabase& ioDatabase, const QString& iView, const QSt
             columnsOf(base, QStringLiteral(" AND table_schema = '") +
                                 tables.section(u'.', 0, 0).replace(u'\'', QString()) + QStringLiteral("'")))
         return QString();
-    return tables;
+    // the names as the catalog spells them, quoted so that they are taken as they are
+    QSqlDriver* driver = ioDatabase.driver();
+    return driver->escapeIdentifier(tables.section(u'.', 0, 0), QSqlDriver::TableName) + u'.' +
+           driver->escapeIdentifier(base, QSqlDriver::TableName);
 }
 
 // Adds the version column to a view another program made: to the table itself, or on PostgreSQL to

@@ -84,6 +84,21 @@ void TRVXDatabaseThread::Cancel(quint64 iWork)
     }
 }
 
+void TRVXDatabaseThread::CancelAll()
+{
+    const std::lock_guard lock(fMutex);
+    fCancelThrough = fLastPosted;
+    if (fRunning != 0) {
+        fCancelled.insert(fRunning);
+        fCanceller.Cancel();
+    }
+}
+
+void TRVXDatabaseThread::RunOnThread(const std::function<void()>& iFunction)
+{
+    QMetaObject::invokeMethod(fContext, iFunction, Qt::BlockingQueuedConnection);
+}
+
 std::exception_ptr TRVXDatabaseThread::Execute(quint64 iNumber, const TWork& iWork)
 {
     std::exception_ptr failure;
@@ -102,7 +117,7 @@ std::exception_ptr TRVXDatabaseThread::Execute(quint64 iNumber, const TWork& iWo
     {
         const std::lock_guard lock(fMutex);
         fLastStarted = iNumber;
-        if (fCancelled.erase(iNumber) > 0) {
+        if (fCancelled.erase(iNumber) > 0 || iNumber <= fCancelThrough) {
             fCanceller.Detach();
             return CancelledFailure();
         }

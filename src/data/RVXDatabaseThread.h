@@ -45,6 +45,11 @@ public:
     // Cancels the work of this number: waiting, it never runs; running, the database is asked to stop its
     // statement (it then fails unless it had just ended). Any thread.
     void Cancel(quint64 iWork);
+    // Cancels every work sent so far, waiting or running. Any thread.
+    void CancelAll();
+    // Runs the function on the thread, after the work sent, and waits for it; without the connection (it
+    // neither opens nor needs it: the place to destroy what lives on the thread).
+    void RunOnThread(const std::function<void()>& iFunction);
 
 private:
     // Runs one piece of work on the thread; what it threw.
@@ -60,5 +65,6 @@ private:
     quint64 fLastPosted = 0;
     quint64 fRunning = 0; // 0: none
     quint64 fLastStarted = 0;
+    quint64 fCancelThrough = 0; // every work up to this number is cancelled
     std::set<quint64> fCancelled;
 };

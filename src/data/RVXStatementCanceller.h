@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 
+#include <memory>
 #include <mutex>
 
 struct pg_cancel;
@@ -22,12 +23,15 @@ public:
     void Attach(const QSqlDatabase& iConnection);
     // Lets go of them; on the connection's thread, before the connection closes.
     void Detach();
-    // Asks the database to stop the statement running now (none running: nothing happens); any thread.
-    // Whether the request could be sent.
+    // Asks the database to stop the statement running now (none running: nothing happens); any thread,
+    // without waiting (PostgreSQL's request goes over a connection of its own, from a thread of its own,
+    // so that a server out of reach does not hold the caller). Whether a request was made.
     bool Cancel();
 
 private:
     std::mutex fMutex;
-    pg_cancel* fPostgres = nullptr; // a copy of the server's cancel key, valid apart from the connection
+    std::shared_ptr<pg_cancel> fPostgres; // a copy of the server's cancel key, valid apart from the connection
     sqlite3* fSQLite = nullptr;
+    const sqlite3* fCheckedSQLite = nullptr; // the SQLite handle last checked to be this library's
+    bool fSameSQLite = false;
 };

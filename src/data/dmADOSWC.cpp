@@ -417,8 +417,10 @@ std::optional<bool> TdmdADOSWC::ResolveUnconfirmedSave(const QString& iAnalysisC
         QSqlDatabase db = Connection();
         if (written && db.isValid() && (db.isOpen() || db.open())) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT %1 FROM AccMaster_v WHERE AccommodationCode = ?")
-                              .arg(TRVXSqlProvider::RowVersionColumn()));
+            // on PostgreSQL the dropped session may still be committing: its row lock then says "not known yet"
+            query.prepare(QStringLiteral("SELECT %1 FROM AccMaster_v WHERE AccommodationCode = ?%2")
+                              .arg(TRVXSqlProvider::RowVersionColumn(),
+                                   IsPostgreSQL(db) ? QStringLiteral(" FOR SHARE NOWAIT") : QString()));
             query.addBindValue(iAnalysisCode);
             if (query.exec()) {
                 const bool found = query.next();

@@ -506,15 +506,15 @@ private Q_SLOTS:
             record);
         QVERIFY(started.tryAcquire(1, 30000));
         thread.Cancel(waiting);
-        QTest::qWait(100); // the endless statement is under way
-        thread.Cancel(running);
+        // asked again until it lands: a cancel that comes before the statement starts is not kept for it
+        QTRY_VERIFY_WITH_TIMEOUT((thread.Cancel(running), !outcomes.isEmpty()), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 3, 30000);
         QCOMPARE(ran, (QStringList{QStringLiteral("endless"), QStringLiteral("42")}));
         QCOMPARE(onSenderThread, (QList<bool>{true, true, true}));
         QCOMPARE(failureText(outcomes.at(0)), QStringLiteral("cancelled"));
         QCOMPARE(failureText(outcomes.at(1)), QStringLiteral("cancelled"));
         QCOMPARE(failureText(outcomes.at(2)), QString());
-        // work that ended before the cancel came stands; a failure says what failed
+        // the connection serves the next work, and a failure says what failed
         thread.Run([](QSqlDatabase&) {});
         QVERIFY_THROWS_EXCEPTION(TRVXError, thread.Run([](QSqlDatabase& ioConnection) {
             QSqlQuery query(ioConnection);
@@ -581,8 +581,9 @@ private Q_SLOTS:
                 if (postgres) {
                     QVERIFY(
                         sql.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN ShopwiseRowVersion CASCADE").arg(name)));
-                    QVERIFY(sql.exec(QStringLiteral("ALTER TABLE %1 RENAME TO Shared%1").arg(name)));
-                    QVERIFY(sql.exec(QStringLiteral("CREATE VIEW %1_v AS SELECT * FROM Shared%1").arg(name)));
+                    // names only quoting finds: capitals and a space
+                    QVERIFY(sql.exec(QStringLiteral("ALTER TABLE %1 RENAME TO \"Shared %1\"").arg(name)));
+                    QVERIFY(sql.exec(QStringLiteral("CREATE VIEW %1_v AS SELECT * FROM \"Shared %1\"").arg(name)));
                 } else {
                     QVERIFY(sql.exec(QStringLiteral("ALTER TABLE %1_v DROP COLUMN ShopwiseRowVersion").arg(name)));
                 }

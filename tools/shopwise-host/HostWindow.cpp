@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -191,13 +192,9 @@ THostWindow::THostWindow(THostSession& ioSession, QWidget* AOwner)
 THostWindow::~THostWindow()
 {
     qApp->removeEventFilter(this);
-    fDatabase->Cancel(fWork); // a read the user stopped waiting for may still be under way
-    try {
-        // after any work left running; the module belongs to the database's thread
-        fDatabase->Run([this](QSqlDatabase&) { fModule.reset(); });
-    } catch (const std::exception&) {
-        // the connection never opened: there is no module
-    }
+    fDatabase->CancelAll(); // reads the user stopped waiting for may still be under way
+    // the module belongs to the database's thread, and goes there, whether or not the connection is open
+    fDatabase->RunOnThread([this] { fModule.reset(); });
 }
 
 void THostWindow::RunDatabaseWork(const QString& iWhat, bool iCancellable, std::function<void(QSqlDatabase&)> iWork)
@@ -229,13 +226,21 @@ void THostWindow::RunDatabaseWork(const QString& iWhat, bool iCancellable, std::
         centralWidget()->setEnabled(false);
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     });
-    const QMetaObject::Connection cancel = connect(btnCancel, &QPushButton::clicked, &loop, [&] {
-        fDatabase->Cancel(fWork); // the database stops the statement, or the work never starts
-        loop.quit();              // the window goes on at once
-    });
-    if (!wait->Finished) {
-        showBusy.start(kBusyDelayMs);
-        loop.exec();
+    bool cancelled = false;
+    QMetaObject::Connection cancel;
+    if (iCancellable)
+        cancel = connect(btnCancel, &QPushButton::clicked, &loop, [&] {
+            fDatabase->Cancel(fWork); // the database stops the statement, or the work never starts
+            cancelled = true;
+            loop.quit(); // the window goes on at once
+        });
+    showBusy.start(kBusyDelayMs);
+    // only the work's end or Cancel ends the wait (a loop may also be ended by the application's quitting)
+    while (!wait->Finished && !cancelled) {
+        if (loop.exec() == -1) { // the application is quitting, and its loops end at once: the work's end is
+            QThread::msleep(5);  // awaited all the same
+            QCoreApplication::processEvents();
+        }
     }
     disconnect(cancel);
     wait->Loop = nullptr;
@@ -333,6 +338,8 @@ bool THostWindow::MayLeaveUnsaved()
 
 void THostWindow::OpenTenancy(const QString& iTenancyCode)
 {
+    if (fBusy) // the database is still at work on what the window shows
+        return;
     // the analyses shown are let go of before the read replaces them; a tenancy half read is not shown,
     // nor saved into
     fUnsaved.clear();
