@@ -2,8 +2,6 @@
 
 #include "analysis/RVXAccommodation.h"
 
-#include <QSettings>
-
 #include <cmath>
 
 namespace {
@@ -71,22 +69,13 @@ bool ParseDiscountRatePercent(const QString& iText, double& oPercent, QString& o
 }
 
 namespace {
-const QString kDiscountRateKey = QStringLiteral("Calculator/DiscountRate");
 constexpr double kDefaultDiscountRatePercent = 7;
 } // namespace
 
-double StoredDiscountRatePercent(const QString& iIniFileName)
+double DiscountRatePercentFromSetting(const QString& iStored)
 {
-    if (iIniFileName.isEmpty())
-        return kDefaultDiscountRatePercent;
-    const QString stored = QSettings(iIniFileName, QSettings::IniFormat).value(kDiscountRateKey).toString();
     double percent = 0;
     QString error;
-    return !stored.isEmpty() && ParseDiscountRatePercent(stored, percent, error) ? percent
-                                                                                 : kDefaultDiscountRatePercent;
-}
-
-void StoreDiscountRatePercent(const QString& iIniFileName, double iPercent)
-{
-    QSettings(iIniFileName, QSettings::IniFormat).setValue(kDiscountRateKey, iPercent);
+    return !iStored.isEmpty() && ParseDiscountRatePercent(iStored, percent, error) ? percent
+                                                                                   : kDefaultDiscountRatePercent;
 }

@@ -27,7 +27,6 @@ double ZoneARateForNetEffectiveRent(const TRVXAccommodationList& iAnalysis, doub
 // a number, a rate below 0 or one above 100.
 bool ParseDiscountRatePercent(const QString& iText, double& oPercent, QString& oError);
 
-// The discount rate the user keeps in the settings file ([Calculator] DiscountRate), in percent: 7 when
-// there is no file, no entry or no rate in it. Store writes it there.
-double StoredDiscountRatePercent(const QString& iIniFileName);
-void StoreDiscountRatePercent(const QString& iIniFileName, double iPercent);
+// The discount rate the user keeps (the settings' text of it), in percent: 7 when there is none or no rate
+// in it.
+double DiscountRatePercentFromSetting(const QString& iStored);

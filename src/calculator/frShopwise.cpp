@@ -19,6 +19,7 @@
 #include "calculator/frZone.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXMainForm.h"
+#include "desktop/RVXProgramSettings.h"
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXError.h"
 #include "objects/RVXNumberText.h"
@@ -1119,7 +1120,7 @@ void TShopwiseFrame::ShowSensitivity()
 void TShopwiseFrame::SetIniFileName(const QString& iFileName)
 {
     fIniFileName = iFileName;
-    fDiscountRatePercent = StoredDiscountRatePercent(iFileName);
+    fDiscountRatePercent = DiscountRatePercentFromSetting(TRVXProgramSettings(iFileName).DiscountRateText());
     edDiscountRate->setText(QLocale().toString(fDiscountRatePercent, 'g', 6));
     if (fAccList)
         ShowDiscountedNetEffectiveRent();
@@ -1148,7 +1149,7 @@ void TShopwiseFrame::edDiscountRateEditingFinished()
     fDiscountRatePercent = percent;
     edDiscountRate->setText(QLocale().toString(percent, 'g', 6));
     if (!fIniFileName.isEmpty())
-        StoreDiscountRatePercent(fIniFileName, percent);
+        TRVXProgramSettings(fIniFileName).SetDiscountRatePercent(percent);
     if (fAccList)
         ShowDiscountedNetEffectiveRent();
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXMailHandOff.h"
+#include "desktop/RVXProgramSettings.h"
 #include "objects/RVXObjectLoader.h"
 
 #include <QDir>
@@ -51,7 +52,8 @@ QString FormSettingsFileName()
 
 QString ReportSettingsFileName()
 {
-    return SettingsFolder() + QStringLiteral("Shopwise.ini");
+    SettingsFolder(); // made when missing
+    return TRVXProgramSettings::DefaultIniFileName();
 }
 
 QString DefaultHomePageAddress()

@@ -272,6 +272,8 @@ void TestAnalytics::discountRates()
         QTEST(percent, "percent");
     else
         QVERIFY(!error.isEmpty());
+    // a rate kept in the settings is read by the same rule, 7 % standing in for none
+    QCOMPARE(DiscountRatePercentFromSetting(text), valid ? percent : 7.0);
 }
 
 void TestAnalytics::sensitivityEqualsTheBackSolveOnTheChangedAnalysis_data()

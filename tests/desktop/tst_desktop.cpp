@@ -4,6 +4,7 @@
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXMailHandOff.h"
+#include "desktop/RVXProgramSettings.h"
 #include "objects/RVXError.h"
 #include "objects/RVXModelQuestions.h"
 #include "objects/RVXObject.h"
@@ -356,6 +357,41 @@ private Q_SLOTS:
         QCOMPARE(scripted.AskedKinds(), QStringList({"ConfirmYesNo", "ConfirmYesNo", "AskForText"}));
         QVERIFY(scripted.Asked().at(0).Text.startsWith("Remove "));
         QCOMPARE(scripted.Asked().at(2).Detail, "New analysis");
+    }
+
+    // The program's settings file: each value's default where the file has none, what one instance keeps
+    // read by another, and the sections and keys files of earlier releases have.
+    void theProgramSettingsKeepEachValueUnderItsKey()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Shopwise.ini"));
+        const TRVXProgramSettings fresh(file);
+        QCOMPARE(fresh.LogoFilePath(), QStringLiteral("c:\\"));
+        QCOMPARE(fresh.FooterText(), QStringLiteral("Signed by                           on behalf of"));
+        QVERIFY(!fresh.ShowDiscountedNER());
+        QVERIFY(fresh.DesignerPasswordHash().isEmpty());
+        QVERIFY(fresh.DiscountRateText().isEmpty());
+        QVERIFY(TRVXProgramSettings(QString()).DiscountRateText().isEmpty()); // no file at all
+
+        TRVXProgramSettings kept(file);
+        kept.SetLogoFilePath(QStringLiteral("/home/me/logo.png"));
+        kept.SetFooterText(QStringLiteral("For Smith & Co"));
+        kept.SetShowDiscountedNER(true);
+        kept.SetDesignerPasswordHash(QByteArrayLiteral("$argon2id$hash"));
+        kept.SetDiscountRatePercent(7.5);
+        const TRVXProgramSettings other(file);
+        QCOMPARE(other.LogoFilePath(), QStringLiteral("/home/me/logo.png"));
+        QCOMPARE(other.FooterText(), QStringLiteral("For Smith & Co"));
+        QVERIFY(other.ShowDiscountedNER());
+        QCOMPARE(other.DesignerPasswordHash(), QByteArrayLiteral("$argon2id$hash"));
+        QCOMPARE(other.DiscountRateText(), QStringLiteral("7.5"));
+
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(written.readAll());
+        for (const char* line : {"[Report]", "LogoPath=/home/me/logo.png", "ShowDiscountedNER=true", "[Designer]",
+                                 "PasswordHash=", "[Calculator]", "DiscountRate=7.5"})
+            QVERIFY2(text.contains(QLatin1String(line)), line);
     }
 };
 
