@@ -26,6 +26,7 @@
 #include "objects/RVXObjectLoader.h"
 #include "objects/rvxsaveableobject.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -1115,6 +1116,61 @@ void TShopwiseFrame::ShowSensitivity()
     }
     lblSensitivityTitle->setText(fDisplayType == accZoned ? QStringLiteral("Zone A rate if:")
                                                           : QStringLiteral("Rate if:"));
+}
+
+void TShopwiseFrame::AddRowsAsTheButtonDoes(TRowSection iSection, int iCount)
+{
+    QAbstractButton* add = iSection == rsZones           ? btnAddZone
+                           : iSection == rsGFAdjustments ? btnAddAdjustment
+                           : iSection == rsAncillary     ? btnAddAncillary
+                           : iSection == rsBasicAcc      ? btnBasicAccAdd
+                                                         : btnAddAncAdj;
+    for (int i = 0; i < iCount; ++i)
+        add->click();
+}
+
+void TShopwiseFrame::TickSection(TRowSection iSection, bool iTicked)
+{
+    QCheckBox* tick = iSection == rsGFAdjustments      ? chkGFAdjustments
+                      : iSection == rsAncillary        ? chkAncillary
+                      : iSection == rsOtherAdjustments ? chkAncAdj
+                                                       : nullptr;
+    if (tick)
+        tick->setChecked(iTicked);
+}
+
+void TShopwiseFrame::TickManualITZA()
+{
+    if (!chkManualITZA->isChecked())
+        chkManualITZA->click();
+}
+
+void TShopwiseFrame::FocusFirstZone()
+{
+    fSections[secZones].Box->SetFocusToFirstFrame();
+}
+
+void TShopwiseFrame::RecalculateRate()
+{
+    btnGetZoneA->click();
+}
+
+QList<QAction*> TShopwiseFrame::BehaviourActions() const
+{
+    QList<QAction*> actions;
+    for (QAction* action : findChildren<QAction*>()) {
+        if (action->objectName().startsWith(QLatin1String("actBehaviour")))
+            actions.append(action);
+    }
+    return actions;
+}
+
+void TShopwiseFrame::RepaintEditors()
+{
+    for (QWidget* editor : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor) ||
+            qobject_cast<QPlainTextEdit*>(editor))
+            editor->update();
 }
 
 void TShopwiseFrame::SetIniFileName(const QString& iFileName)

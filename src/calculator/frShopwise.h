@@ -124,6 +124,31 @@ public:
     void SetIniFileName(const QString& iFileName);
     double DiscountRatePercent() const { return fDiscountRatePercent; }
 
+    // --- what the main window does on the calculator, as the user's own clicks do it ---
+    // The sections whose rows a caller adds.
+    enum TRowSection
+    {
+        rsZones,
+        rsGFAdjustments,
+        rsAncillary,
+        rsBasicAcc,
+        rsOtherAdjustments
+    };
+    // Adds iCount rows to the section exactly as its Add button does.
+    void AddRowsAsTheButtonDoes(TRowSection iSection, int iCount);
+    // Ticks or clears the tick box of the ground-floor adjustments, the areas or the other adjustments.
+    void TickSection(TRowSection iSection, bool iTicked);
+    // Ticks the manual-ITZA box as the user does (nothing when it is ticked).
+    void TickManualITZA();
+    void FocusFirstZone();
+    // Recalculates the rate as the rate button does.
+    void RecalculateRate();
+    // The calculate behaviours the calculator offers, in its menu's order (each action's data is its
+    // TCalculateBehaviour).
+    QList<QAction*> BehaviourActions() const;
+    // Repaints every editor (after the colours changed).
+    void RepaintEditors();
+
 Q_SIGNALS:
     // The analysis changed through the screen (a value, a row added, removed or moved).
     void AnalysisEdited();

@@ -400,8 +400,7 @@ void TShopwiseQuickCalcForm::SetAccommodationList(TRVXAccommodationList* iAccLis
 
 void TShopwiseQuickCalcForm::PressRecalcRateButton()
 {
-    if (auto* button = FShopwiseFrame->findChild<QAbstractButton*>(QStringLiteral("btnGetZoneA")))
-        button->click();
+    FShopwiseFrame->RecalculateRate();
 }
 
 void TShopwiseQuickCalcForm::SetOnImportToED(TSWCImportToEDEvent iHandler)
@@ -610,9 +609,7 @@ void TShopwiseQuickCalcForm::FillBehaviourMenu()
 {
     // The twin of the calculator's own behaviour menu (on the rate and Rent Say boxes): the same items in
     // the same order, each following the other.
-    for (QAction* source : FShopwiseFrame->findChildren<QAction*>()) {
-        if (!source->objectName().startsWith(QLatin1String("actBehaviour")))
-            continue;
+    for (QAction* source : FShopwiseFrame->BehaviourActions()) {
         QAction* action = mnuBehaviour->addAction(source->text());
         action->setObjectName(QStringLiteral("mnu") + source->objectName().mid(3));
         action->setCheckable(true);

@@ -96,47 +96,36 @@ void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard
         SetDisplayTypeFromAccList();
 
         // The rows are made exactly as the calculator's own buttons make them.
-        const auto press = [this](const char* iButton, int iTimes) {
-            auto* button = FShopwiseFrame->findChild<QAbstractButton*>(QLatin1String(iButton));
-            for (int i = 0; button && i < iTimes; ++i)
-                button->click();
-        };
-        const auto tick = [this](const char* iBox, bool iTicked) {
-            if (auto* box = FShopwiseFrame->findChild<QCheckBox*>(QLatin1String(iBox)))
-                box->setChecked(iTicked);
-        };
+        TShopwiseFrame& frame = *FShopwiseFrame;
         const bool zoned = iWizard.AnalysisType == accZoned;
         {
             TShrunkWhileBuilding shrunk(FShopwiseFrame);
-            press("btnAddAncAdj", iWizard.OtherAdjCount);
-            tick("chkAncAdj", iWizard.OtherAdjCount > 0);
+            frame.AddRowsAsTheButtonDoes(TShopwiseFrame::rsOtherAdjustments, iWizard.OtherAdjCount);
+            frame.TickSection(TShopwiseFrame::rsOtherAdjustments, iWizard.OtherAdjCount > 0);
             if (zoned || iWizard.AnalysisType == accGeneric || iWizard.AnalysisType == accA3) {
-                press("btnAddAncillary", iWizard.AncillaryCount);
+                frame.AddRowsAsTheButtonDoes(TShopwiseFrame::rsAncillary, iWizard.AncillaryCount);
                 if (iWizard.AncillaryCount == 1 && iWizard.AnalysisType == accGeneric) {
                     if (TRVXAncillaryAccommodation* area = fAccList->AncillaryAccommodation(0))
                         area->SetAccUnitName(QStringLiteral("Ground Floor"));
                     FShopwiseFrame->BuildDisplayAfterLoading();
                 }
-                tick("chkAncillary", iWizard.AncillaryCount > 0);
+                frame.TickSection(TShopwiseFrame::rsAncillary, iWizard.AncillaryCount > 0);
             } else {
-                press("btnBasicAccAdd", iWizard.BasicAccCount);
+                frame.AddRowsAsTheButtonDoes(TShopwiseFrame::rsBasicAcc, iWizard.BasicAccCount);
             }
             if (zoned) {
-                press("btnAddAdjustment", iWizard.GFAdjustmentCount);
-                tick("chkGFAdjustments", iWizard.GFAdjustmentCount > 0);
+                frame.AddRowsAsTheButtonDoes(TShopwiseFrame::rsGFAdjustments, iWizard.GFAdjustmentCount);
+                frame.TickSection(TShopwiseFrame::rsGFAdjustments, iWizard.GFAdjustmentCount > 0);
                 if (iWizard.ZoneCount <= 0) {
-                    FShopwiseFrame->AddGroundFloorZoneFrame();
-                    if (auto* manual = FShopwiseFrame->findChild<QCheckBox*>(QStringLiteral("chkManualITZA"));
-                        manual && !manual->isChecked())
-                        manual->click();
+                    frame.AddGroundFloorZoneFrame();
+                    frame.TickManualITZA();
                 } else {
-                    press("btnAddZone", iWizard.ZoneCount);
+                    frame.AddRowsAsTheButtonDoes(TShopwiseFrame::rsZones, iWizard.ZoneCount);
                 }
             }
         }
         if (zoned && iWizard.ZoneCount > 0)
-            if (auto* zones = FShopwiseFrame->findChild<TRVXAccomScrollBox*>(QStringLiteral("sbxZones")))
-                zones->SetFocusToFirstFrame();
+            frame.FocusFirstZone();
     } catch (const std::exception& error) {
         fUpdatingForm = false;
         ShowError(error);
@@ -244,10 +233,7 @@ void TShopwiseQuickCalcForm::FinishViewAnimation()
 
 void TShopwiseQuickCalcForm::RepaintCalculatorEditors()
 {
-    for (QWidget* editor : FShopwiseFrame->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(editor) || qobject_cast<QAbstractSpinBox*>(editor) ||
-            qobject_cast<QPlainTextEdit*>(editor))
-            editor->update();
+    FShopwiseFrame->RepaintEditors();
 }
 
 void TShopwiseQuickCalcForm::UpdateActions()
