@@ -142,7 +142,8 @@ TShopwiseQuickCalcForm::TShopwiseQuickCalcForm(QWidget* AOwner, const QString& i
     FillRecentFilesList();
     FillTemplatesList();
 
-    fAccList = new TRVXAccommodationList(nullptr);
+    fOwnedList = std::make_unique<TRVXAccommodationList>(nullptr);
+    fAccList = fOwnedList.get();
     fAccList->SetAccommodationType(accZoned);
     fFormOwnsList = true;
 
@@ -415,22 +416,27 @@ void TShopwiseQuickCalcForm::SetOnImportToED(TSWCImportToEDEvent iHandler)
 void TShopwiseQuickCalcForm::TakeAnalysis(TRVXAccommodationList* iAccList, bool iFormOwnsList,
                                           TRVXAccTransactionManager* iTransMan, bool iFileHoldsTransMan)
 {
+    // What was held is freed at the end, once the calculator has let go of it; an analysis or a manager
+    // taken again stays.
     TRVXAccommodationList* oldList = fAccList;
-    TRVXAccTransactionManager* oldTransMan = fTransMan;
-    const bool ownedOld = fFormOwnsList;
-    // The calculator lets go of the old analysis before it is freed.
+    std::unique_ptr<TRVXAccTransactionManager> oldTransMan = std::move(fOwnedTransMan);
+    std::unique_ptr<TRVXAccommodationList> oldOwnedList = std::move(fOwnedList);
+    const bool lentOld = oldTransMan && !fFormOwnsList;
     FShopwiseFrame->SetAccList(iAccList);
     fAccList = iAccList;
     fTransMan = iTransMan;
     fFormOwnsList = iFormOwnsList;
     fFileHoldsTransMan = iFileHoldsTransMan;
-    if (oldTransMan && oldTransMan != iTransMan) {
-        if (!ownedOld)
-            DetachLentAnalysis(oldList);
-        delete oldTransMan;
-    } else if (ownedOld && oldList != iAccList) {
-        delete oldList;
-    }
+    if (oldTransMan && oldTransMan.get() == iTransMan)
+        fOwnedTransMan = std::move(oldTransMan);
+    else if (iTransMan)
+        fOwnedTransMan.reset(iTransMan);
+    if (oldOwnedList && oldOwnedList.get() == iAccList)
+        oldOwnedList.release(); // its new owner is below, or the manager that holds it
+    if (!iTransMan && iFormOwnsList)
+        fOwnedList.reset(iAccList);
+    if (oldTransMan && lentOld)
+        DetachLentAnalysis(oldList);
 }
 
 void TShopwiseQuickCalcForm::DetachLentAnalysis(TRVXAccommodationList* ioList)
@@ -445,13 +451,10 @@ void TShopwiseQuickCalcForm::DetachLentAnalysis(TRVXAccommodationList* ioList)
 
 void TShopwiseQuickCalcForm::ReleaseHeldAnalysis()
 {
-    if (fTransMan) {
-        if (!fFormOwnsList)
-            DetachLentAnalysis(fAccList);
-        delete fTransMan;
-    } else if (fFormOwnsList) {
-        delete fAccList;
-    }
+    if (fOwnedTransMan && !fFormOwnsList)
+        DetachLentAnalysis(fAccList);
+    fOwnedTransMan.reset();
+    fOwnedList.reset();
     fTransMan = nullptr;
     fAccList = nullptr;
 }

@@ -241,8 +241,12 @@ private:
     TZoneAReportFrame* fReportFrame = nullptr;
     TRVXFileList fRecentFiles;
     TRVXFileList fTemplates;
+    // The analysis shown, and its transaction manager when it has one (a transaction file, or the
+    // import hand-over); the owners below hold what the window owns, the rest a host lent.
     TRVXAccTransactionManager* fTransMan = nullptr;
     TRVXAccommodationList* fAccList = nullptr;
+    std::unique_ptr<TRVXAccTransactionManager> fOwnedTransMan; // always the one shown when there is one
+    std::unique_ptr<TRVXAccommodationList> fOwnedList;         // the analysis alone, when the window owns it
     QString fCurrentFileName;
     bool fPrintPanelInvisible = false; // the report is on screen (named after the panel it hides)
     TSWCImportToEDEvent fOnImportToED;

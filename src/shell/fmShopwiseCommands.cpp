@@ -394,8 +394,10 @@ void TShopwiseQuickCalcForm::btnImportToEDClick()
             transaction->SetAddress(fAccList->Address());
             transaction->SetEventDate(fAccList->TransactionDate());
             transaction->SetEventType(fAccList->Transaction());
-            transaction->AddAnalysis(fAccList, false);
-            fTransMan = manager.release();
+            // the manager holds the analysis from now on (a lent one is unhooked again when let go)
+            transaction->AddAnalysis(fOwnedList ? fOwnedList.release() : fAccList, false);
+            fOwnedTransMan = std::move(manager);
+            fTransMan = fOwnedTransMan.get();
         }
         const QString fileName = TempFolder() + QStringLiteral("SWCImport.rvxacc");
         TRVXObjectSaver::SaveObject(fTransMan, fileName);
