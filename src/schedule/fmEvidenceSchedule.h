@@ -52,6 +52,8 @@ public:
     // Saves the schedule; false (the error shown) when it could not be written.
     bool SaveSchedule(const QString& iFileName);
     bool IsLoading() const { return fLoading; }
+    // How many files the window reads at once (its own pool's threads).
+    int ReadingThreads() const { return fReadPool.maxThreadCount(); }
     void SetReader(TScheduleReader iReader) { fReader = std::move(iReader); }
     // Stops a load, keeping the entries read so far.
     void CancelLoad();

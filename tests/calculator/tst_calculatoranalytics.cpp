@@ -520,27 +520,22 @@ private Q_SLOTS:
                     texts << label->text();
             return texts;
         };
-        const auto expected = [&] {
-            QStringList texts;
-            for (const TRVXSensitivityRow& row : SensitivityRows(list))
-                texts << TShopwiseFrame::SensitivityCaption(row.Change, list) + ": " +
-                             FormatCurrencyStyle(row.ZoneARate, 2);
-            return texts;
-        };
-        QCOMPARE(shown().size(), 6); // rent free, amortisation, the remainder's weighting, rounding
-        QCOMPARE(shown(), expected());
-        // Each change is named by the value it tries: 6 months rent free over the default 60 months.
-        QVERIFY2(shown().at(0).startsWith("Rent free 5 months: ") && shown().at(1).startsWith("Rent free 7 months: ") &&
-                     shown().at(2).startsWith("Amortised over 48 months: ") &&
-                     shown().at(3).startsWith("Amortised over 72 months: "),
-                 qPrintable(shown().join(" | ")));
+        // ITZA 700 + 300/8 = 737.5; £40,000 less 6 of 60 months rent free is £36,000, £48.81 a sq ft. Each
+        // row changes one thing: 5 months free gives 40,000 x 55/60 / 737.5 = £49.72; 48 months gives
+        // 40,000 x 42/48 / 737.5 = £47.46; the remainder at A/16 gives 36,000 / 718.75 = £50.09; the ITZA
+        // rounded to 738 gives £48.78.
+        QCOMPARE(shown(), (QStringList{"Rent free 5 months: £49.72", "Rent free 7 months: £47.91",
+                                       "Amortised over 48 months: £47.46", "Amortised over 72 months: £49.72",
+                                       "Remainder at A/16: £50.09", "ITZA rounded: £48.78"}));
         const QStringList before = shown();
-        // The strip follows once the typing pauses.
+        // The strip follows once the typing pauses: Zone A of 500 makes the ITZA 837.5, then 3 months rent
+        // free (2 months: 40,000 x 58/60 / 837.5 = £46.17).
         TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "500");
-        QTRY_COMPARE(shown(), expected());
-        QVERIFY(shown() != before);
+        QTRY_VERIFY(shown() != before);
         TypeOver(Find<QWidget>(&frame, "edRentFree"), "3");
-        QTRY_COMPARE(shown(), expected());
+        QTRY_COMPARE(shown(), (QStringList{"Rent free 2 months: £46.17", "Rent free 4 months: £44.58",
+                                           "Amortised over 48 months: £44.78", "Amortised over 72 months: £45.77",
+                                           "Remainder at A/16: £46.41", "ITZA rounded: £45.35"}));
         ClickOn(Find<QCheckBox>(&frame, "chkSensitivity"));
         QVERIFY(!strip->isVisible());
     }

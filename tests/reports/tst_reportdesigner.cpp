@@ -86,13 +86,15 @@ private Q_SLOTS:
             QCOMPARE(form.ReportCode(), QStringLiteral("1. Zoned"));
             QGraphicsItem* title = ItemOf(form, QStringLiteral("lbTitle"));
             QVERIFY(title);
-            // Grab the title in its middle and drop it 10.3 mm right and 3.2 mm lower: the grid takes it to 10 and 3.
-            const QPointF grab = form.ScenePoint(13 + 20, 8 + 3, 0);
+            // Grab the title inside and drop it 10.3 mm right and 3.2 mm lower: the grid takes it 10 and 3.
+            const TRVXReportElement was = *form.Template().FindElement(QStringLiteral("lbTitle"));
+            QVERIFY(was.Width > 20 && was.Height > 3);
+            const QPointF grab = form.ScenePoint(was.Left + 20, was.Top + 3, 0);
             Drag(form, grab, grab + QPointF(10.3, 3.2) * form.UnitsPerMm());
             const TRVXReportElement* element = form.Template().FindElement(QStringLiteral("lbTitle"));
-            QCOMPARE(element->Left, 23.0);
-            QCOMPARE(element->Top, 11.0);
-            QCOMPARE(element->Width, 110.0);
+            QCOMPARE(element->Left, was.Left + 10);
+            QCOMPARE(element->Top, was.Top + 3);
+            QCOMPARE(element->Width, was.Width);
             QVERIFY(form.Modified());
 
             QVERIFY(form.SelectElement(QStringLiteral("lbTitle")));
@@ -128,8 +130,9 @@ private Q_SLOTS:
         QCOMPARE(title.first().Text, QStringLiteral("Shop Rent Review"));
         QCOMPARE(TRVXReportTemplate::FromXml(fStore->Row(row).Report).FindElement(QStringLiteral("lbTitle"))->Fit,
                  TRVXTextFit::Shrink);
-        QCOMPARE(title.first().Rect.left(), 6.35 + 23);
-        QCOMPARE(title.first().Rect.top(), 6.35 + 11);
+        const TRVXReportElement* builtIn = BuiltInZoned().FindElement(QStringLiteral("lbTitle"));
+        QCOMPARE(title.first().Rect.left(), 6.35 + builtIn->Left + 10); // inside the page's margin
+        QCOMPARE(title.first().Rect.top(), 6.35 + builtIn->Top + 3);
         QCOMPARE(TextsOf(pages, QStringLiteral("dbZonesValue")), QStringList{QStringLiteral("£40,301")});
     }
 
@@ -142,28 +145,31 @@ private Q_SLOTS:
 
         // Arrow keys nudge by the grid; one run of nudges undoes at once. Shift with an arrow resizes.
         QVERIFY(form.SelectElement(QStringLiteral("dbAddress")));
+        const TRVXReportElement addressWas = *form.Template().FindElement(QStringLiteral("dbAddress"));
+        const auto address = [&form] { return form.Template().FindElement(QStringLiteral("dbAddress")); };
         form.View()->setFocus();
         for (int i = 0; i < 3; ++i)
             PressKey(form.View(), Qt::Key_Right);
         PressKey(form.View(), Qt::Key_Down, Qt::ShiftModifier);
-        const TRVXReportElement* address = form.Template().FindElement(QStringLiteral("dbAddress"));
-        QCOMPARE(address->Left, 16.0);
-        QCOMPARE(address->Height, 6.0);
+        QCOMPARE(address()->Left, addressWas.Left + 3);
+        QCOMPARE(address()->Height, addressWas.Height + 1);
         ActionOf(form, "actUndo")->trigger();
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbAddress"))->Height, 5.0);
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbAddress"))->Left, 16.0);
+        QCOMPARE(address()->Height, addressWas.Height);
+        QCOMPARE(address()->Left, addressWas.Left + 3);
         ActionOf(form, "actUndo")->trigger();
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbAddress"))->Left, 13.0);
+        QCOMPARE(address()->Left, addressWas.Left);
         ActionOf(form, "actRedo")->trigger();
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbAddress"))->Left, 16.0);
+        QCOMPARE(address()->Left, addressWas.Left + 3);
 
         // The grip at the bottom-right corner resizes.
         QVERIFY(form.SelectElement(QStringLiteral("dbTown")));
-        const QPointF corner = form.ScenePoint(13 + 108 - 0.5, 26 + 5 - 0.5, 0);
+        const TRVXReportElement townWas = *form.Template().FindElement(QStringLiteral("dbTown"));
+        const QPointF corner =
+            form.ScenePoint(townWas.Left + townWas.Width - 0.5, townWas.Top + townWas.Height - 0.5, 0);
         Drag(form, corner, corner + QPointF(-20, 2) * form.UnitsPerMm());
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbTown"))->Width, 88.0);
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbTown"))->Height, 7.0);
-        QCOMPARE(form.Template().FindElement(QStringLiteral("dbTown"))->Left, 13.0);
+        QCOMPARE(form.Template().FindElement(QStringLiteral("dbTown"))->Width, townWas.Width - 20);
+        QCOMPARE(form.Template().FindElement(QStringLiteral("dbTown"))->Height, townWas.Height + 2);
+        QCOMPARE(form.Template().FindElement(QStringLiteral("dbTown"))->Left, townWas.Left);
 
         // A data field takes a column from the list of its pipeline's columns.
         QVERIFY(form.SelectElement(QStringLiteral("dbTown")));

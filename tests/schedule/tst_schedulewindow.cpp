@@ -38,7 +38,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <memory>
 
@@ -751,8 +750,7 @@ private Q_SLOTS:
         const int kept = fForm->TableModel()->rowCount();
         QVERIFY(kept >= rowsAtCancel);
         // At most one file waited in each reading thread when the cancel came.
-        QVERIFY2(kept <= kReadFreely + QThreadPool::globalInstance()->maxThreadCount(),
-                 qPrintable(QString::number(kept)));
+        QVERIFY2(kept <= kReadFreely + fForm->ReadingThreads(), qPrintable(QString::number(kept)));
         QVERIFY(!fForm->IsLoading());
         QVERIFY(!Find<QProgressBar>("pbLoad")->isVisible());
         QVERIFY(!Find<QPushButton>("btnCancelLoad")->isVisible());

@@ -390,11 +390,13 @@ void TestPhoneLink::manyWrongAppsAtOnceGetThreeTriesInAll()
     sender.SetDeviceChooser(EveryDevice);
     const auto result = SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), targets);
     // Counted by the apps: three were told their code was wrong, the others were never asked.
-    QTest::qWait(100);
-    int told = 0;
-    for (const auto& end : ends)
-        told += end->count() == 1 && end->first().at(1).toString() == u"The desktop says the code is wrong.";
-    QCOMPARE(told, 3);
+    const auto toldWrong = [&ends] {
+        int told = 0;
+        for (const auto& end : ends)
+            told += end->count() == 1 && end->first().at(1).toString() == u"The desktop says the code is wrong.";
+        return told;
+    };
+    QTRY_COMPARE(toldWrong(), 3);
     QCOMPARE(result.ProfilesFound, 5);
     QCOMPARE(result.StreamsComplete, 0);
     QCOMPARE(sender.Profile().WrongCodes(), 3);
