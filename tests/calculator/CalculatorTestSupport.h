@@ -7,6 +7,7 @@
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/frAccomDataFrame.h"
 #include "support/RVXAnalysisBuilders.h"
+#include "support/RVXFindNamed.h"
 #include "support/RVXShownWidgets.h"
 #include "support/RVXUserInput.h"
 
@@ -17,16 +18,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-template <class T> T* Find(const QObject* iParent, const QString& iName)
-{
-    T* child = iParent->findChild<T*>(iName);
-    if (!child)
-        qWarning("no %s named %s", T::staticMetaObject.className(), qPrintable(iName));
-    return child;
-}
-
 inline TAccomDataFrame* Row(const QObject* iFrame, const QString& iBoxName, int iIndex)
 {
-    auto* box = Find<TRVXAccomScrollBox>(iFrame, iBoxName);
+    auto* box = FindNamed<TRVXAccomScrollBox>(iFrame, iBoxName);
     return box ? box->GetFrame(iIndex) : nullptr;
 }

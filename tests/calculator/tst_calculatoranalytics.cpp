@@ -58,26 +58,26 @@ QStringList ZoneRows(const TRVXAccommodationList& iList)
 void FillZoneForm(QWidget* iForm, const QString& iWidth, const QString& iDepth, int iPreset, const QString& iCustom,
                   int iZones, const QString& iDivisor)
 {
-    TypeOver(Find<QLineEdit>(iForm, "edWidth"), iWidth);
-    TypeOver(Find<QLineEdit>(iForm, "edDepth"), iDepth);
-    Find<QComboBox>(iForm, "cbxZoneDepth")->setCurrentIndex(iPreset);
+    TypeOver(FindNamed<QLineEdit>(iForm, "edWidth"), iWidth);
+    TypeOver(FindNamed<QLineEdit>(iForm, "edDepth"), iDepth);
+    FindNamed<QComboBox>(iForm, "cbxZoneDepth")->setCurrentIndex(iPreset);
     if (iPreset == 2)
-        TypeOver(Find<QLineEdit>(iForm, "edCustomZoneDepth"), iCustom);
-    Find<QSpinBox>(iForm, "edZones")->setValue(iZones);
+        TypeOver(FindNamed<QLineEdit>(iForm, "edCustomZoneDepth"), iCustom);
+    FindNamed<QSpinBox>(iForm, "edZones")->setValue(iZones);
     if (!iDivisor.isEmpty()) {
-        ClickOn(Find<QRadioButton>(iForm, "rbDivisor"));
-        TypeOver(Find<QLineEdit>(iForm, "edRemainderDivisor"), iDivisor);
+        ClickOn(FindNamed<QRadioButton>(iForm, "rbDivisor"));
+        TypeOver(FindNamed<QLineEdit>(iForm, "edRemainderDivisor"), iDivisor);
     }
 }
 
 QString Text(const QObject* iFrame, const char* iBox)
 {
-    return Find<QLineEdit>(iFrame, iBox)->text();
+    return FindNamed<QLineEdit>(iFrame, iBox)->text();
 }
 
 QPushButton* OkButton(QWidget* iForm)
 {
-    return Find<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Ok);
+    return FindNamed<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Ok);
 }
 
 } // namespace
@@ -169,15 +169,15 @@ private Q_SLOTS:
         TRVXModalDriver driver([&](QWidget* iForm) {
             FillZoneForm(iForm, width, depth, preset, customDepth, zones, divisor);
             QVERIFY(OkButton(iForm)->isEnabled());
-            auto* listed = Find<QTreeWidget>(iForm, "lvRows");
+            auto* listed = FindNamed<QTreeWidget>(iForm, "lvRows");
             for (int i = 0; i < listed->topLevelItemCount(); ++i)
                 preview << listed->topLevelItem(i)->text(0) + u' ' + listed->topLevelItem(i)->text(2);
             if (close == "cancel")
-                ClickOn(Find<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Cancel));
+                ClickOn(FindNamed<QDialogButtonBox>(iForm, "bbButtons")->button(QDialogButtonBox::Cancel));
             else
                 ClickOn(OkButton(iForm));
         });
-        Find<QAction>(&frame, "actZoneFromDimensions")->trigger();
+        FindNamed<QAction>(&frame, "actZoneFromDimensions")->trigger();
         QVERIFY(driver.Acted());
         QCOMPARE(ZoneRows(list), rows);
         if (close == "ok") { // the list showed the rows before they were taken
@@ -186,11 +186,11 @@ private Q_SLOTS:
                 shown << row.section(u' ', 0, -3) + u' ' + row.section(u' ', -1);
             QCOMPARE(preview, shown);
         }
-        QCOMPARE(Find<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount(), rows.size());
+        QCOMPARE(FindNamed<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount(), rows.size());
         const bool asked = existingZones && close != "cancel";
         QCOMPARE(dialogs.AskedKinds(), asked ? QStringList{"ConfirmYesNo"} : QStringList{});
         // The screen's total is the analysis's, at the rate the rows took.
-        QCOMPARE(Find<QLineEdit>(&frame, "edTotalCalcRent")->text(),
+        QCOMPARE(FindNamed<QLineEdit>(&frame, "edTotalCalcRent")->text(),
                  FormatCurrencyStyle(list.GetTotalERVDeductionsAndAdjustments(), 0));
         QCOMPARE(list.Modified(), close == "ok");
     }
@@ -240,10 +240,10 @@ private Q_SLOTS:
         FillZoneForm(&form, "20", "50", 0, "", 3, "");
         QVERIFY(OkButton(&form)->isEnabled());
         FillZoneForm(&form, width, depth, preset, customDepth, 3, divisor);
-        QCOMPARE(Find<QLabel>(&form, "lblError")->text(), message);
-        QVERIFY(Find<QLabel>(&form, "lblError")->isVisible());
+        QCOMPARE(FindNamed<QLabel>(&form, "lblError")->text(), message);
+        QVERIFY(FindNamed<QLabel>(&form, "lblError")->isVisible());
         QVERIFY(!OkButton(&form)->isEnabled());
-        QCOMPARE(Find<QTreeWidget>(&form, "lvRows")->topLevelItemCount(), 0);
+        QCOMPARE(FindNamed<QTreeWidget>(&form, "lvRows")->topLevelItemCount(), 0);
         QVERIFY(form.Rows().isEmpty());
     }
 
@@ -254,15 +254,15 @@ private Q_SLOTS:
         TRVXAccommodationList list;
         TZoneFromDimensionsForm form(list);
         QVERIFY(ShowActive(form, form.size()));
-        auto* error = Find<QLabel>(&form, "lblError");
+        auto* error = FindNamed<QLabel>(&form, "lblError");
         QVERIFY(!error->isVisible());
         QVERIFY(!OkButton(&form)->isEnabled());
-        TypeOver(Find<QLineEdit>(&form, "edWidth"), "20");
+        TypeOver(FindNamed<QLineEdit>(&form, "edWidth"), "20");
         QVERIFY(!error->isVisible());
         QVERIFY(!OkButton(&form)->isEnabled());
-        TypeOver(Find<QLineEdit>(&form, "edDepth"), "50");
+        TypeOver(FindNamed<QLineEdit>(&form, "edDepth"), "50");
         QVERIFY(OkButton(&form)->isEnabled());
-        TypeOver(Find<QLineEdit>(&form, "edDepth"), "0");
+        TypeOver(FindNamed<QLineEdit>(&form, "edDepth"), "0");
         QVERIFY(error->isVisible());
         QCOMPARE(error->text(), "The depth must be a number above 0.");
     }
@@ -291,8 +291,8 @@ private Q_SLOTS:
         list.SetShopDepthFeet(82);
         list.SetShopDepthInches(6);
         TZoneFromDimensionsForm form(list);
-        QCOMPARE(Find<QLineEdit>(&form, "edWidth")->text(), width);
-        QCOMPARE(Find<QLineEdit>(&form, "edDepth")->text(), depth);
+        QCOMPARE(FindNamed<QLineEdit>(&form, "edWidth")->text(), width);
+        QCOMPARE(FindNamed<QLineEdit>(&form, "edDepth")->text(), depth);
         QVERIFY(OkButton(&form)->isEnabled());
     }
 
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const TRVXDialogsScope scope(dialogs);
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        QCOMPARE(Find<QWidget>(&frame, "pnlLargeShop")->isVisible(), shown);
+        QCOMPARE(FindNamed<QWidget>(&frame, "pnlLargeShop")->isVisible(), shown);
         QCOMPARE(LargeShopReason(list).isEmpty(), !shown);
         QVERIFY(dialogs.Asked().isEmpty()); // a notice, never a message box
     }
@@ -347,18 +347,18 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* notice = Find<QWidget>(&frame, "pnlLargeShop");
+        auto* notice = FindNamed<QWidget>(&frame, "pnlLargeShop");
         QVERIFY(!notice->isVisible());
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
         QVERIFY(notice->isVisible());
-        QVERIFY(Find<QLabel>(&frame, "lblLargeShop")->text().contains("overall model"));
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "400");
+        QVERIFY(FindNamed<QLabel>(&frame, "lblLargeShop")->text().contains("overall model"));
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "400");
         QVERIFY(!notice->isVisible());
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "20000");
         QVERIFY(notice->isVisible());
-        ClickAt(Find<QToolButton>(&frame, "btnCloseLargeShop"));
+        ClickAt(FindNamed<QToolButton>(&frame, "btnCloseLargeShop"));
         QVERIFY(!notice->isVisible());
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), "500");
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), "500");
         QVERIFY(!notice->isVisible());
 
         TRVXAccommodationList next;
@@ -384,12 +384,12 @@ private Q_SLOTS:
         frame.SetIniFileName(ini);
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* rate = Find<QLineEdit>(&frame, "edDiscountRate");
+        auto* rate = FindNamed<QLineEdit>(&frame, "edDiscountRate");
         QCOMPARE(rate->text(), "5");
-        QVERIFY(!Find<QWidget>(&frame, "edDiscountedNER")->isVisible()); // no incentives yet
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "35000");
-        TypeOver(Find<QWidget>(&frame, "edRentFree"), "6");
-        QVERIFY(Find<QWidget>(&frame, "edDiscountedNER")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(&frame, "edDiscountedNER")->isVisible()); // no incentives yet
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "35000");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentFree"), "6");
+        QVERIFY(FindNamed<QWidget>(&frame, "edDiscountedNER")->isVisible());
         const auto expectFigures = [&](double iRate) {
             const double rent = DiscountedNetEffectiveRent(list, iRate);
             QCOMPARE(Text(&frame, "edDiscountedNER"), FormatCurrencyStyle(rent, 0));
@@ -403,7 +403,7 @@ private Q_SLOTS:
         PressKey(rate, Qt::Key_Return);
         expectFigures(0.08);
         QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Calculator/DiscountRate").toDouble(), 8.0);
-        TypeOver(Find<QWidget>(&frame, "edRentFree"), "9"); // the figures follow the incentives
+        TypeOver(FindNamed<QWidget>(&frame, "edRentFree"), "9"); // the figures follow the incentives
         expectFigures(0.08);
     }
 
@@ -434,18 +434,18 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame, QSize(1200, 900)));
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "35000");
-        auto* caption = Find<QLabel>(&frame, "lblDiscountedNER");
-        auto* rate = Find<QLineEdit>(&frame, "edDiscountRate");
-        auto* unit = Find<QLabel>(&frame, "lblDiscountRateUnit");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "35000");
+        auto* caption = FindNamed<QLabel>(&frame, "lblDiscountedNER");
+        auto* rate = FindNamed<QLineEdit>(&frame, "edDiscountRate");
+        auto* unit = FindNamed<QLabel>(&frame, "lblDiscountRateUnit");
         QVERIFY(UserCanSee(caption) && UserCanSee(rate) && UserCanSee(unit));
         QCOMPARE(caption->text(), "Discounted NER at");
         QCOMPARE(unit->text(), "% p.a.");
         const auto left = [&](QWidget* iWidget) { return iWidget->mapTo(&frame, QPoint(0, 0)).x(); };
         QVERIFY(left(caption) < left(rate));
         QVERIFY(left(rate) + rate->width() <= left(unit));
-        auto* impliedLabel = Find<QLabel>(&frame, "lblDiscountedZoneARate");
-        auto* impliedRate = Find<QWidget>(&frame, "edDiscountedZoneARate");
+        auto* impliedLabel = FindNamed<QLabel>(&frame, "lblDiscountedZoneARate");
+        auto* impliedRate = FindNamed<QWidget>(&frame, "edDiscountedZoneARate");
         QCOMPARE(impliedLabel->isVisible(), !implied.isEmpty());
         QCOMPARE(impliedRate->isVisible(), !implied.isEmpty());
         if (!implied.isEmpty())
@@ -477,8 +477,8 @@ private Q_SLOTS:
         frame.SetIniFileName(ini); // no file yet: 7 %
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "35000");
-        auto* rate = Find<QLineEdit>(&frame, "edDiscountRate");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "35000");
+        auto* rate = FindNamed<QLineEdit>(&frame, "edDiscountRate");
         QCOMPARE(rate->text(), "7");
         const QString before = Text(&frame, "edDiscountedNER");
         QCOMPARE(before, FormatCurrencyStyle(DiscountedNetEffectiveRent(list, 0.07), 0));
@@ -508,10 +508,10 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* strip = Find<QWidget>(&frame, "pnlSensitivity");
+        auto* strip = FindNamed<QWidget>(&frame, "pnlSensitivity");
         QVERIFY(!strip->isVisible());
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "40000");
-        ClickOn(Find<QCheckBox>(&frame, "chkSensitivity"));
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "40000");
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkSensitivity"));
         QVERIFY(strip->isVisible());
         const auto shown = [&] {
             QStringList texts;
@@ -530,13 +530,13 @@ private Q_SLOTS:
         const QStringList before = shown();
         // The strip follows once the typing pauses: Zone A of 500 makes the ITZA 837.5, then 3 months rent
         // free (2 months: 40,000 x 58/60 / 837.5 = £46.17).
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "500");
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "500");
         QTRY_VERIFY(shown() != before);
-        TypeOver(Find<QWidget>(&frame, "edRentFree"), "3");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentFree"), "3");
         QTRY_COMPARE(shown(), (QStringList{"Rent free 2 months: £46.17", "Rent free 4 months: £44.58",
                                            "Amortised over 48 months: £44.78", "Amortised over 72 months: £45.77",
                                            "Remainder at A/16: £46.41", "ITZA rounded: £45.35"}));
-        ClickOn(Find<QCheckBox>(&frame, "chkSensitivity"));
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkSensitivity"));
         QVERIFY(!strip->isVisible());
     }
 
@@ -582,22 +582,22 @@ private Q_SLOTS:
             return Row(&frame, iBox, iRow)->findChild<QLabel*>("lblOtherUnits");
         };
         QVERIFY(!label("sbxZones", 0) || !label("sbxZones", 0)->isVisible()); // off until chosen
-        QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
-        ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
+        QVERIFY(!FindNamed<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkBothUnits"));
         QCOMPARE(label("sbxZones", 0)->text(), zoneRow);
         QVERIFY(label("sbxZones", 0)->isVisible());
         QCOMPARE(label("sbxAncillary", 0)->text(), ancillaryRow);
-        QCOMPARE(Find<QLabel>(&frame, "lblOtherUnitsTotals")->text(), totals);
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblOtherUnitsTotals")->text(), totals);
         // A row added under the view shows it too, and follows what is typed.
-        Find<QAction>(&frame, "actAddZone")->trigger();
-        QWidget* added = Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea");
+        FindNamed<QAction>(&frame, "actAddZone")->trigger();
+        QWidget* added = FindNamed<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea");
         QTRY_VERIFY(UserCanSee(added)); // a new row shows from the event loop
         TypeOver(added, QString::number(area));
         QTRY_VERIFY(label("sbxZones", 1)->isVisible());
         QCOMPARE(label("sbxZones", 1)->text().section(u'\n', 0, 0), zoneRow.section(u'\n', 0, 0));
-        ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkBothUnits"));
         QVERIFY(!label("sbxZones", 0)->isVisible());
-        QVERIFY(!Find<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
+        QVERIFY(!FindNamed<QLabel>(&frame, "lblOtherUnitsTotals")->isVisible());
     }
 
     // The offices' basic areas count in the other unit's total, though the model's own total leaves
@@ -612,8 +612,8 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        ClickOn(Find<QCheckBox>(&frame, "chkBothUnits"));
-        QCOMPARE(Find<QLabel>(&frame, "lblOtherUnitsTotals")->text(),
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkBothUnits"));
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblOtherUnitsTotals")->text(),
                  "Total area 5,800 sq ft = 538.8 m² · Rate £20.00/sq ft = £215.28/m²");
     }
 
@@ -659,12 +659,12 @@ private Q_SLOTS:
         TRVXScriptedDialogs dialogs;
         dialogs.Answer(answer);
         const TRVXDialogsScope scope(dialogs);
-        Find<QAction>(Row(&frame, "sbxZones", row), "actMaskedArea")->trigger();
+        FindNamed<QAction>(Row(&frame, "sbxZones", row), "actMaskedArea")->trigger();
         QCOMPARE(ZoneRows(list), rows);
         QStringList onScreen;
         QStringList names;
         for (int i = 0; i < rows.size(); ++i) {
-            onScreen << Find<QLineEdit>(Row(&frame, "sbxZones", i), "edZoneName")->text();
+            onScreen << FindNamed<QLineEdit>(Row(&frame, "sbxZones", i), "edZoneName")->text();
             names << rows.at(i).section(u' ', 0, -3);
         }
         QCOMPARE(onScreen, names); // the screen's rows in the analysis's order
@@ -687,7 +687,7 @@ private Q_SLOTS:
         TRVXScriptedDialogs dialogs;
         dialogs.Answer(QString());
         const TRVXDialogsScope scope(dialogs);
-        Find<QAction>(Row(&frame, "sbxZones", 1), "actMaskedArea")->trigger();
+        FindNamed<QAction>(Row(&frame, "sbxZones", 1), "actMaskedArea")->trigger();
         QCOMPARE(ZoneRows(list), (QStringList{"Zone A 400.00 A/1", "Zone B 400.00 A/2", "Zone C 400.00 A/4"}));
         QCOMPARE(dialogs.AskedKinds(), QStringList{"AskForText"});
         QVERIFY(!list.Modified());

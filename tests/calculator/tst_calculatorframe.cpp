@@ -41,7 +41,7 @@ void BuildThreeZones(TRVXAccommodationList& ioList)
 // The names of the widgets Tab visits from iStart on, a row's editors as "box[row].editor".
 QStringList TabStops(QWidget& ioFrame, const char* iStart, qsizetype iCount)
 {
-    Find<QWidget>(&ioFrame, iStart)->setFocus(Qt::TabFocusReason);
+    FindNamed<QWidget>(&ioFrame, iStart)->setFocus(Qt::TabFocusReason);
     QStringList stops;
     while (stops.size() < iCount) {
         QWidget* focused = QApplication::focusWidget();
@@ -66,7 +66,7 @@ QStringList TabStops(QWidget& ioFrame, const char* iStart, qsizetype iCount)
 
 QString Text(const QObject* iFrame, const char* iBox)
 {
-    return Find<QLineEdit>(iFrame, iBox)->text();
+    return FindNamed<QLineEdit>(iFrame, iBox)->text();
 }
 
 std::unique_ptr<TRVXSaveableObject> LoadExample(const QString& iName)
@@ -108,7 +108,7 @@ private Q_SLOTS:
         frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));
         QVERIFY(ShowActive(frame));
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£1,000");
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "2000");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "2000");
         QCOMPARE(list.ERVSay(), 2000.0);
         QCOMPARE(list.TargetRentForDeductions().ToDouble(), 2000.0);
         QCOMPARE(Text(&frame, "edRFValue"), "£200");
@@ -143,16 +143,16 @@ private Q_SLOTS:
         frame.SetCalculateBehaviour(static_cast<TCalculateBehaviour>(behaviour));
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* zone = Row(&frame, "sbxZones", 0);
-        TypeOver(Find<QWidget>(zone, "edZoneArea"), QString::number(area));
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "2000");
+        TypeOver(FindNamed<QWidget>(zone, "edZoneArea"), QString::number(area));
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "2000");
         if (behaviour == cbDefault)
-            ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
+            ClickOn(FindNamed<QToolButton>(&frame, "btnGetZoneA"));
 
         QCOMPARE(list.ZoneARate(), 10.0);
         const QString rowRent = FormatNumberStyle(area * 10, 0);
-        QCOMPARE(Find<QLineEdit>(zone, "edRent")->text(), rowRent);
+        QCOMPARE(FindNamed<QLineEdit>(zone, "edRent")->text(), rowRent);
         QCOMPARE(Text(&frame, "edTotalCalcRent"), FormatCurrencyStyle(area * 10, 0));
-        auto* shownRate = Find<QLabel>(&frame, "lblZoneAValue");
+        auto* shownRate = FindNamed<QLabel>(&frame, "lblZoneAValue");
         QCOMPARE(shownRate->text(), "Cannot be worked out");
         QCOMPARE(shownRate->palette().color(QPalette::WindowText), RVXCalcColours::Warning());
         QVERIFY(
@@ -163,9 +163,9 @@ private Q_SLOTS:
             QVERIFY(dialogs.Asked().isEmpty());
 
         // Once there is an area again, the rate is found and shown as usual.
-        TypeOver(Find<QWidget>(zone, "edZoneArea"), "200");
+        TypeOver(FindNamed<QWidget>(zone, "edZoneArea"), "200");
         if (behaviour == cbDefault)
-            ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
+            ClickOn(FindNamed<QToolButton>(&frame, "btnGetZoneA"));
         QCOMPARE(list.ZoneARate(), 10.0);
         QCOMPARE(shownRate->text(), "£10.00");
         QVERIFY(shownRate->toolTip().isEmpty());
@@ -212,7 +212,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* edit = Find<QWidget>(Row(&frame, box, 0), editor);
+        auto* edit = FindNamed<QWidget>(Row(&frame, box, 0), editor);
         QCOMPARE(edit->palette().color(QPalette::Text), RVXCalcColours::WindowTextColour());
         TypeOver(edit, wrong);
         QCOMPARE(edit->palette().color(QPalette::Text), RVXCalcColours::Warning());
@@ -233,7 +233,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(list);
         QVERIFY(ShowActive(frame));
-        QTRY_VERIFY(!Find<QTimer>(&frame, "tmrTabOrder")->isActive());
+        QTRY_VERIFY(!FindNamed<QTimer>(&frame, "tmrTabOrder")->isActive());
         const QStringList zone{"edZoneName", "edZoneArea", "cbWeightings"};
         const QStringList adjustment{"edAdjDescription", "cbxAppliesTo", "cbxBasis", "edAdjustmentPercentage"};
         const QStringList area{"edAncillaryName", "edAncillaryArea", "edUse", "cbWeightings", "chkDontUseZoneA"};
@@ -271,8 +271,8 @@ private Q_SLOTS:
                         "edZoneARate"};
         QCOMPARE(TabStops(frame, "edZoneARate", expected.size()), expected);
 
-        Find<QAction>(&frame, "actAddZone")->trigger();
-        QTRY_VERIFY(!Find<QTimer>(&frame, "tmrTabOrder")->isActive());
+        FindNamed<QAction>(&frame, "actAddZone")->trigger();
+        QTRY_VERIFY(!FindNamed<QTimer>(&frame, "tmrTabOrder")->isActive());
         const QStringList afterAdding = TabStops(frame, "edZoneARate", 3 + 5 * 3 + 2);
         QCOMPARE(afterAdding.mid(3 + 4 * 3),
                  (rows("sbxZones", 5, zone).mid(4 * 3) + QStringList{"chkManualITZA", "chkGFAdjustments"}));
@@ -289,10 +289,10 @@ private Q_SLOTS:
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£35,000");
 
         TAccomDataFrame* zoneB = Row(&frame, "sbxZones", 1);
-        TypeOver(Find<QWidget>(zoneB, "edZoneArea"), "1200");
+        TypeOver(FindNamed<QWidget>(zoneB, "edZoneArea"), "1200");
         QCOMPARE(list.GFAccommodation(1)->Area(), 1200.0);
-        QCOMPARE(Find<QLineEdit>(zoneB, "edWeightedArea")->text(), "600.0");
-        QCOMPARE(Find<QLineEdit>(zoneB, "edRent")->text(), "30,000");
+        QCOMPARE(FindNamed<QLineEdit>(zoneB, "edWeightedArea")->text(), "600.0");
+        QCOMPARE(FindNamed<QLineEdit>(zoneB, "edRent")->text(), "30,000");
         QCOMPARE(Text(&frame, "edITZA"), "1,100.0");
         QCOMPARE(Text(&frame, "edGIA"), "2,000");
         QCOMPARE(Text(&frame, "edTotalGFRent"), "£55,000");
@@ -321,19 +321,19 @@ private Q_SLOTS:
         QFETCH(QString, menuItem);
         TShopwiseFrame frame;
         QVERIFY(ShowActive(frame));
-        Find<QAction>(&frame, menuItem)->trigger(); // the behaviour menu of the rate editor and Rent Say
+        FindNamed<QAction>(&frame, menuItem)->trigger(); // the behaviour menu of the rate editor and Rent Say
         QCOMPARE(int(frame.CalculateBehaviour()), behaviour);
-        auto* rate = Find<QLineEdit>(&frame, "edZoneARate");
-        auto* rentSay = Find<QLineEdit>(&frame, "edRentSay");
+        auto* rate = FindNamed<QLineEdit>(&frame, "edZoneARate");
+        auto* rentSay = FindNamed<QLineEdit>(&frame, "edRentSay");
         QCOMPARE(rate->isReadOnly(), rateLocked);
-        QCOMPARE(Find<QLabel>(&frame, "imgZoneALock")->isVisible(), rateLocked);
+        QCOMPARE(FindNamed<QLabel>(&frame, "imgZoneALock")->isVisible(), rateLocked);
         QCOMPARE(rentSay->isReadOnly(), rentSayLocked);
-        QCOMPARE(Find<QLabel>(&frame, "imgRentSayLocked")->isVisible(), rentSayLocked);
+        QCOMPARE(FindNamed<QLabel>(&frame, "imgRentSayLocked")->isVisible(), rentSayLocked);
         QCOMPARE(rentSay->palette().color(QPalette::Base),
                  rentSayLocked ? RVXCalcColours::ButtonFaceColour() : RVXCalcColours::WindowColour());
-        QCOMPARE(Find<QLabel>(&frame, "imgZoneALock")->toolTip(),
+        QCOMPARE(FindNamed<QLabel>(&frame, "imgZoneALock")->toolTip(),
                  "Zone A Rate currently locked - change the calculation behaviour to unlock");
-        QVERIFY(Find<QAction>(&frame, menuItem)->isChecked());
+        QVERIFY(FindNamed<QAction>(&frame, menuItem)->isChecked());
     }
 
     void rentSayFollowsEveryAreaEditByTheCopyRule_data()
@@ -361,9 +361,9 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), area);
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea"), area);
         QCOMPARE(list.ERVSay(), rentSay);
-        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), rentSay);
+        QCOMPARE(FindNamed<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), rentSay);
         QCOMPARE(list.TargetRentForDeductions(), TRVXCurrency::FromDouble(rentSay));
         QVERIFY(!frame.FlashingZoneARate());
         QVERIFY(dialogs.Asked().isEmpty());
@@ -378,21 +378,21 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "42000");
-        Find<QAction>(&frame, "actBehaviourRecalcZoneA")->trigger();
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "42000");
+        FindNamed<QAction>(&frame, "actBehaviourRecalcZoneA")->trigger();
 
         // One area edit: the totals refresh, the rate is solved once (no solve within the solve) and the
         // rate editor does not flash.
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea"), "800");
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea"), "800");
         QCOMPARE(list.ZoneARate(), 42000.0 / 800); // ITZA 400 + 200 + 200
-        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edZoneARate")->Value(), list.ZoneARate());
+        QCOMPARE(FindNamed<TRVXCurrencyEdit>(&frame, "edZoneARate")->Value(), list.ZoneARate());
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£42,000");
         QVERIFY(!frame.FlashingZoneARate());
         QVERIFY(dialogs.Asked().isEmpty());
-        QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), "£52.50");
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblZoneAValue")->text(), "£52.50");
 
         // A Rent Say edit derives the rate again, still without the blinking.
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "40000");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "40000");
         QCOMPARE(list.ZoneARate(), 50.0);
         QVERIFY(!frame.FlashingZoneARate());
     }
@@ -404,13 +404,13 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), "70000");
-        auto* rate = Find<QLineEdit>(&frame, "edZoneARate");
-        QSignalSpy steps(Find<QTimer>(&frame, "tmrFlashZoneARate"), &QTimer::timeout);
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), "70000");
+        auto* rate = FindNamed<QLineEdit>(&frame, "edZoneARate");
+        QSignalSpy steps(FindNamed<QTimer>(&frame, "tmrFlashZoneARate"), &QTimer::timeout);
 
-        ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
+        ClickOn(FindNamed<QToolButton>(&frame, "btnGetZoneA"));
         QCOMPARE(list.ZoneARate(), 100.0);
-        QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), "£100.00");
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblZoneAValue")->text(), "£100.00");
         // The click has returned while the flash goes on, driven by a timer.
         QVERIFY(frame.FlashingZoneARate());
         QCOMPARE(rate->palette().color(QPalette::Base), RVXCalcColours::SkyBlue());
@@ -444,11 +444,11 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         if (action == "btnCopyTotal")
-            ClickOn(Find<QToolButton>(&frame, action));
+            ClickOn(FindNamed<QToolButton>(&frame, action));
         else
-            Find<QAction>(&frame, action)->trigger();
+            FindNamed<QAction>(&frame, action)->trigger();
         QCOMPARE(list.ERVSay(), rentSay);
-        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), rentSay);
+        QCOMPARE(FindNamed<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), rentSay);
     }
 
     void copyRuleTruncatesAfterAddingPoint49_data()
@@ -487,15 +487,15 @@ private Q_SLOTS:
         const TRVXDialogsScope scope(dialogs);
         if (automatic) {
             frame.SetCalculateBehaviour(cbRecalcZoneA);
-            TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "5"); // one change, one message
+            TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "5"); // one change, one message
         } else {
-            ClickOn(Find<QToolButton>(&frame, "btnGetZoneA"));
+            ClickOn(FindNamed<QToolButton>(&frame, "btnGetZoneA"));
         }
         QCOMPARE(dialogs.AskedKinds(), QStringList{"ShowInformation"});
         QCOMPARE(dialogs.AskedTexts(),
                  QStringList{"You must enter a Rent Say value in order to recalculate the Zone A Rate"});
         QCOMPARE(list.ZoneARate(), 50.0);
-        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(&frame, "edRentSay"));
+        QCOMPARE(QApplication::focusWidget(), FindNamed<QWidget>(&frame, "edRentSay"));
         QVERIFY(!frame.FlashingZoneARate());
     }
 
@@ -519,10 +519,10 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        TypeOver(Find<QWidget>(&frame, "edRentSay"), rentSay);
+        TypeOver(FindNamed<QWidget>(&frame, "edRentSay"), rentSay);
         const QColor expected = red ? QColor(Qt::red) : RVXCalcColours::WindowTextColour();
-        QCOMPARE(Find<QWidget>(&frame, "btnGetZoneA")->palette().color(QPalette::ButtonText), expected);
-        QCOMPARE(Find<QWidget>(&frame, "edRentSay")->palette().color(QPalette::Text), expected);
+        QCOMPARE(FindNamed<QWidget>(&frame, "btnGetZoneA")->palette().color(QPalette::ButtonText), expected);
+        QCOMPARE(FindNamed<QWidget>(&frame, "edRentSay")->palette().color(QPalette::Text), expected);
     }
 
     void otherIncomeTickAddsAndRemovesABlankRow()
@@ -534,30 +534,30 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
-        auto* tick = Find<QCheckBox>(&frame, "chkOtherIncome");
-        auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxOtherIncome");
+        auto* tick = FindNamed<QCheckBox>(&frame, "chkOtherIncome");
+        auto* box = FindNamed<TRVXAccomScrollBox>(&frame, "sbxOtherIncome");
 
         ClickAt(tick, QPoint(6, tick->height() / 2));
         QCOMPARE(box->FrameCount(), 1);
         QCOMPARE(list.NumberOfOtherIncomes(), 1);
-        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(box->GetFrame(0), "edDesc"));
+        QCOMPARE(QApplication::focusWidget(), FindNamed<QWidget>(box->GetFrame(0), "edDesc"));
         QCOMPARE(tick->text(), "Other &Income x 1");
 
         ClickAt(tick, QPoint(6, tick->height() / 2)); // still blank
         QCOMPARE(box->FrameCount(), 0);
         QCOMPARE(list.NumberOfOtherIncomes(), 0);
         QCOMPARE(tick->text(), "Other &Income");
-        QCOMPARE(Find<QWidget>(&frame, "pnlOtherIncome")->height(), 32);
+        QCOMPARE(FindNamed<QWidget>(&frame, "pnlOtherIncome")->height(), 32);
 
         ClickAt(tick, QPoint(6, tick->height() / 2));
-        TypeOver(Find<QWidget>(box->GetFrame(0), "edRent"), "2500");
+        TypeOver(FindNamed<QWidget>(box->GetFrame(0), "edRent"), "2500");
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£37,500");
         ClickAt(tick, QPoint(6, tick->height() / 2)); // filled: kept, hidden
         QCOMPARE(box->FrameCount(), 1);
         QCOMPARE(list.NumberOfOtherIncomes(), 1);
         QVERIFY(!box->isVisible());
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£37,500");
-        QVERIFY(Find<QWidget>(&frame, "edOtherIncomeTotal")->isVisible()); // in the header strip now
+        QVERIFY(FindNamed<QWidget>(&frame, "edOtherIncomeTotal")->isVisible()); // in the header strip now
         QCOMPARE(Text(&frame, "edOtherIncomeTotal"), "£2,500");
         QVERIFY(dialogs.Asked().isEmpty());
     }
@@ -571,7 +571,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
-        Find<QAction>(&frame, "actInsert5Zones")->trigger();
+        FindNamed<QAction>(&frame, "actInsert5Zones")->trigger();
         QStringList names;
         QStringList weightings;
         for (int i = 0; i < list.NumberOfGFAccommodations(); ++i) {
@@ -580,14 +580,14 @@ private Q_SLOTS:
         }
         QCOMPARE(names, (QStringList{"Zone A", "Zone B", "Zone C", "Zone D", "Remainder"}));
         QCOMPARE(weightings, (QStringList{"1", "2", "4", "8", "12"}));
-        QCOMPARE(Find<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount(), 5);
+        QCOMPARE(FindNamed<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount(), 5);
         QVERIFY(dialogs.Asked().isEmpty());
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£0"); // the old zones' rent is gone
-        QCOMPARE(Find<QLabel>(&frame, "lblGroundFloor")->text(), "Ground Floor x 5");
-        QCOMPARE(Find<QWidget>(&frame, "pnlZones")->height(), 5 * 28 + 62);
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblGroundFloor")->text(), "Ground Floor x 5");
+        QCOMPARE(FindNamed<QWidget>(&frame, "pnlZones")->height(), 5 * 28 + 62);
         TAccomDataFrame* first = Row(&frame, "sbxZones", 0);
-        QVERIFY(Find<QWidget>(first, "edZoneArea")->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == Find<QWidget>(first, "edZoneArea"));
+        QVERIFY(FindNamed<QWidget>(first, "edZoneArea")->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == FindNamed<QWidget>(first, "edZoneArea"));
     }
 
     void addingAZoneFocusesItsArea()
@@ -597,17 +597,17 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        PressKey(Find<QWidget>(&frame, "edRentSay"), Qt::Key_1, Qt::ControlModifier); // Ctrl+1
+        PressKey(FindNamed<QWidget>(&frame, "edRentSay"), Qt::Key_1, Qt::ControlModifier); // Ctrl+1
         QCOMPARE(list.NumberOfGFAccommodations(), 4);
         QCOMPARE(list.GFAccommodation(3)->AccUnitName(), "Zone D");
         TAccomDataFrame* row = Row(&frame, "sbxZones", 3);
         // The new row shows from the event loop with its area box focused, ready for the figure.
-        QWidget* area = Find<QWidget>(row, "edZoneArea");
+        QWidget* area = FindNamed<QWidget>(row, "edZoneArea");
         QTRY_VERIFY(UserCanSee(area));
         QTRY_COMPARE(QApplication::focusWidget(), area->focusProxy() ? area->focusProxy() : area);
         TypeInto(QApplication::focusWidget(), "250");
         QCOMPARE(list.GFAccommodation(3)->Area(), 250.0);
-        QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "31.3");
+        QCOMPARE(FindNamed<QLineEdit>(row, "edWeightedArea")->text(), "31.3");
     }
 
     void explicitFitOutShowsThreeAndKeepsTheStoredMonths()
@@ -621,24 +621,24 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* months = Find<TRVXSpinEdit>(&frame, "edFitOutMonths");
+        auto* months = FindNamed<TRVXSpinEdit>(&frame, "edFitOutMonths");
         QCOMPARE(months->text(), "6");
         QVERIFY(months->isEnabled());
         QCOMPARE(Text(&frame, "edFitOutMonthsValue"), "-£3,500");
 
-        auto* tick = Find<QCheckBox>(&frame, "chkFitOutExplicit");
+        auto* tick = FindNamed<QCheckBox>(&frame, "chkFitOutExplicit");
         ClickAt(tick, QPoint(6, tick->height() / 2));
         QVERIFY(!list.FitOutPeriodExplicit());
         QCOMPARE(months->text(), "3");
         QVERIFY(!months->isEnabled());
-        QVERIFY(!Find<QWidget>(&frame, "edFitOutAllowance")->isEnabled());
-        QVERIFY(!Find<QWidget>(&frame, "lblFitOutMonths")->isEnabled());
+        QVERIFY(!FindNamed<QWidget>(&frame, "edFitOutAllowance")->isEnabled());
+        QVERIFY(!FindNamed<QWidget>(&frame, "lblFitOutMonths")->isEnabled());
         QCOMPARE(list.FitOutPeriodInMonths(), 6.0);
         QCOMPARE(Text(&frame, "edFitOutMonthsValue"), "£0");
 
         // Opened again, an analysis without an explicit period shows 3 months.
         frame.SetAccList(&list);
-        QCOMPARE(Find<TRVXSpinEdit>(&frame, "edFitOutMonths")->text(), "3");
+        QCOMPARE(FindNamed<TRVXSpinEdit>(&frame, "edFitOutMonths")->text(), "3");
         QCOMPARE(list.FitOutPeriodInMonths(), 6.0);
     }
 
@@ -650,9 +650,9 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* copy = Find<QWidget>(&frame, "btnCopyTotal");
+        auto* copy = FindNamed<QWidget>(&frame, "btnCopyTotal");
         QVERIFY(!copy->isVisible());
-        TypeOver(Find<QWidget>(&frame, "edRentFree"), "0");
+        TypeOver(FindNamed<QWidget>(&frame, "edRentFree"), "0");
         QCOMPARE(list.RentFreePeriodInMonths(), 0.0);
         QVERIFY(copy->isVisible());
     }
@@ -676,7 +676,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         QCOMPARE(Text(&frame, "edCapContribValue"), "£7,200"); // over the 60 months of a new analysis
-        ClickOn(Find<QToolButton>(&frame, button));
+        ClickOn(FindNamed<QToolButton>(&frame, button));
         QCOMPARE(list.AmortisationPeriodInMonths(), months);
         QCOMPARE(Text(&frame, "edCapContribValue"), FormatCurrencyStyle(36000.0 * 12 / months, 0));
     }
@@ -729,27 +729,27 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         for (const char* panel : {"pnlZones", "pnlGFAdjustments", "pnlAncillary", "pnlBasicAcc", "pnlOtherIncome",
                                   "pnlSpecification", "pnlAncillaryAdjustments", "pnlAdditionalDetailsForOverall"})
-            QVERIFY2(Find<QWidget>(&frame, panel)->isVisible() == shown.contains(panel), panel);
-        QVERIFY(Find<QWidget>(&frame, "pnlSummary")->isVisible());
-        auto* rate = Find<QWidget>(&frame, "edZoneARate");
+            QVERIFY2(FindNamed<QWidget>(&frame, panel)->isVisible() == shown.contains(panel), panel);
+        QVERIFY(FindNamed<QWidget>(&frame, "pnlSummary")->isVisible());
+        auto* rate = FindNamed<QWidget>(&frame, "edZoneARate");
         QCOMPARE(rate->isVisible(), !rateLabel.isEmpty());
         if (!rateLabel.isEmpty()) {
-            QCOMPARE(Find<QLabel>(&frame, "lblZoneARate")->text(), rateLabel);
+            QCOMPARE(FindNamed<QLabel>(&frame, "lblZoneARate")->text(), rateLabel);
             const char* holder = type == accZoned ? "pnlZones" : "pnlAncillary";
-            QVERIFY(Find<QWidget>(&frame, holder)->isAncestorOf(rate));
+            QVERIFY(FindNamed<QWidget>(&frame, holder)->isAncestorOf(rate));
         }
-        auto* recalc = Find<QToolButton>(&frame, "btnGetZoneA");
+        auto* recalc = FindNamed<QToolButton>(&frame, "btnGetZoneA");
         QCOMPARE(recalc->isVisible(), !recalcCaption.isEmpty());
         if (!recalcCaption.isEmpty())
             QCOMPARE(recalc->text(), recalcCaption);
-        QCOMPARE(Find<QCheckBox>(&frame, "chkAncAdj")->text(), adjustmentsCaption);
+        QCOMPARE(FindNamed<QCheckBox>(&frame, "chkAncAdj")->text(), adjustmentsCaption);
         if (type == accGeneric || type == accA3) {
             // The areas are always open, counted on their label, and weighted by percentages.
-            QVERIFY(!Find<QWidget>(&frame, "chkAncillary")->isVisible());
-            QCOMPARE(Find<QLabel>(&frame, "lblAreas")->text(), "Areas x 1");
-            QVERIFY(Find<QWidget>(Row(&frame, "sbxAncillary", 0), "pnlPercentageWeighting")->isVisible());
-            QCOMPARE(Find<QWidget>(&frame, "rgFloorType")->isVisible(), type == accGeneric);
-            QCOMPARE(Find<QWidget>(&frame, "rgReviewClause")->isVisible(), type == accGeneric);
+            QVERIFY(!FindNamed<QWidget>(&frame, "chkAncillary")->isVisible());
+            QCOMPARE(FindNamed<QLabel>(&frame, "lblAreas")->text(), "Areas x 1");
+            QVERIFY(FindNamed<QWidget>(Row(&frame, "sbxAncillary", 0), "pnlPercentageWeighting")->isVisible());
+            QCOMPARE(FindNamed<QWidget>(&frame, "rgFloorType")->isVisible(), type == accGeneric);
+            QCOMPARE(FindNamed<QWidget>(&frame, "rgReviewClause")->isVisible(), type == accGeneric);
         }
     }
 
@@ -760,11 +760,11 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        QVERIFY(Find<QWidget>(&frame, "pnlZones")->isVisible());
+        QVERIFY(FindNamed<QWidget>(&frame, "pnlZones")->isVisible());
         list.SetAccommodationType(accOffices);
         QCOMPARE(frame.DisplayType(), accOffices);
-        QVERIFY(!Find<QWidget>(&frame, "pnlZones")->isVisible());
-        QVERIFY(Find<QWidget>(&frame, "pnlBasicAcc")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(&frame, "pnlZones")->isVisible());
+        QVERIFY(FindNamed<QWidget>(&frame, "pnlBasicAcc")->isVisible());
     }
 
     void doubleClickOnTheAreasHeaderFoldsTheOtherSections()
@@ -774,14 +774,14 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* header = Find<QWidget>(&frame, "pnlAncillaryHeader");
+        auto* header = FindNamed<QWidget>(&frame, "pnlAncillaryHeader");
         QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
         for (const char* panel : {"pnlZones", "pnlGFAdjustments", "pnlOtherIncome", "pnlAncillaryAdjustments"})
-            QVERIFY2(!Find<QWidget>(&frame, panel)->isVisible(), panel);
-        QVERIFY(Find<QWidget>(&frame, "pnlAncillary")->isVisible());
+            QVERIFY2(!FindNamed<QWidget>(&frame, panel)->isVisible(), panel);
+        QVERIFY(FindNamed<QWidget>(&frame, "pnlAncillary")->isVisible());
         QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
         for (const char* panel : {"pnlZones", "pnlGFAdjustments", "pnlOtherIncome", "pnlAncillaryAdjustments"})
-            QVERIFY2(Find<QWidget>(&frame, panel)->isVisible(), panel);
+            QVERIFY2(FindNamed<QWidget>(&frame, panel)->isVisible(), panel);
     }
 
     void loadedExampleShowsItsFigures_data()
@@ -813,20 +813,20 @@ private Q_SLOTS:
             total.isEmpty() ? FormatCurrencyStyle(list->GetTotalERVDeductionsAndAdjustments(), 0) : total;
         QCOMPARE(Text(&frame, "edTotalCalcRent"), expectedTotal);
         if (!zoneAValue.isEmpty())
-            QCOMPARE(Find<QLabel>(&frame, "lblZoneAValue")->text(), zoneAValue);
+            QCOMPARE(FindNamed<QLabel>(&frame, "lblZoneAValue")->text(), zoneAValue);
         // The rate without incentives beside the net effective one says what it is, not only in its tooltip.
         if (zoneAValue.contains('('))
-            QCOMPARE(Find<QLabel>(&frame, "lblZoneANoDeduct")->text(), zoneAValue.mid(zoneAValue.indexOf('(')));
-        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), list->ERVSay());
-        QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), list->Notes());
+            QCOMPARE(FindNamed<QLabel>(&frame, "lblZoneANoDeduct")->text(), zoneAValue.mid(zoneAValue.indexOf('(')));
+        QCOMPARE(FindNamed<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), list->ERVSay());
+        QCOMPARE(FindNamed<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), list->Notes());
         // Every row of every list got its row editor.
-        const int rows = Find<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount() +
-                         Find<TRVXAccomScrollBox>(&frame, "sbxAncillary")->FrameCount() +
-                         Find<TRVXAccomScrollBox>(&frame, "sbxBasicAcc")->FrameCount() +
-                         Find<TRVXAccomScrollBox>(&frame, "sbxOtherIncome")->FrameCount() +
-                         Find<TRVXAccomScrollBox>(&frame, "sbxSpec")->FrameCount() +
-                         Find<TRVXAccomScrollBox>(&frame, "sbxGFAdjustments")->FrameCount() +
-                         Find<TRVXAccomScrollBox>(&frame, "sbxAncillaryAdj")->FrameCount();
+        const int rows = FindNamed<TRVXAccomScrollBox>(&frame, "sbxZones")->FrameCount() +
+                         FindNamed<TRVXAccomScrollBox>(&frame, "sbxAncillary")->FrameCount() +
+                         FindNamed<TRVXAccomScrollBox>(&frame, "sbxBasicAcc")->FrameCount() +
+                         FindNamed<TRVXAccomScrollBox>(&frame, "sbxOtherIncome")->FrameCount() +
+                         FindNamed<TRVXAccomScrollBox>(&frame, "sbxSpec")->FrameCount() +
+                         FindNamed<TRVXAccomScrollBox>(&frame, "sbxGFAdjustments")->FrameCount() +
+                         FindNamed<TRVXAccomScrollBox>(&frame, "sbxAncillaryAdj")->FrameCount();
         QCOMPARE(rows, list->NumberOfGFAccommodations() + list->NumberOfAncillaryAccommodations() +
                            list->NumberOfBasicAccommodations() + list->NumberOfOtherIncomes() +
                            list->NumberOfSpecifications() + list->NumberOfGFAdjustments() +
@@ -840,9 +840,9 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* itza = Find<QLineEdit>(&frame, "edITZA");
+        auto* itza = FindNamed<QLineEdit>(&frame, "edITZA");
         QVERIFY(itza->isReadOnly());
-        auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
+        auto* manual = FindNamed<QCheckBox>(&frame, "chkManualITZA");
         ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(list.ManualITZA());
         QVERIFY(!itza->isReadOnly());
@@ -851,7 +851,7 @@ private Q_SLOTS:
         QCOMPARE(list.ManualITZAFigure(), 850.0);
         QCOMPARE(itza->text(), "850"); // as typed while it is being typed
         QCOMPARE(Text(&frame, "edTotalGFRent"), "£42,500");
-        QCOMPARE(Find<QLineEdit>(Row(&frame, "sbxZones", 0), "edRent")->text(), "0"); // zones count nothing now
+        QCOMPARE(FindNamed<QLineEdit>(Row(&frame, "sbxZones", 0), "edRent")->text(), "0"); // zones count nothing now
         itza->clearFocus();
         ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(itza->isReadOnly());
@@ -867,18 +867,18 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* itza = Find<QLineEdit>(&frame, "edITZA");
+        auto* itza = FindNamed<QLineEdit>(&frame, "edITZA");
         QCOMPARE(itza->text(), "700.5");
         QCOMPARE(itza->toolTip(), QString());
         Q_EMIT itza->customContextMenuRequested(QPoint(4, 4));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        Find<QAction>(menu, "actRoundITZA")->trigger();
+        FindNamed<QAction>(menu, "actRoundITZA")->trigger();
         menu->close();
         QVERIFY(list.RoundITZAValue());
         QCOMPARE(itza->text(), "700.0"); // half to even
         QCOMPARE(itza->toolTip(), "Value rounded");
-        QVERIFY(Find<QAction>(&frame, "actRoundITZA")->isChecked());
+        QVERIFY(FindNamed<QAction>(&frame, "actRoundITZA")->isChecked());
     }
 
     void notesViewerReplacesTheNotesOnOK()
@@ -896,10 +896,10 @@ private Q_SLOTS:
             TypeInto(memo, " Tenant pays VAT.");
             ClickAt(iViewer->findChild<QPushButton*>("btnOK"));
         });
-        ClickOn(Find<QToolButton>(&frame, "btnViewNotes"));
+        ClickOn(FindNamed<QToolButton>(&frame, "btnViewNotes"));
         QVERIFY(drive.Acted() && !drive.TimedOut());
         QCOMPARE(list.Notes(), "Rent agreed. Tenant pays VAT.");
-        QCOMPARE(Find<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), "Rent agreed. Tenant pays VAT.");
+        QCOMPARE(FindNamed<QPlainTextEdit>(&frame, "memNotes")->toPlainText(), "Rent agreed. Tenant pays VAT.");
         QVERIFY(list.Modified());
     }
 
@@ -915,9 +915,9 @@ private Q_SLOTS:
         frame.resize(1100, 500);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        auto* bar = Find<QScrollArea>(&frame, "scrMain")->verticalScrollBar();
+        auto* bar = FindNamed<QScrollArea>(&frame, "scrMain")->verticalScrollBar();
         QVERIFY(bar->maximum() > 240);
-        auto* area = Find<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea");
+        auto* area = FindNamed<QWidget>(Row(&frame, "sbxZones", 2), "edZoneArea");
         const QPoint local(area->width() / 2, area->height() / 2);
         QWheelEvent wheel(local, area->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
@@ -952,10 +952,10 @@ private Q_SLOTS:
         QCOMPARE(list.NumberOfGFAccommodations(), 0);
         QCOMPARE(Text(&frame, "edTotalCalcRent"), "£0");
         QCOMPARE(Text(&frame, "edITZA"), "0");
-        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), 0.0);
-        QCOMPARE(Find<TRVXSpinEdit>(&frame, "edAmortisePeriod")->Value(), 60.0);
+        QCOMPARE(FindNamed<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), 0.0);
+        QCOMPARE(FindNamed<TRVXSpinEdit>(&frame, "edAmortisePeriod")->Value(), 60.0);
         list.SetERVSay(1000); // no longer attached: the frame hears nothing
-        QCOMPARE(Find<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), 0.0);
+        QCOMPARE(FindNamed<TRVXCurrencyEdit>(&frame, "edRentSay")->Value(), 0.0);
     }
 
     void typedTextInNumberBoxesIsReadLeniently_data()
@@ -980,7 +980,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(frame));
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
-        auto* box = Find<TRVXCurrencyEdit>(&frame, "edRentSay");
+        auto* box = FindNamed<TRVXCurrencyEdit>(&frame, "edRentSay");
         if (paste)
             PasteOver(box, typed);
         else

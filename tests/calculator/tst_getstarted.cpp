@@ -21,7 +21,7 @@ namespace {
 void Click(const QObject* iParent, const QString& iButton)
 {
     // Near the left edge: a radio button takes clicks on its circle and caption, not beyond them.
-    if (auto* button = Find<QAbstractButton>(iParent, iButton))
+    if (auto* button = FindNamed<QAbstractButton>(iParent, iButton))
         ClickAt(button, QPoint(qMin(8, button->width() / 2), button->height() / 2));
 }
 
@@ -52,17 +52,17 @@ private Q_SLOTS:
         QCOMPARE(result.GFAdjustmentCount + result.AncillaryCount + result.OtherAdjCount + result.BasicAccCount, 0);
         QVERIFY(result.TemplateName.isEmpty());
         QVERIFY(!result.Cancelled);
-        QCOMPARE(Find<QLabel>(&frame, "lblGetStarted")->text(), "Rental Analysis - Quick Start Wizard");
-        QVERIFY(Find<QAbstractButton>(&frame, "rbKind0")->isChecked());
-        QVERIFY(Find<QAbstractButton>(&frame, "btnZones1")->isChecked());
-        QVERIFY(Find<QAbstractButton>(&frame, "btnGFAdjustments0")->isChecked());
-        QVERIFY(Find<QAbstractButton>(&frame, "btnAncillary0")->isChecked());
-        QVERIFY(Find<QAbstractButton>(&frame, "btnOtherAdjustments0")->isChecked());
-        QCOMPARE(Find<QGroupBox>(&frame, "gbxAncillary")->title(), "How many Additional / Ancillary areas?");
-        QCOMPARE(Find<QAbstractButton>(&frame, "btnZones0")->text(), "0 - Will just enter an ITZA");
-        QCOMPARE(Find<QAbstractButton>(&frame, "btnZones0")->property("Tag").toInt(), 0);
-        QCOMPARE(Find<QPushButton>(&frame, "btnGetStarted")->text(), "Enter analysis details...");
-        QCOMPARE(Find<QLabel>(&frame, "lblReassure")->text(),
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblGetStarted")->text(), "Rental Analysis - Quick Start Wizard");
+        QVERIFY(FindNamed<QAbstractButton>(&frame, "rbKind0")->isChecked());
+        QVERIFY(FindNamed<QAbstractButton>(&frame, "btnZones1")->isChecked());
+        QVERIFY(FindNamed<QAbstractButton>(&frame, "btnGFAdjustments0")->isChecked());
+        QVERIFY(FindNamed<QAbstractButton>(&frame, "btnAncillary0")->isChecked());
+        QVERIFY(FindNamed<QAbstractButton>(&frame, "btnOtherAdjustments0")->isChecked());
+        QCOMPARE(FindNamed<QGroupBox>(&frame, "gbxAncillary")->title(), "How many Additional / Ancillary areas?");
+        QCOMPARE(FindNamed<QAbstractButton>(&frame, "btnZones0")->text(), "0 - Will just enter an ITZA");
+        QCOMPARE(FindNamed<QAbstractButton>(&frame, "btnZones0")->property("Tag").toInt(), 0);
+        QCOMPARE(FindNamed<QPushButton>(&frame, "btnGetStarted")->text(), "Enter analysis details...");
+        QCOMPARE(FindNamed<QLabel>(&frame, "lblReassure")->text(),
                  "If you need more zones or areas, you can add them once you've started your analysis.");
     }
 
@@ -74,10 +74,10 @@ private Q_SLOTS:
         Click(&frame, "btnZones5");
         Click(&frame, "btnZones5");
         Click(&frame, "btnAncillary3");
-        QVERIFY(Find<QAbstractButton>(&frame, "btnZones5")->isChecked());
-        QVERIFY(!Find<QAbstractButton>(&frame, "btnZones1")->isChecked());
+        QVERIFY(FindNamed<QAbstractButton>(&frame, "btnZones5")->isChecked());
+        QVERIFY(!FindNamed<QAbstractButton>(&frame, "btnZones1")->isChecked());
         Click(&frame, "btnZones0");
-        QVERIFY(!Find<QAbstractButton>(&frame, "btnZones5")->isChecked());
+        QVERIFY(!FindNamed<QAbstractButton>(&frame, "btnZones5")->isChecked());
         TZoneAWizard result;
         frame.GetWizardResult(result);
         QCOMPARE(result.ZoneCount, 0);
@@ -114,12 +114,12 @@ private Q_SLOTS:
         Click(&frame, "btnAncillary2");
         Click(&frame, "btnOtherAdjustments1");
         Click(&frame, QStringLiteral("rbKind%1").arg(kind));
-        QCOMPARE(Find<QGroupBox>(&frame, "gbxGroundFloor")->isEnabled(), zonesEnabled);
-        QCOMPARE(Find<QAbstractButton>(&frame, "btnZones3")->isEnabled(), zonesEnabled);
-        QCOMPARE(Find<QGroupBox>(&frame, "gbxGFAdjustments")->isEnabled(), zonesEnabled);
-        QVERIFY(Find<QGroupBox>(&frame, "gbxAncillary")->isEnabled());
-        QVERIFY(Find<QGroupBox>(&frame, "gbxOtherAdjustments")->isEnabled());
-        QCOMPARE(Find<QGroupBox>(&frame, "gbxAncillary")->title(), areasCaption);
+        QCOMPARE(FindNamed<QGroupBox>(&frame, "gbxGroundFloor")->isEnabled(), zonesEnabled);
+        QCOMPARE(FindNamed<QAbstractButton>(&frame, "btnZones3")->isEnabled(), zonesEnabled);
+        QCOMPARE(FindNamed<QGroupBox>(&frame, "gbxGFAdjustments")->isEnabled(), zonesEnabled);
+        QVERIFY(FindNamed<QGroupBox>(&frame, "gbxAncillary")->isEnabled());
+        QVERIFY(FindNamed<QGroupBox>(&frame, "gbxOtherAdjustments")->isEnabled());
+        QCOMPARE(FindNamed<QGroupBox>(&frame, "gbxAncillary")->title(), areasCaption);
 
         TZoneAWizard result;
         frame.GetWizardResult(result);
@@ -137,7 +137,7 @@ private Q_SLOTS:
         const QStringList templates{"Standard unit", "Corner unit"};
         const TZoneAWizard result = RunWizard(&templates, [](QWidget* iDialog) {
             Click(iDialog, "btnZones4");
-            auto* list = Find<QListWidget>(iDialog, "lstTemplates");
+            auto* list = FindNamed<QListWidget>(iDialog, "lstTemplates");
             QCOMPARE(list->count(), 2);
             QVERIFY(list->isEnabled());
             ClickAt(list->viewport(), list->visualItemRect(list->item(1)).center());
@@ -150,7 +150,7 @@ private Q_SLOTS:
     {
         bool checked = false;
         const TZoneAWizard result = RunWizard(nullptr, [&checked](QWidget* iDialog) {
-            auto* list = Find<QListWidget>(iDialog, "lstTemplates");
+            auto* list = FindNamed<QListWidget>(iDialog, "lstTemplates");
             checked = list->count() == 0 && !list->isEnabled();
             Click(iDialog, "btnGetStarted");
         });

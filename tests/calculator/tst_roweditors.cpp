@@ -47,7 +47,7 @@ private Q_SLOTS:
         AddZone(list, 100)->SetDenominator(denominator);
         TShopwiseFrame frame;
         frame.SetAccList(&list);
-        QCOMPARE(Find<QLineEdit>(Row(&frame, "sbxZones", 0), "cbWeightings")->text(), shown);
+        QCOMPARE(FindNamed<QLineEdit>(Row(&frame, "sbxZones", 0), "cbWeightings")->text(), shown);
     }
 
     void typedWeightingIsReadLeniently()
@@ -59,10 +59,10 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* row = Row(&frame, "sbxZones", 0);
-        TypeOver(Find<QLineEdit>(row, "cbWeightings"), "A/4");
+        TypeOver(FindNamed<QLineEdit>(row, "cbWeightings"), "A/4");
         QCOMPARE(zone->Denominator(), 4.0);
         QCOMPARE(zone->ERVWeighting(), 0.25);
-        QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "25.0");
+        QCOMPARE(FindNamed<QLineEdit>(row, "edWeightedArea")->text(), "25.0");
     }
 
     // A weighting shown rounded ("1.3" for 1.25) is not rounded in the analysis by an edit elsewhere.
@@ -76,11 +76,11 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* row = Row(&frame, "sbxZones", 0);
-        QCOMPARE(Find<QLineEdit>(row, "cbWeightings")->text(), "1.3");
-        TypeOver(Find<TRVXSpinEdit>(row, "edZoneArea"), "200");
+        QCOMPARE(FindNamed<QLineEdit>(row, "cbWeightings")->text(), "1.3");
+        TypeOver(FindNamed<TRVXSpinEdit>(row, "edZoneArea"), "200");
         QCOMPARE(zone->Area(), 200.0);
         QCOMPARE(zone->Denominator(), 1.25);
-        QCOMPARE(Find<QLineEdit>(row, "edWeightedArea")->text(), "160.0");
+        QCOMPARE(FindNamed<QLineEdit>(row, "edWeightedArea")->text(), "160.0");
     }
 
     void choiceListAndTypingBothSetTheName()
@@ -91,7 +91,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* name = Find<TRVXChoiceEdit>(Row(&frame, "sbxZones", 0), "edZoneName");
+        auto* name = FindNamed<TRVXChoiceEdit>(Row(&frame, "sbxZones", 0), "edZoneName");
         name->setFocus();
         PressKey(name, Qt::Key_Down, Qt::AltModifier);
         QMenu* choices = name->ChoicesList();
@@ -142,16 +142,16 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* area = Find<TRVXSpinEdit>(Row(&frame, "sbxZones", 0), "edZoneArea");
+        auto* area = FindNamed<TRVXSpinEdit>(Row(&frame, "sbxZones", 0), "edZoneArea");
         TypeOver(area, typed);
         Q_EMIT area->customContextMenuRequested(QPoint(4, 4));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        Find<QAction>(menu, action)->trigger();
+        FindNamed<QAction>(menu, action)->trigger();
         menu->close();
         QCOMPARE(zone->Area(), expected);
         QCOMPARE(area->Value(), expected);
-        QCOMPARE(Find<QLineEdit>(&frame, "edGIA")->text(), FormatNumberStyle(expected, 0));
+        QCOMPARE(FindNamed<QLineEdit>(&frame, "edGIA")->text(), FormatNumberStyle(expected, 0));
     }
 
     void ancillaryOwnRateReplacesTheWeighting()
@@ -165,14 +165,14 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         TAccomDataFrame* row = Row(&frame, "sbxAncillary", 0);
-        auto* rent = Find<QLineEdit>(row, "edRent");
+        auto* rent = FindNamed<QLineEdit>(row, "edRent");
         QCOMPARE(rent->text(), "1,000");
 
-        auto* other = Find<QCheckBox>(row, "chkDontUseZoneA");
+        auto* other = FindNamed<QCheckBox>(row, "chkDontUseZoneA");
         ClickAt(other, QPoint(6, other->height() / 2));
         QVERIFY(other->isChecked());
-        QVERIFY(!Find<QLineEdit>(row, "cbWeightings")->isEnabled());
-        auto* rate = Find<TRVXCurrencyEdit>(row, "edRate");
+        QVERIFY(!FindNamed<QLineEdit>(row, "cbWeightings")->isEnabled());
+        auto* rate = FindNamed<TRVXCurrencyEdit>(row, "edRate");
         QVERIFY(rate->isEnabled());
         TypeOver(rate, "4");
         QVERIFY(basement->GetUseOtherRate());
@@ -218,7 +218,7 @@ private Q_SLOTS:
         };
         QCOMPARE(visible("pnlPercentageWeighting"), percentage);
         QCOMPARE(visible("pnlZoneAWeighting"), !percentage);
-        QCOMPARE(Find<QLineEdit>(row, percentage ? "cmbWeightingsPerc" : "cbWeightings")->text(), shown);
+        QCOMPARE(FindNamed<QLineEdit>(row, percentage ? "cmbWeightingsPerc" : "cbWeightings")->text(), shown);
     }
 
     void adjustmentSignWarning_data()
@@ -259,18 +259,18 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* tick = Find<QCheckBox>(&frame, groundFloor ? "chkGFAdjustments" : "chkAncAdj");
+        auto* tick = FindNamed<QCheckBox>(&frame, groundFloor ? "chkGFAdjustments" : "chkAncAdj");
         ClickOn(tick); // a ticked empty section starts with one row
         TAccomDataFrame* row = Row(&frame, groundFloor ? "sbxGFAdjustments" : "sbxAncillaryAdj", 0);
         QVERIFY(row);
-        TypeOver(Find<QLineEdit>(row, "edAdjDescription"), description);
-        auto* box = Find<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
+        TypeOver(FindNamed<QLineEdit>(row, "edAdjDescription"), description);
+        auto* box = FindNamed<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
         TypeOver(box, percentage);
         QCOMPARE(box->toolTip(), hint);
-        QCOMPARE(Find<QLabel>(row, "imgWarn")->isVisible(), !hint.isEmpty());
+        QCOMPARE(FindNamed<QLabel>(row, "imgWarn")->isVisible(), !hint.isEmpty());
         const QColor expected = hint.isEmpty() ? RVXCalcColours::WindowTextColour() : QColor(Qt::red);
         QCOMPARE(box->palette().color(QPalette::Text), expected);
-        QCOMPARE(Find<QLineEdit>(row, "edAdjustmentValue")->palette().color(QPalette::Text), expected);
+        QCOMPARE(FindNamed<QLineEdit>(row, "edAdjustmentValue")->palette().color(QPalette::Text), expected);
         TRVXAccAdjustment* adjustment = groundFloor ? list.GFAdjustment(0) : list.AncillaryAdjustment(0);
         QCOMPARE(adjustment->Description(), description);
         QCOMPARE(adjustment->PercentageAdjustment(), StrToFloatLenient(percentage) / 100);
@@ -285,20 +285,20 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        ClickOn(Find<QCheckBox>(&frame, "chkGFAdjustments"));
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkGFAdjustments"));
         TAccomDataFrame* row = Row(&frame, "sbxGFAdjustments", 0);
-        TypeOver(Find<QLineEdit>(row, "edAdjDescription"), "Prominence");
-        auto* box = Find<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
+        TypeOver(FindNamed<QLineEdit>(row, "edAdjDescription"), "Prominence");
+        auto* box = FindNamed<TRVXCurrencyEdit>(row, "edAdjustmentPercentage");
         TypeOver(box, "-5");
-        QVERIFY(Find<QLabel>(row, "imgWarn")->isVisible());
-        QCOMPARE(Find<QLineEdit>(row, "edAdjustmentValue")->text(), "-250");
+        QVERIFY(FindNamed<QLabel>(row, "imgWarn")->isVisible());
+        QCOMPARE(FindNamed<QLineEdit>(row, "edAdjustmentValue")->text(), "-250");
 
         QTest::mouseDClick(box, Qt::LeftButton);
         QCOMPARE(box->Value(), 5.0);
         QCOMPARE(list.GFAdjustment(0)->PercentageAdjustment(), 0.05);
-        QVERIFY(!Find<QLabel>(row, "imgWarn")->isVisible());
+        QVERIFY(!FindNamed<QLabel>(row, "imgWarn")->isVisible());
         QCOMPARE(box->toolTip(), QString());
-        QCOMPARE(Find<QLineEdit>(row, "edAdjustmentValue")->text(), "250");
+        QCOMPARE(FindNamed<QLineEdit>(row, "edAdjustmentValue")->text(), "250");
 
         QTest::mouseDClick(box, Qt::LeftButton); // no warning: nothing to fix
         QCOMPARE(box->Value(), 5.0);
@@ -311,30 +311,30 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        ClickOn(Find<QCheckBox>(&frame, "chkAncAdj"));
+        ClickOn(FindNamed<QCheckBox>(&frame, "chkAncAdj"));
         TAccomDataFrame* row = Row(&frame, "sbxAncillaryAdj", 0);
-        auto* appliesTo = Find<QComboBox>(row, "cbxAppliesTo");
-        auto* basis = Find<QComboBox>(row, "cbxBasis");
+        auto* appliesTo = FindNamed<QComboBox>(row, "cbxAppliesTo");
+        auto* basis = FindNamed<QComboBox>(row, "cbxBasis");
         QVERIFY(!appliesTo->isEditable());
-        QVERIFY(Find<QWidget>(row, "edAdjustmentPercentage")->isVisible());
+        QVERIFY(FindNamed<QWidget>(row, "edAdjustmentPercentage")->isVisible());
 
         basis->setCurrentIndex(1); // "£"
         QVERIFY(appliesTo->isEditable());
-        QVERIFY(Find<QWidget>(row, "edAdjustmentAmount")->isVisible());
-        QVERIFY(!Find<QWidget>(row, "edAdjustmentPercentage")->isVisible());
-        TypeOver(Find<TRVXCurrencyEdit>(row, "edAdjustmentAmount"), "-2000");
+        QVERIFY(FindNamed<QWidget>(row, "edAdjustmentAmount")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(row, "edAdjustmentPercentage")->isVisible());
+        TypeOver(FindNamed<TRVXCurrencyEdit>(row, "edAdjustmentAmount"), "-2000");
         TypeOver(appliesTo, "Service charge");
         TRVXAccAdjustment* adjustment = list.AncillaryAdjustment(0);
         QCOMPARE(adjustment->AdjustmentModel(), amAmount);
         QCOMPARE(adjustment->AmountAdjustment(), -2000.0);
         QCOMPARE(adjustment->AppliesTo(), atUserSpecifiedText);
         QCOMPARE(adjustment->AppliesToDisplayLabel(), "Service charge");
-        QCOMPARE(Find<QLineEdit>(&frame, "edTotalAncAdj")->text(), "-£2,000");
+        QCOMPARE(FindNamed<QLineEdit>(&frame, "edTotalAncAdj")->text(), "-£2,000");
 
         basis->setCurrentIndex(0); // "%": only listed entries
         QVERIFY(!appliesTo->isEditable());
         QCOMPARE(adjustment->AdjustmentModel(), amPercentage);
-        QVERIFY(Find<QWidget>(row, "edAdjustmentPercentage")->isVisible());
+        QVERIFY(FindNamed<QWidget>(row, "edAdjustmentPercentage")->isVisible());
     }
 
     // What a choice of "Applies to" stores, and that the screen shows the same choice when the analysis
@@ -376,7 +376,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* box = Find<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbxAppliesTo");
+        auto* box = FindNamed<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbxAppliesTo");
         const int index = box->findText(choice);
         QVERIFY(index >= 0);
         box->setCurrentIndex(index);
@@ -389,7 +389,7 @@ private Q_SLOTS:
         }
 
         frame.SetAccList(&list); // opened again
-        QCOMPARE(Find<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbxAppliesTo")->currentText(), choice);
+        QCOMPARE(FindNamed<QComboBox>(Row(&frame, "sbxAncillaryAdj", 0), "cbxAppliesTo")->currentText(), choice);
         QCOMPARE(int(adjustment->AppliesTo()), appliesTo);
     }
 
@@ -407,14 +407,14 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbxAppliesTo");
+        auto* appliesTo = FindNamed<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbxAppliesTo");
         QCOMPARE(appliesTo->currentText(), "Zone B");
 
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
         dialogs.Answer(TRVXAnswer::Yes);
-        Find<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea")->setFocus();
-        ClickOn(Find<QToolButton>(&frame, "btnRemoveZone"));
+        FindNamed<QWidget>(Row(&frame, "sbxZones", 1), "edZoneArea")->setFocus();
+        ClickOn(FindNamed<QToolButton>(&frame, "btnRemoveZone"));
         QCOMPARE(dialogs.AskedTexts(), QStringList{"Delete \"Zone B\"?"});
         QCOMPARE(appliesTo->currentText(), "All Ground Floor");
         QCOMPARE(adjustment->ParticularAccID(), QString());
@@ -432,10 +432,10 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* manual = Find<QCheckBox>(&frame, "chkManualITZA");
+        auto* manual = FindNamed<QCheckBox>(&frame, "chkManualITZA");
         ClickAt(manual, QPoint(6, manual->height() / 2));
         QVERIFY(list.ManualITZA());
-        auto* appliesTo = Find<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbxAppliesTo");
+        auto* appliesTo = FindNamed<QComboBox>(Row(&frame, "sbxGFAdjustments", 0), "cbxAppliesTo");
         QCOMPARE(appliesTo->count(), 1);
         QCOMPARE(appliesTo->currentText(), "All Ground Floor");
         QCOMPARE(adjustment->ParticularAccID(), QString());
@@ -451,7 +451,7 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         const auto editorOf = [&frame](int iRow, const char* iName) {
-            return Find<QWidget>(Row(&frame, "sbxZones", iRow), iName);
+            return FindNamed<QWidget>(Row(&frame, "sbxZones", iRow), iName);
         };
         const auto focusIsIn = [](QWidget* iEditor) {
             QWidget* focus = QApplication::focusWidget();
@@ -506,24 +506,24 @@ private Q_SLOTS:
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
         if (focused >= 0)
-            Find<QWidget>(Row(&frame, "sbxZones", focused), "edZoneName")->setFocus();
-        const QString total = Find<QLineEdit>(&frame, "edTotalCalcRent")->text();
+            FindNamed<QWidget>(Row(&frame, "sbxZones", focused), "edZoneName")->setFocus();
+        const QString total = FindNamed<QLineEdit>(&frame, "edTotalCalcRent")->text();
 
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
         dialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
         list.SetModified(false);
-        ClickOn(Find<QToolButton>(&frame, "btnRemoveZone"));
+        ClickOn(FindNamed<QToolButton>(&frame, "btnRemoveZone"));
         QCOMPARE(dialogs.AskedKinds(), QStringList{"ConfirmYesNo"});
         QCOMPARE(dialogs.AskedTexts(), QStringList{question});
         QCOMPARE(ZoneNames(list), left);
-        auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxZones");
+        auto* box = FindNamed<TRVXAccomScrollBox>(&frame, "sbxZones");
         QCOMPARE(box->FrameCount(), left.size());
         QCOMPARE(list.Modified(), yes);
         if (!yes)
-            QCOMPARE(Find<QLineEdit>(&frame, "edTotalCalcRent")->text(), total);
+            QCOMPARE(FindNamed<QLineEdit>(&frame, "edTotalCalcRent")->text(), total);
         else
-            QVERIFY(Find<QLineEdit>(&frame, "edTotalCalcRent")->text() != total);
+            QVERIFY(FindNamed<QLineEdit>(&frame, "edTotalCalcRent")->text() != total);
     }
 
     // After a drop the screen, the arrow keys and the analysis keep one order: the analysis's.
@@ -539,7 +539,7 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxAncillary");
+        auto* box = FindNamed<TRVXAccomScrollBox>(&frame, "sbxAncillary");
         list.SetModified(false);
         box->MoveFrame(box->GetFrame(0), box->GetFrame(2)); // "Basement" dropped on "Second Floor"
         const QStringList expected{"First Floor", "Second Floor", "Basement"};
@@ -553,10 +553,10 @@ private Q_SLOTS:
             QVERIFY(row->y() > lastTop);
             lastTop = row->y();
         }
-        Find<QWidget>(box->GetFrame(0), "edAncillaryArea")->setFocus();
+        FindNamed<QWidget>(box->GetFrame(0), "edAncillaryArea")->setFocus();
         PressKey(QApplication::focusWidget(), Qt::Key_Down);
-        QVERIFY(Find<QWidget>(box->GetFrame(1), "edAncillaryArea")->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == Find<QWidget>(box->GetFrame(1), "edAncillaryArea"));
+        QVERIFY(FindNamed<QWidget>(box->GetFrame(1), "edAncillaryArea")->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == FindNamed<QWidget>(box->GetFrame(1), "edAncillaryArea"));
         PressKey(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(box->FocusedFrameID(), box->GetFrame(2)->objectName());
 
@@ -589,10 +589,10 @@ private Q_SLOTS:
         TShopwiseFrame frame;
         frame.SetAccList(&list);
         QVERIFY(ShowActive(frame));
-        QCOMPARE(Find<QWidget>(&frame, "pnlZones")->height(), zonesHeight);
-        QCOMPARE(Find<QWidget>(&frame, "pnlGFAdjustments")->height(), adjustmentsHeight);
+        QCOMPARE(FindNamed<QWidget>(&frame, "pnlZones")->height(), zonesHeight);
+        QCOMPARE(FindNamed<QWidget>(&frame, "pnlGFAdjustments")->height(), adjustmentsHeight);
         // Every row sits fully inside its section, under the heads.
-        auto* box = Find<TRVXAccomScrollBox>(&frame, "sbxGFAdjustments");
+        auto* box = FindNamed<TRVXAccomScrollBox>(&frame, "sbxGFAdjustments");
         TAccomDataFrame* last = box->GetFrame(box->FrameCount() - 1);
         QVERIFY(last->mapTo(box, QPoint(0, last->height())).y() <= box->height());
     }
@@ -609,14 +609,14 @@ private Q_SLOTS:
         TRVXScriptedDialogs dialogs;
         const TRVXDialogsScope scope(dialogs);
 
-        TypeOver(Find<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "abc");
+        TypeOver(FindNamed<QWidget>(Row(&frame, "sbxZones", 0), "edZoneArea"), "abc");
         QCOMPARE(zone->Area(), 0.0);
-        auto* rent = Find<TRVXCurrencyEdit>(Row(&frame, "sbxOtherIncome", 0), "edRent");
+        auto* rent = FindNamed<TRVXCurrencyEdit>(Row(&frame, "sbxOtherIncome", 0), "edRent");
         PasteOver(rent, "£12,500.50");
         QCOMPARE(income->Rent(), 12500.5);
         PasteOver(rent, "(1,500)");
         QCOMPARE(income->Rent(), -1500.0);
-        QCOMPARE(Find<QLineEdit>(&frame, "edOtherIncomeTotal")->text(), "-£1,500");
+        QCOMPARE(FindNamed<QLineEdit>(&frame, "edOtherIncomeTotal")->text(), "-£1,500");
         rent->clearFocus();
         QCOMPARE(rent->text(), "(1,500)");
         // A rent under a thousand pounds shows as typed, not padded to four digits.

@@ -7,6 +7,7 @@
 #include "desktop/RVXQtDialogs.h"
 #include "desktop/fmGetPassword.h"
 #include "objects/RVXModelQuestions.h"
+#include "support/RVXFindNamed.h"
 #include "support/RVXModalDriver.h"
 #include "support/RVXUserInput.h"
 
@@ -24,17 +25,9 @@
 
 namespace {
 
-template <class T> T* Find(QWidget* iDialog, const char* iName)
-{
-    T* widget = iDialog->findChild<T*>(QLatin1String(iName));
-    if (!widget)
-        qWarning("no %s named %s", T::staticMetaObject.className(), iName);
-    return widget;
-}
-
 void Click(QWidget* iDialog, const char* iButton)
 {
-    if (auto* button = Find<QPushButton>(iDialog, iButton))
+    if (auto* button = FindNamed<QPushButton>(iDialog, iButton))
         ClickAt(button);
 }
 
@@ -90,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(flash.size(), QSize(224, 65));
         QVERIFY(flash.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(flash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        auto* label = Find<QLabel>(&flash, "lblMessage");
+        auto* label = FindNamed<QLabel>(&flash, "lblMessage");
         QVERIFY(label && label->wordWrap());
         QVERIFY(label->alignment().testFlag(Qt::AlignHCenter));
         QCOMPARE(label->text(), "Incorrect password");
@@ -104,7 +97,7 @@ private Q_SLOTS:
     {
         QString seen;
         TRVXModalDriver look([&seen](QWidget* iDialog) {
-            if (auto* label = Find<QLabel>(iDialog, "lblMessage"))
+            if (auto* label = FindNamed<QLabel>(iDialog, "lblMessage"))
                 seen = label->text();
         });
         QElapsedTimer call;
@@ -151,7 +144,7 @@ private Q_SLOTS:
         QString prompt;
         TRVXModalDriver drive([&](QWidget* iDialog) {
             title = iDialog->windowTitle();
-            prompt = Find<QLabel>(iDialog, "lblPrompt")->text();
+            prompt = FindNamed<QLabel>(iDialog, "lblPrompt")->text();
             if (!typed.isEmpty())
                 TypeInto(QApplication::focusWidget(), typed);
             if (button == "close")
@@ -171,7 +164,7 @@ private Q_SLOTS:
         bool allSelected = false;
         bool focused = false;
         TRVXModalDriver drive([&](QWidget* iDialog) {
-            auto* edit = Find<QLineEdit>(iDialog, "edText");
+            auto* edit = FindNamed<QLineEdit>(iDialog, "edText");
             allSelected = edit->selectedText() == edit->text();
             focused = QApplication::focusWidget() == edit;
             Click(iDialog, "btnOK");
@@ -185,7 +178,7 @@ private Q_SLOTS:
     {
         TGetDateMultiLineForm form;
         form.SetText("one\r\ntwo\rthree\nfour");
-        auto* memo = Find<QPlainTextEdit>(&form, "memText");
+        auto* memo = FindNamed<QPlainTextEdit>(&form, "memText");
         QCOMPARE(memo->blockCount(), 4);
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(form.Text(), "one\r\ntwo\r\nthree\r\nfour");
@@ -194,8 +187,8 @@ private Q_SLOTS:
     void promptButtons()
     {
         TGetDateForm form;
-        auto* ok = Find<QPushButton>(&form, "btnOK");
-        auto* cancel = Find<QPushButton>(&form, "btnCancel");
+        auto* ok = FindNamed<QPushButton>(&form, "btnOK");
+        auto* cancel = FindNamed<QPushButton>(&form, "btnCancel");
         QVERIFY(ok && cancel);
         QCOMPARE(ok->text(), "OK");
         QVERIFY(ok->isDefault());
@@ -206,7 +199,7 @@ private Q_SLOTS:
     {
         TGetPasswordForm form;
         form.SetPassword("Secret 1 ");
-        auto* edit = Find<QLineEdit>(&form, "edPassword");
+        auto* edit = FindNamed<QLineEdit>(&form, "edPassword");
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         QCOMPARE(edit->displayText(), "*********");
     }

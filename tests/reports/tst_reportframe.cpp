@@ -3,6 +3,7 @@
 // template store.
 
 #include "ReportTestSupport.h"
+#include "support/RVXFindNamed.h"
 #include "support/RVXUserInput.h"
 
 #include "desktop/RVXDesktop.h"
@@ -46,11 +47,6 @@ public:
 public Q_SLOTS:
     void Open(const QUrl& iUrl) { Opened.append(iUrl.toLocalFile()); }
 };
-
-template <typename T> T* Find(const QObject* iParent, const char* iName)
-{
-    return iParent->findChild<T*>(QLatin1String(iName));
-}
 
 } // namespace
 
@@ -119,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(frame->Pages().Pages.size(), 1);
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")),
                  QStringList{QStringLiteral("Rental Analysis Report")});
-        QVERIFY(Find<QToolBar>(frame.get(), "tbSecondary")->isHidden());
-        QVERIFY(Find<QLabel>(frame.get(), "lblProblems")->isHidden());
+        QVERIFY(FindNamed<QToolBar>(frame.get(), "tbSecondary")->isHidden());
+        QVERIFY(FindNamed<QLabel>(frame.get(), "lblProblems")->isHidden());
         for (const auto& [button, hint] : std::initializer_list<std::pair<const char*, const char*>>{
                  {"btnRefresh", "Refresh the report after any changes"},
                  {"btnPrint", "Print the report"},
@@ -132,13 +128,13 @@ private Q_SLOTS:
                  {"btnDesign", "Advanced Template Design..."},
                  {"btnPriorTemplate", "Previous template"},
                  {"btnNextTemplate", "Next template"}})
-            QCOMPARE(Find<QToolButton>(frame.get(), button)->toolTip(), QString::fromLatin1(hint));
+            QCOMPARE(FindNamed<QToolButton>(frame.get(), button)->toolTip(), QString::fromLatin1(hint));
         QStringList refreshMenu;
-        for (const QAction* action : Find<QToolButton>(frame.get(), "btnRefresh")->actions())
+        for (const QAction* action : FindNamed<QToolButton>(frame.get(), "btnRefresh")->actions())
             refreshMenu << action->text();
         QCOMPARE(refreshMenu,
                  (QStringList{"Refresh Templates", "Set Logo...", "Footer Text...", "Print Discounted NER"}));
-        auto* zoom = Find<QSlider>(frame.get(), "sldZoom");
+        auto* zoom = FindNamed<QSlider>(frame.get(), "sldZoom");
         QCOMPARE(zoom->minimum(), 10);
         QCOMPARE(zoom->maximum(), 200);
         QCOMPARE(zoom->value(), 100);
@@ -181,8 +177,8 @@ private Q_SLOTS:
     void zoomBarSetsThePercentage()
     {
         auto frame = ShowReport(*fShop.Analysis);
-        ClickOn(Find<QToolButton>(frame.get(), "btnWholePage"));
-        Find<QSlider>(frame.get(), "sldZoom")->setValue(150);
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnWholePage"));
+        FindNamed<QSlider>(frame.get(), "sldZoom")->setValue(150);
         QCOMPARE(int(frame->ZoomMode()), int(TZoneAReportFrame::zmZoomBar));
         QCOMPARE(frame->PreviewZoomFactor(), 1.5);
         QCOMPARE(frame->Preview()->zoomMode(), QPrintPreviewWidget::CustomZoom);
@@ -228,7 +224,7 @@ private Q_SLOTS:
         const QString offered = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                     .filePath(QStringLiteral("Analysis - 14MarketStreet.pdf"));
         fDialogs.Answer(QString());
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
         QCOMPARE(fDialogs.Asked().first().Detail, offered);
         QVERIFY(fDialogs.Asked().first().ConfirmsOverwrite);
@@ -238,7 +234,7 @@ private Q_SLOTS:
         fDialogs.Clear();
         QDir().mkpath(QFileInfo(offered).absolutePath());
         fDialogs.Answer(offered);
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QVERIFY(QFile::exists(offered));
         QCOMPARE(opened.Opened, QStringList{offered});
         QCOMPARE(frame->CurrentFileName(), offered);
@@ -270,7 +266,7 @@ private Q_SLOTS:
         frame->SetCurrentFileName(folder + QStringLiteral("/shop.rvxacc"));
         const QString pdf = folder + QStringLiteral("/shop.pdf");
         QCOMPARE(frame->CurrentFileName(), pdf);
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QVERIFY(fDialogs.Asked().isEmpty());
         QVERIFY(QFile::exists(pdf));
         QFile earlier(pdf);
@@ -282,7 +278,7 @@ private Q_SLOTS:
         fDialogs.Answer(static_cast<TRVXAnswer>(answer));
         if (elsewhere)
             fDialogs.Answer(other);
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QCOMPARE(fDialogs.AskedKinds().first(), QStringLiteral("ConfirmYesNoCancel"));
         QVERIFY2(fDialogs.Asked().first().Text.contains(pdf), qPrintable(fDialogs.Asked().first().Text));
         QFile check(pdf);
@@ -302,7 +298,7 @@ private Q_SLOTS:
         frame->SetCurrentFileName(folder + QStringLiteral("/shop.rvxacc"));
         const QString pdf = QDir::toNativeSeparators(folder + QStringLiteral("/shop.pdf"));
         fDialogs.Answer(QStringLiteral("Copy Path"));
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"Choose", "CopyToClipboard"}));
         QVERIFY2(fDialogs.Asked().first().Text.contains(pdf + QStringLiteral(" is written")),
                  qPrintable(fDialogs.Asked().first().Text));
@@ -312,7 +308,7 @@ private Q_SLOTS:
         // Its folder cannot be shown either: its path is offered in turn.
         fDialogs.Clear();
         fDialogs.Answer(TRVXAnswer::Yes).Answer(QStringLiteral("Open Folder")).Answer(QStringLiteral("Copy Path"));
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "Choose", "Choose", "CopyToClipboard"}));
         QVERIFY(fDialogs.Asked().at(2).Text.contains(QStringLiteral("cannot be shown")));
         QCOMPARE(fDialogs.Clipboard(), QDir::toNativeSeparators(folder));
@@ -327,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         frame->SetCurrentFileName(fHome.filePath(QStringLiteral("not-a-folder/shop.rvxacc")));
-        ClickOn(Find<QToolButton>(frame.get(), "btnPDF"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPDF"));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
         QVERIFY2(fDialogs.Asked().first().Text.contains(QStringLiteral("cannot be written")),
                  qPrintable(fDialogs.Asked().first().Text));
@@ -344,7 +340,7 @@ private Q_SLOTS:
             asked = true;
             return false;
         });
-        ClickOn(Find<QToolButton>(frame.get(), "btnPrint"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPrint"));
         QVERIFY(asked);
         QVERIFY(!QFile::exists(out));
         frame->SetPrinterChoice([&](QPrinter& ioPrinter) {
@@ -352,7 +348,7 @@ private Q_SLOTS:
             ioPrinter.setOutputFileName(out);
             return true;
         });
-        ClickOn(Find<QToolButton>(frame.get(), "btnPrint"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPrint"));
         QVERIFY(fDialogs.Asked().isEmpty());
         const QString text =
             RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
@@ -364,27 +360,27 @@ private Q_SLOTS:
     void templateBarSwitchesAndRecordsTheChoice()
     {
         auto frame = ShowReport(*fShop.Analysis);
-        ClickOn(Find<QToolButton>(frame.get(), "btnNextTemplate"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnNextTemplate"));
         QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("2. Overall"));
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
         QVERIFY(fShop.Analysis->Modified());
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("lbTitle")), QStringList{QStringLiteral("Valuation Report")});
-        ClickOn(Find<QToolButton>(frame.get(), "btnNextTemplate")); // already the last
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnNextTemplate")); // already the last
         QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("2. Overall"));
-        ClickOn(Find<QToolButton>(frame.get(), "btnPriorTemplate"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPriorTemplate"));
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
 
         // The pop-up lists the store; choosing a row switches, renaming keeps the analysis on its template.
-        ClickOn(Find<QToolButton>(frame.get(), "btnReportTemplate"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnReportTemplate"));
         TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
         QTRY_VERIFY(popUp->isVisible());
-        auto* grid = Find<QTableWidget>(popUp, "grdTemplates");
+        auto* grid = FindNamed<QTableWidget>(popUp, "grdTemplates");
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Report Name"));
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Description"));
         grid->selectRow(1);
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
-        auto* name = Find<QLineEdit>(popUp, "edReportName");
+        auto* name = FindNamed<QLineEdit>(popUp, "edReportName");
         QCOMPARE(name->text(), QStringLiteral("2. Overall"));
         name->setText(QStringLiteral("Valuation for lenders"));
         Q_EMIT name->editingFinished();
@@ -399,7 +395,7 @@ private Q_SLOTS:
         Q_EMIT name->editingFinished();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
         QCOMPARE(name->text(), QStringLiteral("Valuation for lenders"));
-        ClickOn(Find<QPushButton>(popUp, "btnClose"));
+        ClickOn(FindNamed<QPushButton>(popUp, "btnClose"));
         QVERIFY(!popUp->isVisible());
     }
 
@@ -421,11 +417,11 @@ private Q_SLOTS:
             store.SaveTemplate(QStringLiteral("My report"), TdmdSWCReportTemplates::OverallReport(), QString());
         }
         auto frame = ShowReport(*fShop.Analysis);
-        ClickOn(Find<QToolButton>(frame.get(), "btnReportTemplate"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnReportTemplate"));
         TZoneAReportTemplateFrame* popUp = frame->TemplatePopUp();
         QTRY_VERIFY(popUp->isVisible());
         fDialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
-        ClickOn(Find<QPushButton>(popUp, "btnRestoreBuiltIns"));
+        ClickOn(FindNamed<QPushButton>(popUp, "btnRestoreBuiltIns"));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ConfirmYesNo")});
         QVERIFY(fDialogs.AskedTexts().constFirst().contains(QStringLiteral("your own templates stay")));
         TRVXReportTemplateStore reread(TemplatesFile());
@@ -448,7 +444,7 @@ private Q_SLOTS:
         other.Open();
         other.SaveTemplate(QStringLiteral("From another window"), TdmdSWCReportTemplates::OverallReport(), QString());
         QCOMPARE(frame->Templates().Count(), 2);
-        Find<QAction>(frame.get(), "actRefreshTemplates")->trigger();
+        FindNamed<QAction>(frame.get(), "actRefreshTemplates")->trigger();
         QCOMPARE(frame->Templates().Count(), 3);
         QCOMPARE(frame->ShownTemplateCode(), QStringLiteral("1. Zoned"));
     }
@@ -465,7 +461,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         auto frame = ShowReport(*fShop.Analysis);
         fDialogs.Answer(password);
-        ClickOn(Find<QToolButton>(frame.get(), "btnDesign"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnDesign"));
         QCOMPARE(fDialogs.AskedKinds(),
                  (QStringList{QStringLiteral("AskForPassword"), QStringLiteral("ShowFlashMessage")}));
         QCOMPARE(fDialogs.Asked().at(0).Text, QStringLiteral("Enter password"));
@@ -477,7 +473,7 @@ private Q_SLOTS:
     {
         auto frame = ShowReport(*fShop.Analysis);
         fDialogs.Answer(QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
-        Find<QAction>(frame.get(), "actFooterText")->trigger();
+        FindNamed<QAction>(frame.get(), "actFooterText")->trigger();
         QCOMPARE(fDialogs.Asked().first().Kind, QStringLiteral("AskForTextMultiLine"));
         QCOMPARE(fDialogs.Asked().first().Text, QStringLiteral("Enter the new footer text"));
         QCOMPARE(fDialogs.Asked().first().Detail, TRVXReportSettings::DefaultFooterText());
@@ -489,12 +485,12 @@ private Q_SLOTS:
         // Cancel (or Escape) keeps the footer; an emptied box empties it.
         fDialogs.Clear();
         fDialogs.Answer(TRVXAnswer::Cancel);
-        Find<QAction>(frame.get(), "actFooterText")->trigger();
+        FindNamed<QAction>(frame.get(), "actFooterText")->trigger();
         QCOMPARE(frame->FooterText(), QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
         QCOMPARE(QSettings(IniFile(), QSettings::IniFormat).value("Report/FooterText").toString(),
                  QStringLiteral("Signed for Market Surveyors LLP\nRegulated by RICS"));
         fDialogs.Answer(QString());
-        Find<QAction>(frame.get(), "actFooterText")->trigger();
+        FindNamed<QAction>(frame.get(), "actFooterText")->trigger();
         QCOMPARE(frame->FooterText(), QString());
         QVERIFY(frame->Pages().ItemsOf(QStringLiteral("lbSignedAndOnBehalfOf")).isEmpty());
 
@@ -505,7 +501,7 @@ private Q_SLOTS:
         QVERIFY(frame->Pages().ItemsOf(QStringLiteral("imgLogo")).isEmpty());
         fDialogs.Clear();
         fDialogs.Answer(logo);
-        Find<QAction>(frame.get(), "actSetLogo")->trigger();
+        FindNamed<QAction>(frame.get(), "actSetLogo")->trigger();
         QCOMPARE(frame->LogoFilePath(), logo);
         QCOMPARE(frame->Pages().ItemsOf(QStringLiteral("imgLogo")).size(), 1);
     }
@@ -516,7 +512,7 @@ private Q_SLOTS:
     {
         QSettings(IniFile(), QSettings::IniFormat).setValue(QStringLiteral("Calculator/DiscountRate"), 0);
         auto frame = ShowReport(*fShop.Analysis);
-        auto* command = Find<QAction>(frame.get(), "actDiscountedNER");
+        auto* command = FindNamed<QAction>(frame.get(), "actDiscountedNER");
         QVERIFY(!command->isChecked());
         QVERIFY(frame->Pages().ItemsOf(QStringLiteral("dbDiscountedNER")).isEmpty());
         command->trigger();
@@ -528,13 +524,13 @@ private Q_SLOTS:
         QSettings(IniFile(), QSettings::IniFormat).setValue(QStringLiteral("Calculator/DiscountRate"), 7);
         frame.reset();
         frame = ShowReport(*fShop.Analysis); // a new session finds the command on
-        QVERIFY(Find<QAction>(frame.get(), "actDiscountedNER")->isChecked());
+        QVERIFY(FindNamed<QAction>(frame.get(), "actDiscountedNER")->isChecked());
         QCOMPARE(TextsOf(frame->Pages(), QStringLiteral("dbDiscountedNER")), QStringList{QStringLiteral("£46,416")});
         const QString pdf = fHome.filePath(QStringLiteral("ner.pdf"));
         frame->ExportToPDF(pdf, false);
         QVERIFY(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("£46,416")));
 
-        Find<QAction>(frame.get(), "actDiscountedNER")->trigger();
+        FindNamed<QAction>(frame.get(), "actDiscountedNER")->trigger();
         QVERIFY(!TRVXReportSettings(IniFile()).ShowDiscountedNER());
         QVERIFY(frame->Pages().ItemsOf(QStringLiteral("dbDiscountedNER")).isEmpty());
     }
@@ -544,16 +540,16 @@ private Q_SLOTS:
     void aTemplateLeavingOutSectionsSaysSo()
     {
         auto frame = ShowReport(*fShop.Analysis);
-        auto* problems = Find<QLabel>(frame.get(), "lblProblems");
+        auto* problems = FindNamed<QLabel>(frame.get(), "lblProblems");
         QVERIFY(problems->isHidden());
-        auto* next = Find<QToolButton>(frame.get(), "btnNextTemplate");
+        auto* next = FindNamed<QToolButton>(frame.get(), "btnNextTemplate");
         QVERIFY(next->isVisible());
         ClickOn(next);
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("2. Overall"));
         QVERIFY(problems->isVisible());
         QCOMPARE(problems->text(), QStringLiteral("This template leaves out the zones and the ground-floor adjustments "
                                                   "of this analysis; choose a template that prints them."));
-        ClickOn(Find<QToolButton>(frame.get(), "btnPriorTemplate"));
+        ClickOn(FindNamed<QToolButton>(frame.get(), "btnPriorTemplate"));
         QCOMPARE(fShop.Analysis->TemplateCode(), QStringLiteral("1. Zoned"));
         QVERIFY(problems->isHidden());
     }
@@ -567,7 +563,7 @@ private Q_SLOTS:
                                         QString());
         fShop.Analysis->SetTemplateCode(QStringLiteral("Broken"));
         frame->RefreshReport(&fModule, fShop.Analysis);
-        auto* problems = Find<QLabel>(frame.get(), "lblProblems");
+        auto* problems = FindNamed<QLabel>(frame.get(), "lblProblems");
         QVERIFY(!problems->isHidden());
         QVERIFY2(problems->text().contains(QStringLiteral("\"dbRegion\" reads the column \"Region\"")),
                  qPrintable(problems->text()));

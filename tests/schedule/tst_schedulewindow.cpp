@@ -3,6 +3,7 @@
 // reopened elsewhere, the exports read back by other programs, a load cancelled and a row double-clicked.
 
 #include "schedule/fmEvidenceSchedule.h"
+#include "support/RVXFindNamed.h"
 #include "support/RVXUserInput.h"
 
 #include "analysis/RVXAccommodation.h"
@@ -130,19 +131,17 @@ private:
         fForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(fForm.get()));
     }
-    template <typename T> T* Find(const char* iName) const
+    // A control of the window.
+    template <typename T> T* Control(const char* iName) const
     {
-        auto* widget = fForm->findChild<T*>(QString::fromLatin1(iName));
-        if (widget == nullptr)
-            qFatal("No control named %s", iName);
-        return widget;
+        return FindNamed<T>(fForm.get(), QLatin1String(iName));
     }
     // Adds a folder through "Add Folder..." and waits until its files are read.
     void AddFolder(const QString& iFolder)
     {
         QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
         fDialogs.Answer(iFolder);
-        Find<QAction>("actAddFolder")->trigger();
+        Control<QAction>("actAddFolder")->trigger();
         QTRY_COMPARE(finished.count(), 1);
     }
     // The schedule's row of the file with that name.
@@ -164,7 +163,7 @@ private:
     }
     void TypeTone(const QString& iText)
     {
-        auto* tone = Find<QLineEdit>("edTone");
+        auto* tone = Control<QLineEdit>("edTone");
         tone->setFocus();
         tone->selectAll();
         TypeInto(tone, iText);
@@ -221,7 +220,7 @@ private Q_SLOTS:
         for (int round = 0; round < 2; ++round) {
             QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
             fDialogs.Answer(shop + u'\n' + store);
-            Find<QAction>("actAddFiles")->trigger();
+            Control<QAction>("actAddFiles")->trigger();
             QTRY_COMPARE(finished.count(), 1);
             QCOMPARE(fForm->TableModel()->rowCount(), 2);
         }
@@ -279,8 +278,8 @@ private Q_SLOTS:
         QCOMPARE(counted, 1); // the shop; the offices have no Zone A rate
         QCOMPARE(fForm->ShownSummary().Count, counted);
         QCOMPARE(fForm->Chart()->Points()->count(), counted);
-        QCOMPARE(Find<QProgressBar>("pbLoad")->isVisible(), false);
-        QCOMPARE(Find<QPushButton>("btnCancelLoad")->isVisible(), false);
+        QCOMPARE(Control<QProgressBar>("pbLoad")->isVisible(), false);
+        QCOMPARE(Control<QPushButton>("btnCancelLoad")->isVisible(), false);
 
         // A model the others are not on is flagged with why, in the basis column and its tooltip.
         int flagged = 0;
@@ -346,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(summary.Min, 50.0);
         QCOMPARE(summary.Max, 70.0);
         QCOMPARE(summary.StdDev, 10.0);
-        const QString line = Find<QLabel>("lblSummary")->text();
+        const QString line = Control<QLabel>("lblSummary")->text();
         for (const char* figure : {"mean £60.00", "median £60.00", "lowest £50.00", "highest £70.00",
                                    "standard deviation £10.00", "tone £60.00"})
             QVERIFY2(line.contains(QString::fromUtf8(figure)), qPrintable(line));
@@ -371,7 +370,7 @@ private Q_SLOTS:
         TypeTone(QStringLiteral("55"));
         const QString file = QStringLiteral("c.rvxacc");
         const double areaPerSqFt = fForm->Schedule().Entries().at(RowOf(file)).TotalArea;
-        auto* unit = Find<QComboBox>("cbxUnit");
+        auto* unit = Control<QComboBox>("cbxUnit");
         unit->setCurrentIndex(unit->findData(static_cast<int>(TRVXScheduleUnit::SquareMetres)));
         QCOMPARE(fForm->Schedule().Unit(), TRVXScheduleUnit::SquareMetres);
 
@@ -384,7 +383,7 @@ private Q_SLOTS:
         const TRVXScheduleSummary summary = fForm->ShownSummary();
         QVERIFY(qAbs(summary.Mean - 65 * factor) < 1e-9);
         QVERIFY(qAbs(summary.Tone - 55 * factor) < 1e-9);
-        QCOMPARE(Find<QLineEdit>("edTone")->text(), QString::number(55 * factor, 'f', 2));
+        QCOMPARE(Control<QLineEdit>("edTone")->text(), QString::number(55 * factor, 'f', 2));
         QVERIFY(qAbs(ChartRates().last() - 80 * factor) < 1e-9);
 
         unit->setCurrentIndex(unit->findData(static_cast<int>(TRVXScheduleUnit::SquareFeet)));
@@ -396,7 +395,7 @@ private Q_SLOTS:
     // the headings and the figures.
     void everyHeadingFitsItsColumn()
     {
-        auto* table = Find<QTableView>("tvSchedule");
+        auto* table = Control<QTableView>("tvSchedule");
         QHeaderView* header = table->horizontalHeader();
         const auto cutHeadings = [&] {
             QStringList cut;
@@ -408,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(cutHeadings(), QStringList{});
         AddFolder(fStreet);
         QCOMPARE(cutHeadings(), QStringList{});
-        auto* unit = Find<QComboBox>("cbxUnit");
+        auto* unit = Control<QComboBox>("cbxUnit");
         unit->setCurrentIndex(unit->findData(static_cast<int>(TRVXScheduleUnit::SquareMetres)));
         QCOMPARE(cutHeadings(), QStringList{});
         for (int column = sccTotalArea; column <= sccZoneARateNoIncentives; ++column)
@@ -434,7 +433,7 @@ private Q_SLOTS:
         if (!before.isEmpty())
             TypeTone(before);
         const std::optional<double> tone = fForm->Schedule().ToneFigure();
-        const QString toneText = Find<QLineEdit>("edTone")->text();
+        const QString toneText = Control<QLineEdit>("edTone")->text();
         QCOMPARE(tone.has_value(), !before.isEmpty());
         fDialogs.Clear();
 
@@ -442,14 +441,14 @@ private Q_SLOTS:
         QCOMPARE(fDialogs.AskedKinds(), QStringList{QStringLiteral("ShowError")});
         QVERIFY(fDialogs.AskedTexts().constFirst().contains(typed));
         QCOMPARE(fForm->Schedule().ToneFigure(), tone);
-        QCOMPARE(Find<QLineEdit>("edTone")->text(), toneText);
+        QCOMPARE(Control<QLineEdit>("edTone")->text(), toneText);
         QCOMPARE(fForm->ShownSummary().Tone, before.isEmpty() ? 65.0 : before.toDouble());
         QCOMPARE(fForm->Chart()->ToneLine()->points().constFirst().y(), fForm->ShownSummary().Tone);
 
         // Back to the median by its name.
         TypeTone(QStringLiteral("Median"));
         QVERIFY(!fForm->Schedule().ToneFigure().has_value());
-        QCOMPARE(Find<QLineEdit>("edTone")->text(), QStringLiteral("median"));
+        QCOMPARE(Control<QLineEdit>("edTone")->text(), QStringLiteral("median"));
     }
 
     // The filters hide rows, and the summary and chart cover the rows shown and ticked; an unreadable
@@ -494,23 +493,23 @@ private Q_SLOTS:
         Tick(QStringLiteral("e.rvxacc"), true);
         const TRVXScheduleSummary everything = fForm->ShownSummary();
 
-        auto* towns = Find<QComboBox>("cbxTown");
-        auto* models = Find<QComboBox>("cbxModel");
+        auto* towns = Control<QComboBox>("cbxTown");
+        auto* models = Control<QComboBox>("cbxModel");
         if (!town.isEmpty())
             towns->setCurrentIndex(towns->findData(town));
         if (!model.isEmpty()) {
             QVERIFY(models->findData(model) > 0);
             models->setCurrentIndex(models->findData(model));
         }
-        Find<TRVXDateBox>("dtpFrom")->SetDate(from);
-        Find<TRVXDateBox>("dtpTo")->SetDate(to);
+        Control<TRVXDateBox>("dtpFrom")->SetDate(from);
+        Control<TRVXDateBox>("dtpTo")->SetDate(to);
 
-        QCOMPARE(Find<QTableView>("tvSchedule")->model()->rowCount(), shownRows);
+        QCOMPARE(Control<QTableView>("tvSchedule")->model()->rowCount(), shownRows);
         QCOMPARE(ChartRates(), rates);
         const TRVXScheduleSummary summary = fForm->ShownSummary();
         QCOMPARE(summary.Count, rates.size());
         QCOMPARE(summary.Max, rates.last());
-        QVERIFY(Find<QLabel>("lblSummary")->text().contains(QStringLiteral("of 6 rows shown")));
+        QVERIFY(Control<QLabel>("lblSummary")->text().contains(QStringLiteral("of 6 rows shown")));
         // The unreadable note is among the rows shown whatever the filters.
         bool noteShown = false;
         for (int row = 0; row < shownRows; ++row)
@@ -519,8 +518,8 @@ private Q_SLOTS:
 
         towns->setCurrentIndex(0);
         models->setCurrentIndex(0);
-        Find<TRVXDateBox>("dtpFrom")->SetDate({});
-        Find<TRVXDateBox>("dtpTo")->SetDate({});
+        Control<TRVXDateBox>("dtpFrom")->SetDate({});
+        Control<TRVXDateBox>("dtpTo")->SetDate({});
         QCOMPARE(fForm->ShownSummary().Count, everything.Count);
     }
 
@@ -530,12 +529,12 @@ private Q_SLOTS:
     {
         AddFolder(fStreet);
         Tick(QStringLiteral("b.rvxacc"), false);
-        auto* unit = Find<QComboBox>("cbxUnit");
+        auto* unit = Control<QComboBox>("cbxUnit");
         unit->setCurrentIndex(unit->findData(static_cast<int>(TRVXScheduleUnit::SquareMetres)));
         TypeTone(QStringLiteral("700"));
         const QString saved = fStreet + QStringLiteral("/high-street.rvxschedule");
         fDialogs.Answer(saved);
-        Find<QAction>("actSaveSchedule")->trigger();
+        Control<QAction>("actSaveSchedule")->trigger();
         QVERIFY(QFileInfo::exists(saved));
         const QJsonObject root = QJsonDocument::fromJson(ReadText(saved).toUtf8()).object();
         const QJsonArray files = root.value(QStringLiteral("Files")).toArray();
@@ -549,7 +548,7 @@ private Q_SLOTS:
         NewForm();
         QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
         fDialogs.Answer(moved + QStringLiteral("/high-street.rvxschedule"));
-        Find<QAction>("actOpenSchedule")->trigger();
+        Control<QAction>("actOpenSchedule")->trigger();
         QTRY_COMPARE(finished.count(), 1);
 
         QCOMPARE(fForm->TableModel()->rowCount(), 5);
@@ -558,16 +557,17 @@ private Q_SLOTS:
             QCOMPARE(entry.Included, QFileInfo(entry.File).fileName() != u"b.rvxacc");
         }
         QCOMPARE(fForm->Schedule().Unit(), TRVXScheduleUnit::SquareMetres);
-        QCOMPARE(Find<QComboBox>("cbxUnit")->currentData().toInt(), static_cast<int>(TRVXScheduleUnit::SquareMetres));
+        QCOMPARE(Control<QComboBox>("cbxUnit")->currentData().toInt(),
+                 static_cast<int>(TRVXScheduleUnit::SquareMetres));
         QCOMPARE(fForm->Schedule().ToneFigure(), std::optional<double>(700));
-        QCOMPARE(Find<QLineEdit>("edTone")->text(), QStringLiteral("700.00"));
+        QCOMPARE(Control<QLineEdit>("edTone")->text(), QStringLiteral("700.00"));
         QCOMPARE(fForm->ShownSummary().Count, 3);
         QVERIFY(CellText(QStringLiteral("a.rvxacc"), sccZoneARate)
                     .startsWith(QStringLiteral("£%L1").arg(50 / kSquareFootInSquareMetres, 0, 'f', 2)));
 
         // A file that is not a schedule is refused, and the schedule shown stays.
         fDialogs.Answer(moved + QStringLiteral("/a.rvxacc"));
-        Find<QAction>("actOpenSchedule")->trigger();
+        Control<QAction>("actOpenSchedule")->trigger();
         QCOMPARE(fDialogs.AskedKinds().constLast(), QStringLiteral("ShowError"));
         QCOMPARE(fForm->TableModel()->rowCount(), 5);
     }
@@ -576,11 +576,11 @@ private Q_SLOTS:
     void csvExportHoldsTheRowsShown()
     {
         AddFolder(fStreet);
-        auto* towns = Find<QComboBox>("cbxTown");
+        auto* towns = Control<QComboBox>("cbxTown");
         towns->setCurrentIndex(towns->findData(QStringLiteral("Harrogate")));
         const QString csv = fWork->filePath(QStringLiteral("harrogate.csv"));
         fDialogs.Answer(csv);
-        Find<QAction>("actExportCsv")->trigger();
+        Control<QAction>("actExportCsv")->trigger();
         const QStringList all = ReadText(csv).split(QStringLiteral("\r\n"));
         // The heading, a.rvxacc, c.rvxacc and the note; a blank line and the summary of those rows.
         QCOMPARE(all.at(4), QString());
@@ -603,7 +603,7 @@ private Q_SLOTS:
         Tick(QStringLiteral("a.rvxacc"), false);
         const QString xlsx = fWork->filePath(QStringLiteral("street.xlsx"));
         fDialogs.Answer(xlsx);
-        Find<QAction>("actExportExcel")->trigger();
+        Control<QAction>("actExportExcel")->trigger();
         QVERIFY(QFileInfo::exists(xlsx));
         const QString script = QStringLiteral(
             "import sys, json, datetime, openpyxl\n"
@@ -669,7 +669,7 @@ private Q_SLOTS:
         TypeTone(QStringLiteral("66.5"));
         const QString pdf = fWork->filePath(QStringLiteral("street.pdf"));
         fDialogs.Answer(pdf);
-        Find<QAction>("actExportPdf")->trigger();
+        Control<QAction>("actExportPdf")->trigger();
         QVERIFY(QFileInfo::exists(pdf));
         const QString text =
             RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -737,13 +737,13 @@ private Q_SLOTS:
         QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
         fForm->AddPaths({many});
         QVERIFY(fForm->IsLoading());
-        QVERIFY(Find<QProgressBar>("pbLoad")->isVisible());
-        QCOMPARE(Find<QProgressBar>("pbLoad")->maximum(), kFiles);
-        QVERIFY(!Find<QAction>("actAddFolder")->isEnabled());
+        QVERIFY(Control<QProgressBar>("pbLoad")->isVisible());
+        QCOMPARE(Control<QProgressBar>("pbLoad")->maximum(), kFiles);
+        QVERIFY(!Control<QAction>("actAddFolder")->isEnabled());
         QTRY_VERIFY(fForm->TableModel()->rowCount() > 0);
         const int rowsAtCancel = fForm->TableModel()->rowCount();
-        QVERIFY(Find<QPushButton>("btnCancelLoad")->isVisible());
-        ClickAt(Find<QPushButton>("btnCancelLoad"));
+        QVERIFY(Control<QPushButton>("btnCancelLoad")->isVisible());
+        ClickAt(Control<QPushButton>("btnCancelLoad"));
         gate->release(kFiles); // the readers that waited finish; no file after them is read
         QTRY_COMPARE(finished.count(), 1);
 
@@ -752,9 +752,9 @@ private Q_SLOTS:
         // At most one file waited in each reading thread when the cancel came.
         QVERIFY2(kept <= kReadFreely + fForm->ReadingThreads(), qPrintable(QString::number(kept)));
         QVERIFY(!fForm->IsLoading());
-        QVERIFY(!Find<QProgressBar>("pbLoad")->isVisible());
-        QVERIFY(!Find<QPushButton>("btnCancelLoad")->isVisible());
-        QVERIFY(Find<QAction>("actAddFolder")->isEnabled());
+        QVERIFY(!Control<QProgressBar>("pbLoad")->isVisible());
+        QVERIFY(!Control<QPushButton>("btnCancelLoad")->isVisible());
+        QVERIFY(Control<QAction>("actAddFolder")->isEnabled());
         QStringList names;
         for (const TRVXScheduleEntry& entry : fForm->Schedule().Entries())
             names << QFileInfo(entry.File).fileName();
@@ -771,7 +771,7 @@ private Q_SLOTS:
     {
         AddFolder(fStreet);
         QSignalSpy open(fForm.get(), &TEvidenceScheduleForm::OpenAnalysisRequested);
-        auto* table = Find<QTableView>("tvSchedule");
+        auto* table = Control<QTableView>("tvSchedule");
         table->horizontalHeader()->setSortIndicator(sccZoneARate, Qt::DescendingOrder); // d.rvxacc (£80) first
         const QModelIndex top = table->model()->index(0, sccAddress);
         QCOMPARE(top.data().toString(), QStringLiteral("d High Street"));
@@ -803,7 +803,7 @@ private Q_SLOTS:
         }
         QSignalSpy finished(fForm.get(), &TEvidenceScheduleForm::LoadFinished);
         fDialogs.Answer(schedule);
-        Find<QAction>("actOpenSchedule")->trigger();
+        Control<QAction>("actOpenSchedule")->trigger();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(fForm->TableModel()->rowCount(), 4);
         const auto errorOf = [this](const QString& iName) {
@@ -818,7 +818,7 @@ private Q_SLOTS:
         QCOMPARE(fForm->ShownSummary().Count, 1);
 
         // Double-clicking the one up a level asks, and reads it once the user says yes.
-        auto* table = Find<QTableView>("tvSchedule");
+        auto* table = Control<QTableView>("tvSchedule");
         const QModelIndex shown =
             fForm->FilterModel()->mapFromSource(fForm->TableModel()->index(RowOf(QStringLiteral("a.rvxacc")), sccFile));
         table->scrollTo(shown);
@@ -836,12 +836,12 @@ private Q_SLOTS:
     void removeTakesTheSelectedRowsOff()
     {
         AddFolder(fStreet);
-        auto* table = Find<QTableView>("tvSchedule");
+        auto* table = Control<QTableView>("tvSchedule");
         const QModelIndex a = fForm->FilterModel()->mapFromSource(fForm->TableModel()->index(RowOf("a.rvxacc"), 0));
         const QModelIndex d = fForm->FilterModel()->mapFromSource(fForm->TableModel()->index(RowOf("d.rvxacc"), 0));
         table->selectionModel()->select(a, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         table->selectionModel()->select(d, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        Find<QAction>("actRemove")->trigger();
+        Control<QAction>("actRemove")->trigger();
         QCOMPARE(fForm->TableModel()->rowCount(), 3);
         QCOMPARE(RowOf(QStringLiteral("a.rvxacc")), -1);
         QCOMPARE(RowOf(QStringLiteral("d.rvxacc")), -1);

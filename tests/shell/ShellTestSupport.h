@@ -173,6 +173,6 @@ inline QString ShownTitle(const QWidget& iWindow)
 
 inline void Trigger(const QObject* iForm, const char* iAction)
 {
-    if (QAction* action = Find<QAction>(iForm, QLatin1String(iAction)))
+    if (QAction* action = FindNamed<QAction>(iForm, QLatin1String(iAction)))
         action->trigger();
 }

@@ -102,12 +102,12 @@ QString Setting(const QString& iKey)
 
 QString CurrentPageName(const TShopwiseQuickCalcForm& iForm)
 {
-    return Find<QStackedWidget>(&iForm, "pcMain")->currentWidget()->objectName();
+    return FindNamed<QStackedWidget>(&iForm, "pcMain")->currentWidget()->objectName();
 }
 
 bool ModelChecked(const TShopwiseQuickCalcForm& iForm, int iIndex)
 {
-    return Find<QRadioButton>(&iForm, QStringLiteral("rgModel%1").arg(iIndex))->isChecked();
+    return FindNamed<QRadioButton>(&iForm, QStringLiteral("rgModel%1").arg(iIndex))->isChecked();
 }
 
 // The letter Alt reaches in a caption ("Re&nt Free / Months": N), or a null character.
@@ -185,33 +185,33 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QCOMPARE(CurrentPageName(form), "tsGettingStarted");
-        QCOMPARE(Find<QLabel>(&form, "lblTitle")->text(), "  Shopwise Quick Calculator    ");
-        const QStringList lines = Find<QPlainTextEdit>(&form, "memGettingStarted")->toPlainText().split('\n');
+        QCOMPARE(FindNamed<QLabel>(&form, "lblTitle")->text(), "  Shopwise Quick Calculator    ");
+        const QStringList lines = FindNamed<QPlainTextEdit>(&form, "memGettingStarted")->toPlainText().split('\n');
         QCOMPARE(lines.size(), 10);
         QCOMPARE(lines.at(0), "The Shopwise Quick Calculator allows you to quickly analyse the potential rent from a ");
         QCOMPARE(lines.at(2), QString());
         QCOMPARE(lines.at(9),
                  "You can then save your calculations to a file, print them, or export them to PDF or Excel.");
         QVERIFY(ModelChecked(form, 0));
-        QCOMPARE(Find<QLabel>(&form, "lblVersion")->text(), "v" RVX_SHELL_VERSION);
-        QVERIFY(Find<QPushButton>(&form, "btnCheckForUpdate")->isVisible());
+        QCOMPARE(FindNamed<QLabel>(&form, "lblVersion")->text(), "v" RVX_SHELL_VERSION);
+        QVERIFY(FindNamed<QPushButton>(&form, "btnCheckForUpdate")->isVisible());
         QVERIFY(!form.statusBar()->isVisible());
-        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), "Calculations: Let me decide when to recalculate");
+        QCOMPARE(FindNamed<QToolButton>(&form, "btnRecalc")->text(), "Calculations: Let me decide when to recalculate");
         QCOMPARE(form.palette().color(QPalette::Window), QColor(218, 230, 243));
         QCOMPARE(form.AccList()->AccommodationType(), accZoned);
         QVERIFY(!form.AccList()->Modified());
 
         // The guide to the tool bar shows and hides with its tick box.
-        auto* guide = Find<QWidget>(&form, "imgToolbarGuide");
+        auto* guide = FindNamed<QWidget>(&form, "imgToolbarGuide");
         QVERIFY(!guide->isVisible());
-        ClickOn(Find<QCheckBox>(&form, "chkShowToolbarGuide"));
+        ClickOn(FindNamed<QCheckBox>(&form, "chkShowToolbarGuide"));
         QVERIFY(guide->isVisible());
-        ClickOn(Find<QCheckBox>(&form, "chkShowToolbarGuide"));
+        ClickOn(FindNamed<QCheckBox>(&form, "chkShowToolbarGuide"));
         QVERIFY(!guide->isVisible());
 
         // The wizard button is centred, 100 pixels above the middle of the page; the update button 80 below.
-        auto* wizard = Find<QPushButton>(&form, "btnWizard");
-        auto* check = Find<QPushButton>(&form, "btnCheckForUpdate");
+        auto* wizard = FindNamed<QPushButton>(&form, "btnWizard");
+        auto* check = FindNamed<QPushButton>(&form, "btnCheckForUpdate");
         const QWidget* page = wizard->parentWidget();
         QVERIFY(qAbs(wizard->geometry().center().x() - page->width() / 2) <= 1);
         QCOMPARE(check->x(), wizard->x());
@@ -304,13 +304,13 @@ private Q_SLOTS:
         QFETCH(QString, hint);
         QFETCH(bool, enabled);
         TShopwiseQuickCalcForm form;
-        auto* item = Find<QAction>(&form, action);
+        auto* item = FindNamed<QAction>(&form, action);
         QVERIFY(item);
         QCOMPARE(item->text(), caption);
         QCOMPARE(item->shortcut().toString(), shortcut);
         QCOMPARE(item->toolTip(), hint);
         QCOMPARE(item->isEnabled(), enabled);
-        QVERIFY(Find<QMenuBar>(&form, "MainMenuSWC"));
+        QVERIFY(FindNamed<QMenuBar>(&form, "MainMenuSWC"));
         // A tool-bar button shows its command's hint, also after the command was enabled or disabled.
         for (auto* bar : form.findChildren<QToolBar*>()) {
             if (QWidget* button = bar->widgetForAction(item)) {
@@ -346,7 +346,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
         Trigger(&form, "actNewAnalysis");
-        auto* box = Find<TRVXDateBox>(&form, "dtpTransactionDate");
+        auto* box = FindNamed<TRVXDateBox>(&form, "dtpTransactionDate");
         box->SetDate(QDate(2025, 3, 25));
         TypeOver(box->Editor(), typed);
         if (typed.isEmpty())
@@ -370,7 +370,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
         Trigger(&form, "actNewAnalysis");
-        auto* box = Find<TRVXDateBox>(&form, "dtpTransactionDate");
+        auto* box = FindNamed<TRVXDateBox>(&form, "dtpTransactionDate");
         box->SetDate(QDate(2025, 3, 25));
         ClickOn(box->CalendarButton());
         QVERIFY(box->Calendar()->isVisible());
@@ -403,7 +403,7 @@ private Q_SLOTS:
             QVERIFY(fDialogs.Asked().isEmpty());
             QCOMPARE(form.CurrentFileName(), file);
             QCOMPARE(form.AccList()->Address(), "22 Briggate");
-            QCOMPARE(Find<QLineEdit>(&form, "edAddress")->text(), "22 Briggate");
+            QCOMPARE(FindNamed<QLineEdit>(&form, "edAddress")->text(), "22 Briggate");
             QCOMPARE(form.RecentFiles().Paths(), QStringList{file});
             QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator - analysis.rvxacc");
             QCOMPARE(CurrentPageName(form), "tsAnalysis");
@@ -427,7 +427,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         const auto entries = [&](const char* iMenu) {
             QStringList texts;
-            for (QAction* item : Find<QMenu>(&form, iMenu)->actions())
+            for (QAction* item : FindNamed<QMenu>(&form, iMenu)->actions())
                 texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
             return texts;
         };
@@ -435,7 +435,7 @@ private Q_SLOTS:
                                                   "&Recent Files", "Save As...", "Save", "-", "&Evidence Schedule...",
                                                   "-", "Print Preview", "Back to Record", "-", "E&xit"}));
         QCOMPARE(entries("mnuHelp"), (QStringList{"&User Guide", "Check for an update...", "-", "&About Shopwise"}));
-        QCOMPARE(Find<QAction>(&form, "actSaveAs")->shortcuts(),
+        QCOMPARE(FindNamed<QAction>(&form, "actSaveAs")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence("Ctrl+Alt+S"), QKeySequence("Ctrl+Shift+S")}));
     }
 
@@ -447,14 +447,14 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
         QCOMPARE(form.EvidenceScheduleForm(), nullptr);
-        Find<QAction>(&form, "actEvidenceSchedule")->trigger();
+        FindNamed<QAction>(&form, "actEvidenceSchedule")->trigger();
         TEvidenceScheduleForm* schedule = form.EvidenceScheduleForm();
         QVERIFY(schedule != nullptr);
         QVERIFY(schedule->isVisible());
         QVERIFY(schedule->isWindow());
         QCOMPARE(schedule->windowTitle(), "Evidence Schedule");
         schedule->close();
-        Find<QAction>(&form, "actEvidenceSchedule")->trigger();
+        FindNamed<QAction>(&form, "actEvidenceSchedule")->trigger();
         QCOMPARE(form.EvidenceScheduleForm(), schedule);
         QVERIFY(schedule->isVisible());
 
@@ -498,13 +498,13 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc");
         QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
-        TypeInto(Find<QLineEdit>(&form, "edTown"), "x");
+        TypeInto(FindNamed<QLineEdit>(&form, "edTown"), "x");
         QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc*");
         Trigger(&form, "actSave");
         QCOMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc");
 
-        TAccomDataFrame* zone = Find<TRVXAccomScrollBox>(&form, "sbxZones")->GetFrame(0);
-        TypeInto(Find<QWidget>(zone, "edZoneArea"), "5");
+        TAccomDataFrame* zone = FindNamed<TRVXAccomScrollBox>(&form, "sbxZones")->GetFrame(0);
+        TypeInto(FindNamed<QWidget>(zone, "edZoneArea"), "5");
         QTRY_COMPARE(form.windowHandle()->title(), "Shopwise Quick Calculator - Marked.rvxacc*");
 
         fDialogs.Answer(TRVXAnswer::No);
@@ -560,7 +560,7 @@ private Q_SLOTS:
         QVERIFY(form.AccList()->Modified());
 
         fDialogs.Answer(TRVXAnswer::Cancel);
-        Find<QAction>(&form, "actClose")->trigger();
+        FindNamed<QAction>(&form, "actClose")->trigger();
         QCOMPARE(fDialogs.AskedTexts(), QStringList{"Save changes?"});
         QVERIFY(form.isVisible());
         QCOMPARE(closed.count(), 0);
@@ -651,7 +651,7 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         if (from != 0) {
             fDialogs.Answer(TRVXAnswer::Yes);
-            ClickOn(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(from)));
+            ClickOn(FindNamed<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(from)));
         }
         TRVXAccommodationList* list = form.AccList();
         if (from == 0)
@@ -667,7 +667,7 @@ private Q_SLOTS:
         if (asks)
             fDialogs.Answer(yes ? TRVXAnswer::Yes : TRVXAnswer::No);
 
-        ClickOn(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(to)));
+        ClickOn(FindNamed<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(to)));
         QCOMPARE(fDialogs.AskedTexts(),
                  asks ? QStringList{"Changing the Analysis Model will reset the Analysis. Do you wish to continue?"}
                       : QStringList());
@@ -696,17 +696,18 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Find<QAction>(&form, "mnuBehaviourRentSay1000")->trigger();
+        FindNamed<QAction>(&form, "mnuBehaviourRentSay1000")->trigger();
         QCOMPARE(form.ShopwiseFrame()->CalculateBehaviour(), cbRecalcRentSay1000);
         const QString expected = "Calculations: Recalculate Rent Say after each change (nearest 1k)";
-        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), expected);
-        QCOMPARE(Find<QLabel>(&form, "StatusPanel1")->text(), expected);
-        QVERIFY(Find<QAction>(form.ShopwiseFrame(), "actBehaviourRentSay1000")->isChecked());
-        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->menu(), Find<QMenu>(&form, "mnuBehaviour"));
+        QCOMPARE(FindNamed<QToolButton>(&form, "btnRecalc")->text(), expected);
+        QCOMPARE(FindNamed<QLabel>(&form, "StatusPanel1")->text(), expected);
+        QVERIFY(FindNamed<QAction>(form.ShopwiseFrame(), "actBehaviourRentSay1000")->isChecked());
+        QCOMPARE(FindNamed<QToolButton>(&form, "btnRecalc")->menu(), FindNamed<QMenu>(&form, "mnuBehaviour"));
 
-        Find<QAction>(form.ShopwiseFrame(), "actBehaviourRecalcZoneA")->trigger();
-        QVERIFY(Find<QAction>(&form, "mnuBehaviourRecalcZoneA")->isChecked());
-        QCOMPARE(Find<QToolButton>(&form, "btnRecalc")->text(), "Calculations: Recalculate Rate after each change");
+        FindNamed<QAction>(form.ShopwiseFrame(), "actBehaviourRecalcZoneA")->trigger();
+        QVERIFY(FindNamed<QAction>(&form, "mnuBehaviourRecalcZoneA")->isChecked());
+        QCOMPARE(FindNamed<QToolButton>(&form, "btnRecalc")->text(),
+                 "Calculations: Recalculate Rate after each change");
     }
 
     // New Analysis: a fresh analysis of the same model on the calculator view, nothing of the old one
@@ -729,13 +730,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.SwitchingViews());
         QVERIFY(form.ReportViewShown());
 
-        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
         QVERIFY(fDialogs.Asked().isEmpty());
         QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QVERIFY(!form.ReportViewShown());
-        QVERIFY(Find<QWidget>(&form, "pnlCalculator")->isVisible());
-        QVERIFY(!Find<QWidget>(&form, "pnlReport")->isVisible());
+        QVERIFY(FindNamed<QWidget>(&form, "pnlCalculator")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(&form, "pnlReport")->isVisible());
         TRVXAccommodationList* fresh = form.AccList();
         QCOMPARE(fresh->AccommodationType(), accGeneric);
         QCOMPARE(fresh->NumberOfAncillaryAccommodations(), 0);
@@ -745,9 +746,9 @@ private Q_SLOTS:
         QVERIFY(form.ShopwiseFrame()->isEnabled());
         QVERIFY(!fresh->Modified());
         QCOMPARE(form.CurrentFileName(), QString());
-        QCOMPARE(Find<QLineEdit>(&form, "edAddress")->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(&form, "edAddress"));
-        QCOMPARE(Find<QLabel>(&form, "StatusPanel0")->text(), "Current File: New");
+        QCOMPARE(FindNamed<QLineEdit>(&form, "edAddress")->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), FindNamed<QLineEdit>(&form, "edAddress"));
+        QCOMPARE(FindNamed<QLabel>(&form, "StatusPanel0")->text(), "Current File: New");
     }
 
     // The property strip writes into the analysis as the user types, and shows an opened analysis.
@@ -755,12 +756,12 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
         QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
-        TypeInto(Find<QLineEdit>(&form, "edAddress"), "Unit 4");
-        TypeInto(Find<QLineEdit>(&form, "edTown"), "York");
-        Find<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate(2025, 3, 25));
-        Find<QComboBox>(&form, "cbxTransaction")->setCurrentText("Rent Review");
+        TypeInto(FindNamed<QLineEdit>(&form, "edAddress"), "Unit 4");
+        TypeInto(FindNamed<QLineEdit>(&form, "edTown"), "York");
+        FindNamed<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate(2025, 3, 25));
+        FindNamed<QComboBox>(&form, "cbxTransaction")->setCurrentText("Rent Review");
         QCOMPARE(form.AccList()->Address(), "Unit 4");
         QCOMPARE(form.AccList()->Town(), "York");
         QCOMPARE(form.AccList()->TransactionDate(), DateToDayCount(QDate(2025, 3, 25)));
@@ -768,9 +769,9 @@ private Q_SLOTS:
         QVERIFY(form.AccList()->Modified());
 
         // No date is the start of the day count, shown as an empty box.
-        Find<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate());
+        FindNamed<TRVXDateBox>(&form, "dtpTransactionDate")->SetDate(QDate());
         QCOMPARE(form.AccList()->TransactionDate(), 0.0);
-        QCOMPARE(Find<TRVXDateBox>(&form, "dtpTransactionDate")->Editor()->text(), QString());
+        QCOMPARE(FindNamed<TRVXDateBox>(&form, "dtpTransactionDate")->Editor()->text(), QString());
     }
 
     // Print Preview and Back to Record slide between the calculator and the report; what was typed is in
@@ -779,30 +780,30 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
         QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
-        auto* notes = Find<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
+        auto* notes = FindNamed<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
         notes->setFocus();
         TypeInto(notes, "Corner unit");
 
         form.ShowPrintPanel();
         QVERIFY(form.SwitchingViews());
         QVERIFY(form.ReportViewShown());
-        QVERIFY(Find<QAction>(&form, "actBackToRecord")->isEnabled());
-        QVERIFY(!Find<QAction>(&form, "actPrint")->isEnabled());
+        QVERIFY(FindNamed<QAction>(&form, "actBackToRecord")->isEnabled());
+        QVERIFY(!FindNamed<QAction>(&form, "actPrint")->isEnabled());
         QCOMPARE(form.AccList()->Notes(), "Corner unit");
         QTRY_VERIFY(!form.SwitchingViews());
-        QVERIFY(!Find<QWidget>(&form, "pnlCalculator")->isVisible());
-        QVERIFY(Find<QWidget>(&form, "pnlReport")->isVisible());
-        QCOMPARE(Find<QWidget>(&form, "ZoneAReportFrame")->pos(), QPoint(0, 0));
+        QVERIFY(!FindNamed<QWidget>(&form, "pnlCalculator")->isVisible());
+        QVERIFY(FindNamed<QWidget>(&form, "pnlReport")->isVisible());
+        QCOMPARE(FindNamed<QWidget>(&form, "ZoneAReportFrame")->pos(), QPoint(0, 0));
 
-        Find<QAction>(&form, "actBackToRecord")->trigger();
+        FindNamed<QAction>(&form, "actBackToRecord")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
         QVERIFY(!form.ReportViewShown());
-        QVERIFY(!Find<QAction>(&form, "actBackToRecord")->isEnabled());
-        QVERIFY(Find<QWidget>(&form, "pnlCalculator")->isVisible());
-        QVERIFY(!Find<QWidget>(&form, "pnlReport")->isVisible());
+        QVERIFY(!FindNamed<QAction>(&form, "actBackToRecord")->isEnabled());
+        QVERIFY(FindNamed<QWidget>(&form, "pnlCalculator")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(&form, "pnlReport")->isVisible());
         QCOMPARE(form.ShopwiseFrame()->pos(), QPoint(0, 0));
     }
 
@@ -810,15 +811,15 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        auto* report = Find<QWidget>(&form, "ZoneAReportFrame");
+        auto* report = FindNamed<QWidget>(&form, "ZoneAReportFrame");
         QCOMPARE(report->parentWidget()->objectName(), "pnlReport");
         form.resize(1900, 800);
         QCOMPARE(report->parentWidget()->objectName(), "pnlSpare");
         QVERIFY(report->isVisible());
-        QVERIFY(Find<QWidget>(&form, "pnlSpare")->isVisible());
+        QVERIFY(FindNamed<QWidget>(&form, "pnlSpare")->isVisible());
         form.resize(1200, 800);
         QCOMPARE(report->parentWidget()->objectName(), "pnlReport");
-        QVERIFY(!Find<QWidget>(&form, "pnlSpare")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(&form, "pnlSpare")->isVisible());
     }
 
     void updateCheck_data()
@@ -869,7 +870,7 @@ private Q_SLOTS:
         QSignalSpy finished(form.UpdateCheck(), &TRVXUpdateCheck::Finished);
         fDialogs.Answer(TRVXAnswer::Yes);
 
-        ClickAt(Find<QPushButton>(&form, "btnCheckForUpdate"));
+        ClickAt(FindNamed<QPushButton>(&form, "btnCheckForUpdate"));
         QVERIFY(finished.wait(10000));
         QCOMPARE(server.Requests, 1);
         QVERIFY(server.LastRequest.startsWith("GET /latest-version.txt HTTP/1.1\r\n"));
@@ -880,7 +881,7 @@ private Q_SLOTS:
         else
             QVERIFY(fDialogs.AskedTexts().constLast().startsWith("Could not check for a newer version: "));
         QCOMPARE(recorder.Opened.isEmpty() ? QString() : recorder.Opened.constFirst().toString(), opened);
-        QVERIFY(!Find<QWidget>(&form, "pbDownload")->isVisible());
+        QVERIFY(!FindNamed<QWidget>(&form, "pbDownload")->isVisible());
     }
 
     void updateCheckReportsANetworkFailure()
@@ -895,7 +896,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
         QSignalSpy finished(form.UpdateCheck(), &TRVXUpdateCheck::Finished);
-        ClickAt(Find<QLabel>(&form, "lblVersion"));
+        ClickAt(FindNamed<QLabel>(&form, "lblVersion"));
         QVERIFY(finished.wait(10000));
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ShowFlashMessage", "ShowError"}));
         QVERIFY2(fDialogs.AskedTexts().constLast().contains("refused"), qPrintable(fDialogs.AskedTexts().constLast()));
@@ -907,11 +908,11 @@ private Q_SLOTS:
         TUrlRecorder recorder;
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        ClickAt(Find<QLabel>(&form, "imgLogo"));
+        ClickAt(FindNamed<QLabel>(&form, "imgLogo"));
         QCOMPARE(recorder.Opened, QList<QUrl>{QUrl(DefaultHomePageAddress())});
 
         SetSetting("Internet/HomePage", "/usr/bin/xterm");
-        ClickAt(Find<QLabel>(&form, "imgLogo"));
+        ClickAt(FindNamed<QLabel>(&form, "imgLogo"));
         QCOMPARE(recorder.Opened.size(), 1);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
     }
@@ -949,14 +950,14 @@ private Q_SLOTS:
         form.AccList()->SetAddress("5 Bridge Street");
         form.AccList()->SetTown("York");
         fDialogs.Answer(QString());
-        Find<QAction>(&form, "actEmailReport")->trigger();
+        FindNamed<QAction>(&form, "actEmailReport")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
         QVERIFY(!QFile::exists(capture));
 
         const QString file = Work("Email me.rvxacc");
         fDialogs.Clear();
         fDialogs.Answer(file);
-        Find<QAction>(&form, "actEmailReport")->trigger();
+        FindNamed<QAction>(&form, "actEmailReport")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
         QVERIFY(QFile::exists(file));
         QStringList arguments = QString::fromUtf8(ReadBytes(capture)).split(QChar(0));
@@ -1011,7 +1012,7 @@ private Q_SLOTS:
             if (window) {
                 caption = window->windowTitle();
                 paths = window->FilePaths();
-                auto* list = Find<QListWidget>(window, "lstFiles");
+                auto* list = FindNamed<QListWidget>(window, "lstFiles");
                 for (int i = 0; i < list->count(); ++i)
                     if (list->item(i)->checkState() == Qt::Checked)
                         ticked << list->item(i)->text();
@@ -1020,7 +1021,7 @@ private Q_SLOTS:
                 parentIsForm = window->parentWidget() == &form;
                 handedIn = window->AccList() == form.AccList();
             }
-            if (auto* cancel = Find<QPushButton>(iDialog, "btnCancel"))
+            if (auto* cancel = FindNamed<QPushButton>(iDialog, "btnCancel"))
                 ClickAt(cancel);
             else
                 iDialog->close();
@@ -1097,11 +1098,12 @@ private Q_SLOTS:
             form.SetAccommodationList(&hostList, false);
             QVERIFY(ShowWindow(form));
             form.resize(1500, 800); // the whole tool bar shows
-            QVERIFY(!Find<QWidget>(&form, "btnImportToED")->isVisible());
+            QVERIFY(!FindNamed<QWidget>(&form, "btnImportToED")->isVisible());
             form.SetOnImportToED([&calls](const TSWCImportToEDRec& iRec) { calls.append(iRec); });
-            QTRY_VERIFY(Find<QWidget>(&form, "btnImportToED")->isVisible());
-            QVERIFY(Find<QWidget>(&form, "btnImportToED")->toolTip().startsWith("Import into ED: hand this analysis"));
-            ClickAt(Find<QToolButton>(&form, "btnImportToED"));
+            QTRY_VERIFY(FindNamed<QWidget>(&form, "btnImportToED")->isVisible());
+            QVERIFY(
+                FindNamed<QWidget>(&form, "btnImportToED")->toolTip().startsWith("Import into ED: hand this analysis"));
+            ClickAt(FindNamed<QToolButton>(&form, "btnImportToED"));
             QVERIFY(fDialogs.Asked().isEmpty());
         }
         QCOMPARE(calls.size(), 1);
@@ -1144,10 +1146,10 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         form.resize(1400, 950);
         if (page != u"start") {
-            Find<QAction>(&form, "actNewAnalysis")->trigger();
+            FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
             if (model != 0) {
                 fDialogs.Answer(TRVXAnswer::Yes);
-                ClickOn(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(model)));
+                ClickOn(FindNamed<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(model)));
             }
             QTRY_VERIFY(!form.SwitchingViews());
             QCOMPARE(ShownPage(&form), "tsAnalysis");
@@ -1157,8 +1159,8 @@ private Q_SLOTS:
                     ClickOn(section);
         }
         if (page == u"strips") {
-            ClickOn(Find<QCheckBox>(&form, "chkSensitivity"));
-            ClickOn(Find<QCheckBox>(&form, "chkBothUnits"));
+            ClickOn(FindNamed<QCheckBox>(&form, "chkSensitivity"));
+            ClickOn(FindNamed<QCheckBox>(&form, "chkBothUnits"));
         }
         if (page == u"report") {
             form.ShowPrintPanel();
@@ -1191,10 +1193,10 @@ private Q_SLOTS:
         QFETCH(QString, box);
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
         QCOMPARE(ShownPage(&form), "tsAnalysis");
-        auto* editor = Find<QWidget>(&form, box);
+        auto* editor = FindNamed<QWidget>(&form, box);
         QVERIFY2(editor, qPrintable(box));
         ClickAt(editor);
         QCOMPARE(QApplication::focusWidget(), editor);
@@ -1222,17 +1224,17 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         QTRY_VERIFY(!form.SwitchingViews());
         QCOMPARE(ShownPage(&form), "tsAnalysis");
-        QScrollBar* bar = Find<QScrollArea>(&form, "scrMain")->verticalScrollBar();
+        QScrollBar* bar = FindNamed<QScrollArea>(&form, "scrMain")->verticalScrollBar();
         QVERIFY(UserCanSee(bar));
         bar->setValue(bar->maximum());
-        auto* period = Find<QWidget>(&form, "edAmortisePeriod");
+        auto* period = FindNamed<QWidget>(&form, "edAmortisePeriod");
         const auto wholeInView = [&] { return period->visibleRegion().boundingRect() == period->rect(); };
         QVERIFY(wholeInView());
         for (const char* strip : {"chkSensitivity", "chkBothUnits"}) {
-            ClickOn(Find<QCheckBox>(&form, strip));
+            ClickOn(FindNamed<QCheckBox>(&form, strip));
             QVERIFY2(wholeInView(), strip);
         }
-        ClickOn(Find<QCheckBox>(&form, "chkSensitivity"));
+        ClickOn(FindNamed<QCheckBox>(&form, "chkSensitivity"));
         QVERIFY(wholeInView());
     }
 
@@ -1240,16 +1242,16 @@ private Q_SLOTS:
     {
         TShopwiseQuickCalcForm form;
         QVERIFY(ShowWindow(form));
-        Find<QAction>(&form, "actNewAnalysis")->trigger();
-        auto* address = Find<QLineEdit>(&form, "edAddress");
+        FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
+        auto* address = FindNamed<QLineEdit>(&form, "edAddress");
         address->setText("12 Station Road");
         address->setFocus();
         address->selectAll();
-        Find<QAction>(&form, "EditCopy1")->trigger();
+        FindNamed<QAction>(&form, "EditCopy1")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), "12 Station Road");
-        Find<QAction>(&form, "actEditCut")->trigger();
+        FindNamed<QAction>(&form, "actEditCut")->trigger();
         QCOMPARE(address->text(), QString());
-        Find<QAction>(&form, "EditPaste1")->trigger();
+        FindNamed<QAction>(&form, "EditPaste1")->trigger();
         QCOMPARE(address->text(), "12 Station Road");
         QCOMPARE(form.AccList()->Address(), "12 Station Road");
     }

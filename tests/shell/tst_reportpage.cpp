@@ -89,7 +89,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
         QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
-        auto* notes = Find<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
+        auto* notes = FindNamed<QPlainTextEdit>(form.ShopwiseFrame(), "memNotes");
         notes->setFocus();
         TypeInto(notes, "Corner unit with return frontage");
         Trigger(&form, "actPrint");
@@ -99,8 +99,8 @@ private Q_SLOTS:
         QCOMPARE(TextsOf(pages, "dbAddress"), QStringList{"2 Corner Street"});
         QCOMPARE(TextsOf(pages, "dbZonesValue"), QStringList{"£27,500"});
         QCOMPARE(form.ReportFrame()->CurrentFileName(), Work(QStringLiteral("corner.pdf")));
-        QVERIFY(Find<QAction>(&form, "actBackToRecord")->isEnabled());
-        QVERIFY(!Find<QAction>(&form, "actPrint")->isEnabled());
+        QVERIFY(FindNamed<QAction>(&form, "actBackToRecord")->isEnabled());
+        QVERIFY(!FindNamed<QAction>(&form, "actPrint")->isEnabled());
     }
 
     void choosingATemplateMarksTheAnalysisChanged()
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.SwitchingViews());
         QVERIFY(!form.isWindowModified());
         const QString before = form.ReportFrame()->ShownTemplateCode();
-        ClickOn(Find<QToolButton>(form.ReportFrame(), "btnNextTemplate"));
+        ClickOn(FindNamed<QToolButton>(form.ReportFrame(), "btnNextTemplate"));
         QVERIFY(form.ReportFrame()->ShownTemplateCode() != before);
         // The title's mark agrees with the question Quit is about to ask.
         QVERIFY(form.isWindowModified());
@@ -278,7 +278,7 @@ private Q_SLOTS:
         WriteZonedAnalysis(file, QStringLiteral("12 High St: Unit 3/4"));
         TShopwiseQuickCalcForm form(nullptr, file);
         QVERIFY(ShowWindow(form));
-        QVERIFY(Find<QAction>(&form, "actXLS")->isEnabled());
+        QVERIFY(FindNamed<QAction>(&form, "actXLS")->isEnabled());
         const QString offered = BaseFolder() + QStringLiteral("Export/Analysis - 12HighSt Unit3 4.xlsx");
         fDialogs.Answer(offered);
         Trigger(&form, "actXLS");
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QVERIFY(ShowWindow(form));
         // Print Preview from the start page shows the report page, not an unchanged start page.
         QCOMPARE(ShownPage(&form), QStringLiteral("tsGettingStarted"));
-        ClickOn(Find<QToolButton>(&form, "btnPrintPreview"));
+        ClickOn(FindNamed<QToolButton>(&form, "btnPrintPreview"));
         QTRY_VERIFY(!form.SwitchingViews());
         QCOMPARE(ShownPage(&form), QStringLiteral("tsAnalysis"));
         QVERIFY(UserCanSee(form.ReportFrame()));

@@ -33,7 +33,7 @@ QStringList ListFileLines(const QString& iName)
 QStringList ShownNames(const TShopwiseQuickCalcForm& iForm, const char* iList)
 {
     QStringList names;
-    const auto* box = Find<QListWidget>(&iForm, QLatin1String(iList));
+    const auto* box = FindNamed<QListWidget>(&iForm, QLatin1String(iList));
     for (int i = 0; i < box->count(); ++i)
         names << box->item(i)->text();
     return names;
@@ -41,7 +41,7 @@ QStringList ShownNames(const TShopwiseQuickCalcForm& iForm, const char* iList)
 
 void DoubleClickEntry(TShopwiseQuickCalcForm& ioForm, const char* iList, int iRow)
 {
-    auto* box = Find<QListWidget>(&ioForm, QLatin1String(iList));
+    auto* box = FindNamed<QListWidget>(&ioForm, QLatin1String(iList));
     QListWidgetItem* item = box->item(iRow);
     QVERIFY(item);
     box->setCurrentItem(item);
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void theRecentFilesMenuMirrorsTheList()
     {
         TShopwiseQuickCalcForm form;
-        auto* menu = Find<QMenu>(&form, "mnuRecentFiles");
+        auto* menu = FindNamed<QMenu>(&form, "mnuRecentFiles");
         QVERIFY(!menu->isEnabled());
         const QString first = Work("First & Co.rvxacc");
         const QString second = Work("Second.rvxacc");
@@ -112,7 +112,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 21; ++i) {
             saved.prepend(Work(QStringLiteral("Shop %1.rvxacc").arg(i)));
             fDialogs.Answer(saved.constFirst());
-            Find<QAction>(&form, "actSaveAs")->trigger();
+            FindNamed<QAction>(&form, "actSaveAs")->trigger();
         }
         const QStringList expected = saved.mid(0, 20);
         QCOMPARE(form.RecentFiles().Paths(), expected);
@@ -129,10 +129,10 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         for (const char* name : {"Market Hall.rvxacc", "Arcade.rvxacc", "Bridge St.rvxacc"}) {
             fDialogs.Answer(Work(QLatin1String(name)));
-            Find<QAction>(&form, "actSaveAs")->trigger();
+            FindNamed<QAction>(&form, "actSaveAs")->trigger();
         }
         fDialogs.Answer(Work("MARKET HALL.RVXACC"));
-        Find<QAction>(&form, "actSaveAs")->trigger();
+        FindNamed<QAction>(&form, "actSaveAs")->trigger();
         QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"MARKET HALL", "Bridge St", "Arcade"}));
         QCOMPARE(ListFileLines("RecentZoneAFiles.txt").size(), 3);
     }
@@ -154,7 +154,7 @@ private Q_SLOTS:
         const QByteArray before = ReadBytes(file);
         TShopwiseQuickCalcForm form;
         fDialogs.Answer(file);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(form.AccList()->Address(), "Template street");
         QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
         QCOMPARE(form.CurrentFileName(), QString());
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
         fDialogs.Clear();
         fDialogs.Answer(QString());
-        Find<QAction>(&form, "actSave")->trigger();
+        FindNamed<QAction>(&form, "actSave")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFileToSave"});
         QCOMPARE(fDialogs.Asked().constFirst().Text, "Save your analysis");
         QCOMPARE(ReadBytes(file), before);
@@ -178,17 +178,17 @@ private Q_SLOTS:
         WriteZonedAnalysis(second);
         TShopwiseQuickCalcForm form;
         fDialogs.Answer(first).Answer(second);
-        Find<QAction>(&form, "actOpenFile")->trigger();
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(fDialogs.Asked().at(1).Detail, first); // the open dialog starts at the current file
         fDialogs.Answer(first);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(form.RecentFiles().Paths(), (QStringList{first, second}));
 
         form.AccList()->GFAccommodation(0)->SetArea(1234);
         QVERIFY(form.AccList()->Modified());
         fDialogs.Clear();
-        Find<QAction>(&form, "actSave")->trigger();
+        FindNamed<QAction>(&form, "actSave")->trigger();
         QVERIFY(fDialogs.Asked().isEmpty());
         QVERIFY(!form.AccList()->Modified());
         const auto root = ReadBack(first);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         form.AccList()->AddGFAccommodation()->SetArea(10);
         fDialogs.Answer(TRVXAnswer::Yes).Answer(QString()).Answer(other);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ChooseFileToSave", "ChooseFileToOpen"}));
         QCOMPARE(form.AccList()->Address(), "Other street");
         QCOMPARE(form.CurrentFileName(), other);
@@ -217,7 +217,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form;
         form.AccList()->SetAddress("Unsaved street");
         fDialogs.Answer(TRVXAnswer::Cancel);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ConfirmYesNoCancel"});
         QVERIFY(form.AccList()->Modified());
         QCOMPARE(form.AccList()->Address(), "Unsaved street");
@@ -249,7 +249,7 @@ private Q_SLOTS:
         const QString blocked = Work("blocked");
         WriteBytes(blocked, "x");
         fDialogs.Answer(blocked + "/Copy.rvxacc");
-        Find<QAction>(&form, "actSaveAs")->trigger();
+        FindNamed<QAction>(&form, "actSaveAs")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToSave", "ShowError"}));
         QCOMPARE(form.CurrentFileName(), kept);
         QVERIFY(form.AccList()->Modified());
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(kept));
         fDialogs.Clear();
         fDialogs.Answer(TRVXAnswer::Yes);
-        Find<QAction>(&form, "actNewAnalysis")->trigger();
+        FindNamed<QAction>(&form, "actNewAnalysis")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ShowError"}));
         QCOMPARE(form.AccList()->Address(), "Changed street");
         QCOMPARE(form.CurrentFileName(), kept);
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QCOMPARE(form.CurrentFileName(), open ? cut : whole);
         QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 2);
         QCOMPARE(form.AccList()->GFAccommodation(1)->Denominator(), open ? 0.0 : 2.0);
-        auto* weighting = Find<QLineEdit>(Row(&form, "sbxZones", 1), "cbWeightings");
+        auto* weighting = FindNamed<QLineEdit>(Row(&form, "sbxZones", 1), "cbWeightings");
         QCOMPARE(weighting->text(), open ? "0" : "2");
         QCOMPARE(weighting->toolTip().isEmpty(), !open);
         QCOMPARE(form.RecentFiles().Paths().contains(cut), open);
@@ -338,8 +338,8 @@ private Q_SLOTS:
         connect(&sampler, &QTimer::timeout, this, [&] {
             ++ticks;
             if (auto* window = form.findChild<QDialog*>("LoadProgressForm"); window && window->isVisible()) {
-                caption = Find<QLabel>(window, "lblLoading")->text();
-                barValues << Find<QProgressBar>(window, "pbLoading")->value();
+                caption = FindNamed<QLabel>(window, "lblLoading")->text();
+                barValues << FindNamed<QProgressBar>(window, "pbLoading")->value();
             }
         });
         sampler.start();
@@ -379,7 +379,7 @@ private Q_SLOTS:
         grow.close();
         TShopwiseQuickCalcForm form(nullptr, good);
         fDialogs.Answer(large);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToOpen", "ShowError"}));
         QCOMPARE(fDialogs.AskedTexts().constLast(),
                  "The file " + large + " is 2 MB, larger than the 1 MB the program reads; it is not read.");
@@ -412,19 +412,19 @@ private Q_SLOTS:
         WriteBytes(bad, content);
         TShopwiseQuickCalcForm form;
         fDialogs.Answer(good);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         TRVXAccommodationList* open = form.AccList();
         open->GFAccommodation(0)->SetArea(555); // unsaved work
 
         fDialogs.Clear();
         fDialogs.Answer(TRVXAnswer::No).Answer(bad);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ConfirmYesNoCancel", "ChooseFileToOpen", "ShowError"}));
         QVERIFY2(fDialogs.AskedTexts().constLast().contains(error), qPrintable(fDialogs.AskedTexts().constLast()));
         QCOMPARE(form.AccList(), open);
         QCOMPARE(open->Address(), "Good street");
         QCOMPARE(open->GFAccommodation(0)->Area(), 555.0);
-        QCOMPARE(Find<TRVXAccomScrollBox>(form.ShopwiseFrame(), "sbxZones")->FrameCount(), 2);
+        QCOMPARE(FindNamed<TRVXAccomScrollBox>(form.ShopwiseFrame(), "sbxZones")->FrameCount(), 2);
         QCOMPARE(form.CurrentFileName(), good);
         QCOMPARE(form.RecentFiles().Paths(), QStringList{good});
     }
@@ -455,7 +455,7 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form(nullptr, tenancy);
         QCOMPARE(form.AccList()->GFAccommodation(0)->Area(), 480.0);
         form.AccList()->GFAccommodation(0)->SetArea(500);
-        Find<QAction>(&form, "actSave")->trigger();
+        FindNamed<QAction>(&form, "actSave")->trigger();
         QVERIFY(fDialogs.Asked().isEmpty());
         const auto root = ReadBack(tenancy);
         auto* manager = dynamic_cast<TRVXAccTransactionManager*>(root.get());
@@ -470,7 +470,7 @@ private Q_SLOTS:
         QVERIFY(form.AccList());
         QCOMPARE(form.AccList()->AccommodationType(), accOffices);
         QCOMPARE(form.AccList()->BasicAcommodation(0)->Area(), 77.0);
-        QVERIFY(Find<QRadioButton>(&form, "rgModel3")->isChecked());
+        QVERIFY(FindNamed<QRadioButton>(&form, "rgModel3")->isChecked());
     }
 
     // A recent file that has gone: the window says so without asking to save first, the open analysis
@@ -481,7 +481,7 @@ private Q_SLOTS:
         WriteZonedAnalysis(gone);
         TShopwiseQuickCalcForm form;
         fDialogs.Answer(gone);
-        Find<QAction>(&form, "actOpenFile")->trigger();
+        FindNamed<QAction>(&form, "actOpenFile")->trigger();
         QFile::remove(gone);
         form.AccList()->SetAddress("Edited");
         fDialogs.Clear();
@@ -511,7 +511,7 @@ private Q_SLOTS:
             for (const QString& other :
                  {QStringLiteral("./work/../work/12-high-street.rvxacc"), Work("linked/12-high-street.rvxacc")}) {
                 fDialogs.Answer(other);
-                Find<QAction>(&form, "actOpenFile")->trigger();
+                FindNamed<QAction>(&form, "actOpenFile")->trigger();
             }
             QCOMPARE(form.RecentFiles().Paths(), QStringList{file});
         }
@@ -573,21 +573,21 @@ private Q_SLOTS:
             TShopwiseQuickCalcForm form;
             for (const QString& file : {a, b}) {
                 fDialogs.Answer(file);
-                Find<QAction>(&form, "actSaveAs")->trigger();
+                FindNamed<QAction>(&form, "actSaveAs")->trigger();
             }
-            Find<QListWidget>(&form, "lstRecentFiles")->setCurrentRow(0);
-            Find<QAction>(&form, "mnuRemoveRecentFile")->trigger();
+            FindNamed<QListWidget>(&form, "lstRecentFiles")->setCurrentRow(0);
+            FindNamed<QAction>(&form, "mnuRemoveRecentFile")->trigger();
             QCOMPARE(ShownNames(form, "lstRecentFiles"), QStringList{"A"});
-            QCOMPARE(Find<QMenu>(&form, "pmRecentFiles")->actions().constLast()->text(),
+            QCOMPARE(FindNamed<QMenu>(&form, "pmRecentFiles")->actions().constLast()->text(),
                      "Open Default Folder for Files...");
         }
         {
             TShopwiseQuickCalcForm form;
             QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"B", "A"}));
-            Find<QListWidget>(&form, "lstRecentFiles")->setCurrentRow(0);
-            Find<QAction>(&form, "mnuRemoveRecentFile")->trigger();
+            FindNamed<QListWidget>(&form, "lstRecentFiles")->setCurrentRow(0);
+            FindNamed<QAction>(&form, "mnuRemoveRecentFile")->trigger();
             fDialogs.Answer(c);
-            Find<QAction>(&form, "actSaveAs")->trigger();
+            FindNamed<QAction>(&form, "actSaveAs")->trigger();
         }
         TShopwiseQuickCalcForm form;
         QCOMPARE(ShownNames(form, "lstRecentFiles"), (QStringList{"C", "A"}));
@@ -598,12 +598,12 @@ private Q_SLOTS:
     {
         TUrlRecorder recorder;
         TShopwiseQuickCalcForm form;
-        Find<QAction>(&form, "mnuOpenDefaultFolder")->trigger();
-        Find<QAction>(&form, "mnuOpenTemplatesFolder")->trigger();
+        FindNamed<QAction>(&form, "mnuOpenDefaultFolder")->trigger();
+        FindNamed<QAction>(&form, "mnuOpenTemplatesFolder")->trigger();
         QCOMPARE(recorder.Opened.size(), 2);
         QCOMPARE(QDir(recorder.Opened.at(0).toLocalFile()), QDir(BaseFolder()));
         QCOMPARE(QDir(recorder.Opened.at(1).toLocalFile()), QDir(TemplatesFolder()));
-        QCOMPARE(Find<QMenu>(&form, "pmTemplates")->actions().constFirst()->text(), "Remove this template");
+        QCOMPARE(FindNamed<QMenu>(&form, "pmTemplates")->actions().constFirst()->text(), "Remove this template");
         QVERIFY(fDialogs.Asked().isEmpty());
     }
 
@@ -618,7 +618,7 @@ private Q_SLOTS:
         form.AccList()->SetAddress("Template source, edited");
         for (int i = 1; i <= 11; ++i) {
             fDialogs.Answer(Work(QStringLiteral("Template %1.rvxact").arg(i)));
-            ClickOn(Find<QPushButton>(&form, "btnAddTemplate"));
+            ClickOn(FindNamed<QPushButton>(&form, "btnAddTemplate"));
         }
         QCOMPARE(fDialogs.Asked().constFirst().Text, "Save as a template");
         QCOMPARE(fDialogs.Asked().constFirst().Detail, TemplatesFolder());

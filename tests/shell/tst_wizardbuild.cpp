@@ -22,18 +22,18 @@ namespace {
 void Click(const QObject* iParent, const QString& iButton)
 {
     // Near the left edge: a radio button takes clicks on its circle and caption, not beyond them.
-    if (auto* button = Find<QAbstractButton>(iParent, iButton))
+    if (auto* button = FindNamed<QAbstractButton>(iParent, iButton))
         ClickAt(button, QPoint(qMin(8, button->width() / 2), button->height() / 2));
 }
 
 bool Ticked(const TShopwiseQuickCalcForm& iForm, const char* iBox)
 {
-    return Find<QCheckBox>(iForm.ShopwiseFrame(), QLatin1String(iBox))->isChecked();
+    return FindNamed<QCheckBox>(iForm.ShopwiseFrame(), QLatin1String(iBox))->isChecked();
 }
 
 int Rows(const TShopwiseQuickCalcForm& iForm, const char* iBox)
 {
-    return Find<TRVXAccomScrollBox>(iForm.ShopwiseFrame(), QLatin1String(iBox))->FrameCount();
+    return FindNamed<TRVXAccomScrollBox>(iForm.ShopwiseFrame(), QLatin1String(iBox))->FrameCount();
 }
 
 // Opens the wizard (from the getting-started page when it shows, else from the tool bar) and presses the
@@ -47,9 +47,9 @@ void RunWizard(TShopwiseQuickCalcForm& ioForm, const QStringList& iButtons)
             Click(iDialog, "btnGetStarted");
     });
     if (ShownPage(&ioForm) == u"tsGettingStarted")
-        ClickAt(Find<QPushButton>(&ioForm, "btnWizard"));
+        ClickAt(FindNamed<QPushButton>(&ioForm, "btnWizard"));
     else
-        ClickOn(Find<QToolButton>(&ioForm, "btnWizardTool"));
+        ClickOn(FindNamed<QToolButton>(&ioForm, "btnWizardTool"));
     QVERIFY(driver.Acted());
     QVERIFY(!driver.TimedOut());
 }
@@ -107,7 +107,7 @@ private Q_SLOTS:
 
         const TRVXAccommodationList& list = *form.AccList();
         QCOMPARE(int(list.AccommodationType()), model);
-        QVERIFY(Find<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(model))->isChecked());
+        QVERIFY(FindNamed<QRadioButton>(&form, QStringLiteral("rgModel%1").arg(model))->isChecked());
         QCOMPARE(ZoneNames(list), zones);
         QCOMPARE(list.NumberOfGFAdjustments(), gfAdjustments);
         QCOMPARE(AreaNames(list), areas);
@@ -122,11 +122,11 @@ private Q_SLOTS:
         QCOMPARE(Ticked(form, "chkAncAdj"), otherAdjustments > 0);
         if (model == 0)
             QCOMPARE(Ticked(form, "chkAncillary"), !areas.isEmpty());
-        QCOMPARE(Find<QStackedWidget>(&form, "pcMain")->currentWidget()->objectName(), "tsAnalysis");
+        QCOMPARE(FindNamed<QStackedWidget>(&form, "pcMain")->currentWidget()->objectName(), "tsAnalysis");
         QCOMPARE(form.ShopwiseFrame()->maximumHeight(), QWIDGETSIZE_MAX);
         QCOMPARE(form.CurrentFileName(), QString());
         if (model == 0) {
-            TAccomDataFrame* first = Find<TRVXAccomScrollBox>(form.ShopwiseFrame(), "sbxZones")->GetFrame(0);
+            TAccomDataFrame* first = FindNamed<TRVXAccomScrollBox>(form.ShopwiseFrame(), "sbxZones")->GetFrame(0);
             QVERIFY(first && first->isAncestorOf(form.focusWidget()));
         }
     }
@@ -141,8 +141,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.SwitchingViews());
         QCOMPARE(ZoneNames(*form.AccList()), QStringList{"Ground Floor"});
         QVERIFY(form.AccList()->ManualITZA());
-        QVERIFY(Find<QCheckBox>(form.ShopwiseFrame(), "chkManualITZA")->isChecked());
-        QCOMPARE(form.focusWidget(), Find<QWidget>(form.ShopwiseFrame(), "edITZA"));
+        QVERIFY(FindNamed<QCheckBox>(form.ShopwiseFrame(), "chkManualITZA")->isChecked());
+        QCOMPARE(form.focusWidget(), FindNamed<QWidget>(form.ShopwiseFrame(), "edITZA"));
         QCOMPARE(AreaNames(*form.AccList()), QStringList{"Basement"});
     }
 
@@ -154,22 +154,22 @@ private Q_SLOTS:
         TShopwiseQuickCalcForm form(nullptr, source);
         QVERIFY(ShowWindow(form));
         fDialogs.Answer(Work("Corner unit.rvxact"));
-        ClickOn(Find<QPushButton>(&form, "btnAddTemplate"));
+        ClickOn(FindNamed<QPushButton>(&form, "btnAddTemplate"));
         form.AccList()->SetAddress("Changed after saving the template");
         fDialogs.Answer(TRVXAnswer::No);
         TRVXModalDriver driver([](QWidget* iDialog) {
             Click(iDialog, "btnZones5");
-            auto* list = Find<QListWidget>(iDialog, "lstTemplates");
+            auto* list = FindNamed<QListWidget>(iDialog, "lstTemplates");
             ClickAt(list->viewport(), list->visualItemRect(list->item(0)).center());
         });
-        Find<QAction>(&form, "actWizard")->trigger();
+        FindNamed<QAction>(&form, "actWizard")->trigger();
         QTRY_VERIFY(!form.SwitchingViews());
         QVERIFY(driver.Acted());
         QCOMPARE(form.AccList()->Address(), "Corner unit template");
         QCOMPARE(form.AccList()->NumberOfGFAccommodations(), 2);
         QCOMPARE(form.CurrentFileName(), QString());
         QCOMPARE(ShownTitle(form), "Shopwise Quick Calculator");
-        QCOMPARE(Find<QListWidget>(&form, "lstTemplates")->currentRow(), 0);
+        QCOMPARE(FindNamed<QListWidget>(&form, "lstTemplates")->currentRow(), 0);
         QCOMPARE(fDialogs.AskedKinds(), (QStringList{"ChooseFileToSave", "ConfirmYesNoCancel"}));
     }
 

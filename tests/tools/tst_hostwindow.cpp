@@ -143,8 +143,8 @@ private Q_SLOTS:
         QString page, address, rate;
         WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
             page = ShownPage(form);
-            auto* addressBox = Find<QLineEdit>(form, QStringLiteral("edAddress"));
-            auto* rateBox = Find<QLineEdit>(form, QStringLiteral("edZoneARate"));
+            auto* addressBox = FindNamed<QLineEdit>(form, QStringLiteral("edAddress"));
+            auto* rateBox = FindNamed<QLineEdit>(form, QStringLiteral("edZoneARate"));
             if (UserCanSee(addressBox) && UserCanSee(rateBox)) {
                 address = addressBox->text();
                 rate = rateBox->text();
@@ -154,14 +154,14 @@ private Q_SLOTS:
         auto* analyses = window.findChild<QTreeWidget*>(QStringLiteral("tvAnalyses"));
         if (way == u"button") {
             analyses->setCurrentItem(letting);
-            ClickOn(Find<QPushButton>(&window, QStringLiteral("btnOpenAnalysis")));
+            ClickOn(FindNamed<QPushButton>(&window, QStringLiteral("btnOpenAnalysis")));
         } else if (way == u"double-click") {
             // A double-click is a click and a second press.
             const QRect place = analyses->visualItemRect(letting);
             ClickAt(analyses->viewport(), place.center());
             QTest::mouseDClick(analyses->viewport(), Qt::LeftButton, {}, place.center());
         } else {
-            ClickOn(Find<QPushButton>(&window, QStringLiteral("btnNewAnalysis")));
+            ClickOn(FindNamed<QPushButton>(&window, QStringLiteral("btnNewAnalysis")));
         }
         QCOMPARE(page, QStringLiteral("tsAnalysis"));
         QCOMPARE(address, QStringLiteral("12-20 High Street"));
@@ -182,7 +182,7 @@ private Q_SLOTS:
             shown = true;
             QCOMPARE(form->AccList(), analysis);
             QCOMPARE(ShownPage(form), QStringLiteral("tsAnalysis"));
-            TypeOver(Find<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
+            TypeOver(FindNamed<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
             form->close();
         });
         fDialogs.Answer(TRVXAnswer::No).Answer(TRVXAnswer::Yes); // no file; yes, the database
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(refuse.exec(QStringLiteral("CREATE TRIGGER RefuseSaves BEFORE UPDATE ON AccMaster_v BEGIN SELECT "
                                            "RAISE(ABORT, 'the server refused the update'); END")));
         WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
-            TypeOver(Find<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
+            TypeOver(FindNamed<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
             form->close();
         });
         fDialogs.Answer(TRVXAnswer::No).Answer(TRVXAnswer::Yes); // no file; yes, the database
@@ -228,14 +228,14 @@ private Q_SLOTS:
         QVERIFY(refuse.exec(QStringLiteral("DROP TRIGGER RefuseSaves")));
         QString rentSay;
         WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
-            auto* box = Find<QLineEdit>(form, QStringLiteral("edRentSay"));
+            auto* box = FindNamed<QLineEdit>(form, QStringLiteral("edRentSay"));
             if (UserCanSee(box))
                 rentSay = box->text();
             form->close();
         });
         fDialogs.Answer(TRVXAnswer::Yes); // nothing new for a file; the database still lacks the edits
         analyses->setCurrentItem(item);
-        ClickOn(Find<QPushButton>(&window, QStringLiteral("btnOpenAnalysis")));
+        ClickOn(FindNamed<QPushButton>(&window, QStringLiteral("btnOpenAnalysis")));
         QCOMPARE(rentSay, QStringLiteral("£60,000"));
         QCOMPARE(fDialogs.AskedTexts().mid(3),
                  QStringList{QStringLiteral("Save the changes to the analysis in the database?")});
@@ -249,20 +249,20 @@ private Q_SLOTS:
         OpenSeeded();
         THostWindow window(*fSession);
         QVERIFY(ShowActive(window));
-        auto* search = Find<QLineEdit>(&window, QStringLiteral("edSearch"));
+        auto* search = FindNamed<QLineEdit>(&window, QStringLiteral("edSearch"));
         auto* tenancies = window.findChild<QTableWidget*>(QStringLiteral("twTenancies"));
         QVERIFY(UserCanSee(search));
         TypeOver(search, QStringLiteral("kestrel"));
         QTRY_COMPARE(tenancies->rowCount(), 1);
         QCOMPARE(tenancies->item(0, 4)->text(), QStringLiteral("Kestrel Opticians Ltd"));
-        QVERIFY(!Find<QPushButton>(&window, QStringLiteral("btnNext"))->isEnabled());
+        QVERIFY(!FindNamed<QPushButton>(&window, QStringLiteral("btnNext"))->isEnabled());
         TypeOver(search, QStringLiteral("nobody's shop"));
         QTRY_COMPARE(tenancies->rowCount(), 0);
         TypeOver(search, QStringLiteral("kestrel"));
         QTRY_COMPARE(tenancies->rowCount(), 1);
         TypeOver(search, QStringLiteral("%")); // a percent sign is searched for, not a wildcard
         QTRY_COMPARE(tenancies->rowCount(), 0);
-        QCOMPARE(Find<QLabel>(&window, QStringLiteral("lblPage"))->text(), QStringLiteral("No tenancies found"));
+        QCOMPARE(FindNamed<QLabel>(&window, QStringLiteral("lblPage"))->text(), QStringLiteral("No tenancies found"));
         search->selectAll(); // the user empties the box
         QTest::keyClick(search, Qt::Key_Backspace);
         QTRY_COMPARE(tenancies->rowCount(), 4);
@@ -429,7 +429,7 @@ private Q_SLOTS:
         // a save waits too, without Cancel, and ends once the other program lets go
         auto* analysis = static_cast<TRVXAccommodationList*>(item->data(0, Qt::UserRole).value<void*>());
         WhenCalculatorShows(this, [&](TShopwiseQuickCalcForm* form) {
-            TypeOver(Find<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
+            TypeOver(FindNamed<QWidget>(form, QStringLiteral("edRentSay")), QStringLiteral("60000"));
             QVERIFY(holdAnalyses());
             form->close();
         });

@@ -6,6 +6,7 @@
 
 #include "analysis/RVXAnalysisRegistry.h"
 #include "desktop/RVXDesktop.h"
+#include "support/RVXFindNamed.h"
 #include "support/RVXScriptedDialogs.h"
 #include "support/RVXShownWidgets.h"
 #include "support/RVXUserInput.h"
@@ -38,11 +39,6 @@
 namespace {
 
 constexpr int kNetworkWaitMs = 30000;
-
-template <class T> T* Child(const QObject* iForm, const char* iName)
-{
-    return iForm->findChild<T*>(QLatin1String(iName));
-}
 
 void WriteFile(const QString& iPath, const QByteArray& iBytes)
 {
@@ -117,7 +113,7 @@ private:
     // Clicks the tab of that page, as a user does to reach it.
     static void ShowTab(TTetheringForm& ioForm, int iIndex)
     {
-        QTabBar* tabs = Child<QTabWidget>(&ioForm, "pcPages")->tabBar();
+        QTabBar* tabs = FindNamed<QTabWidget>(&ioForm, "pcPages")->tabBar();
         ClickAt(tabs, tabs->tabRect(iIndex).center());
     }
 
@@ -125,8 +121,8 @@ private:
     static void TypeTarget(TTetheringForm& ioForm, const QString& iTarget)
     {
         ShowTab(ioForm, 1);
-        ClickOn(Child<QRadioButton>(&ioForm, "rbSpecificConnection"));
-        TypeOver(Child<QLineEdit>(&ioForm, "edIPAddress"), iTarget);
+        ClickOn(FindNamed<QRadioButton>(&ioForm, "rbSpecificConnection"));
+        TypeOver(FindNamed<QLineEdit>(&ioForm, "edIPAddress"), iTarget);
         ShowTab(ioForm, 0);
     }
 
@@ -134,16 +130,16 @@ private:
     static void TypeAddressAndPort(TTetheringForm& ioForm, const QString& iAddress, int iPort)
     {
         ShowTab(ioForm, 1);
-        ClickOn(Child<QRadioButton>(&ioForm, "rbSpecificConnection"));
-        TypeOver(Child<QLineEdit>(&ioForm, "edIPAddress"), iAddress);
-        TypeOver(Child<QSpinBox>(&ioForm, "edPort"), QString::number(iPort));
+        ClickOn(FindNamed<QRadioButton>(&ioForm, "rbSpecificConnection"));
+        TypeOver(FindNamed<QLineEdit>(&ioForm, "edIPAddress"), iAddress);
+        TypeOver(FindNamed<QSpinBox>(&ioForm, "edPort"), QString::number(iPort));
         ShowTab(ioForm, 0);
     }
 
     // Takes the tick off the first entry and puts it back: Send is offered again.
     static void Retick(TTetheringForm& ioForm)
     {
-        QListWidgetItem* first = Child<QListWidget>(&ioForm, "lstFiles")->item(0);
+        QListWidgetItem* first = FindNamed<QListWidget>(&ioForm, "lstFiles")->item(0);
         first->setCheckState(Qt::Unchecked);
         first->setCheckState(Qt::Checked);
     }
@@ -176,7 +172,7 @@ private Q_SLOTS:
         const QString text =
             QStringLiteral("The device at 10.0.0.9:5000 declined: <b style=\"font-size:40px\">Sent</b>");
         Q_EMIT form.Sender().Status(text);
-        auto* status = Child<QLabel>(&form, "lblStatus");
+        auto* status = FindNamed<QLabel>(&form, "lblStatus");
         QCOMPARE(status->text(), text);
         QCOMPARE(status->textFormat(), Qt::PlainText);
     }
@@ -194,7 +190,7 @@ private Q_SLOTS:
                 QVERIFY2(digit >= u'0' && digit <= u'8', qPrintable(code));
                 digitsSeen.insert(digit);
             }
-            QCOMPARE(Child<QLabel>(&form, "lblCode")->text(), code);
+            QCOMPARE(FindNamed<QLabel>(&form, "lblCode")->text(), code);
             QCOMPARE(form.Sender().Profile().Code(), code);
             codes.insert(code);
         }
@@ -230,8 +226,8 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         QFETCH(bool, allTicked);
         TTetheringForm form;
-        auto* send = Child<QPushButton>(&form, "btnSend");
-        auto* list = Child<QListWidget>(&form, "lstFiles");
+        auto* send = FindNamed<QPushButton>(&form, "btnSend");
+        auto* list = FindNamed<QListWidget>(&form, "lstFiles");
         QVERIFY(!send->isEnabled());
         QVERIFY(send->isDefault());
 
@@ -248,13 +244,13 @@ private Q_SLOTS:
         for (const QString& step : std::as_const(steps)) {
             const QStringList words = step.split(u' ');
             if (words[0] == u"all")
-                Child<QCheckBox>(&form, "chkSelectAll")->setChecked(words[1] == u"on");
+                FindNamed<QCheckBox>(&form, "chkSelectAll")->setChecked(words[1] == u"on");
             else
                 list->item(words[1].toInt())->setCheckState(words[0] == u"tick" ? Qt::Checked : Qt::Unchecked);
         }
         QCOMPARE(send->text(), caption);
         QCOMPARE(send->isEnabled(), enabled);
-        QCOMPARE(Child<QCheckBox>(&form, "chkSelectAll")->isChecked(), allTicked);
+        QCOMPARE(FindNamed<QCheckBox>(&form, "chkSelectAll")->isChecked(), allTicked);
     }
 
     void chooseFolderListsItsAnalyses_data()
@@ -292,17 +288,17 @@ private Q_SLOTS:
 
         TTetheringForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
-        auto* list = Child<QListWidget>(&form, "lstFiles");
-        auto* send = Child<QPushButton>(&form, "btnSend");
+        auto* list = FindNamed<QListWidget>(&form, "lstFiles");
+        auto* send = FindNamed<QPushButton>(&form, "btnSend");
         const QStringList before{"/analyses/kept 1.rvxacc", "/analyses/kept 2.rvxacc"};
         form.SetFileList(before);
         fDialogs.Answer(cancelled ? QString() : chosen.path());
-        ClickOn(Child<QToolButton>(&form, "btnChooseFolder"));
+        ClickOn(FindNamed<QToolButton>(&form, "btnChooseFolder"));
 
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ChooseFolder"});
         QCOMPARE(fDialogs.Asked().constFirst().Text, QStringLiteral("Select Directory"));
         QCOMPARE(fDialogs.Asked().constFirst().Detail, settingsFolder);
-        QCOMPARE(Child<QLineEdit>(&form, "edFolder")->text(),
+        QCOMPARE(FindNamed<QLineEdit>(&form, "edFolder")->text(),
                  cancelled ? QString() : QDir::toNativeSeparators(chosen.path()));
         // The caption waits for the next tick.
         QCOMPARE(send->text(), QStringLiteral("Send 2 files"));
@@ -331,14 +327,14 @@ private Q_SLOTS:
         TTetheringForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         ShowTab(form, 1);
-        auto* ip = Child<QLineEdit>(&form, "edIPAddress");
-        auto* subnet = Child<QLineEdit>(&form, "edSubnet");
-        QVERIFY(Child<QRadioButton>(&form, "rbDefaultConnection")->isChecked());
+        auto* ip = FindNamed<QLineEdit>(&form, "edIPAddress");
+        auto* subnet = FindNamed<QLineEdit>(&form, "edSubnet");
+        QVERIFY(FindNamed<QRadioButton>(&form, "rbDefaultConnection")->isChecked());
         QVERIFY(!ip->isEnabled());
         QVERIFY(!subnet->isEnabled());
         QCOMPARE(form.DiscoveryTarget(), QString());
 
-        ClickOn(Child<QRadioButton>(&form, "rbSpecificConnection"));
+        ClickOn(FindNamed<QRadioButton>(&form, "rbSpecificConnection"));
         QVERIFY(ip->isEnabled());
         QVERIFY(subnet->isEnabled());
         QCOMPARE(form.DiscoveryTarget(), QString());
@@ -349,12 +345,12 @@ private Q_SLOTS:
         PressKey(ip, Qt::Key_Backspace);
         QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.2"));
 
-        ClickOn(Child<QRadioButton>(&form, "rbDefaultConnection"));
+        ClickOn(FindNamed<QRadioButton>(&form, "rbDefaultConnection"));
         QVERIFY(!ip->isEnabled());
         QVERIFY(!subnet->isEnabled());
         QCOMPARE(form.DiscoveryTarget(), QString());
         // Chosen again, the address still on screen is the target again.
-        ClickOn(Child<QRadioButton>(&form, "rbSpecificConnection"));
+        ClickOn(FindNamed<QRadioButton>(&form, "rbSpecificConnection"));
         QCOMPARE(form.DiscoveryTarget(), QStringLiteral("192.168.4.2"));
     }
 
@@ -378,8 +374,8 @@ private Q_SLOTS:
         QCOMPARE(int(form.DiscoveryPort()), port);
         QVERIFY(ShowActive(form, QSize(600, 720)));
         ShowTab(form, 1);
-        QVERIFY(UserCanSee(Child<QSpinBox>(&form, "edPort")));
-        QCOMPARE(Child<QSpinBox>(&form, "edPort")->value(), port);
+        QVERIFY(UserCanSee(FindNamed<QSpinBox>(&form, "edPort")));
+        QCOMPARE(FindNamed<QSpinBox>(&form, "edPort")->value(), port);
     }
 
     // The connection typed on Advanced Settings is there again the next time the window opens, whether it
@@ -404,11 +400,11 @@ private Q_SLOTS:
             form.SetIniFileName(ini);
             QVERIFY(ShowActive(form, QSize(600, 720)));
             ShowTab(form, 1);
-            auto* ip = Child<QLineEdit>(&form, "edIPAddress");
-            auto* subnet = Child<QLineEdit>(&form, "edSubnet");
+            auto* ip = FindNamed<QLineEdit>(&form, "edIPAddress");
+            auto* subnet = FindNamed<QLineEdit>(&form, "edSubnet");
             QVERIFY(ip->placeholderText().contains("192.168.1.20"));
             QVERIFY(subnet->placeholderText().contains("255.255.255.0"));
-            ClickOn(Child<QRadioButton>(&form, "rbSpecificConnection"));
+            ClickOn(FindNamed<QRadioButton>(&form, "rbSpecificConnection"));
             if (subnetLast) {
                 TypeInto(ip, "10.1.2.3");
                 TypeInto(subnet, "255.255.255.0");
@@ -416,7 +412,7 @@ private Q_SLOTS:
                 TypeInto(subnet, "255.255.255.0");
                 TypeInto(ip, "10.1.2.3");
             }
-            TypeOver(Child<QSpinBox>(&form, "edPort"), "40555");
+            TypeOver(FindNamed<QSpinBox>(&form, "edPort"), "40555");
             QCOMPARE(form.DiscoveryPort(), quint16(40555));
             if (closedBy == u"escape") {
                 PressKey(&form, Qt::Key_Escape);
@@ -424,7 +420,7 @@ private Q_SLOTS:
                 form.close();
             } else {
                 ShowTab(form, 0);
-                ClickOn(Child<QPushButton>(&form, "btnCancel"));
+                ClickOn(FindNamed<QPushButton>(&form, "btnCancel"));
             }
             QVERIFY(!form.isVisible());
         }
@@ -434,22 +430,22 @@ private Q_SLOTS:
         again.SetIniFileName(ini);
         QVERIFY(ShowActive(again, QSize(600, 720)));
         ShowTab(again, 1);
-        QVERIFY(Child<QRadioButton>(&again, "rbSpecificConnection")->isChecked());
-        QCOMPARE(Child<QLineEdit>(&again, "edIPAddress")->text(), "10.1.2.3");
-        QVERIFY(Child<QLineEdit>(&again, "edIPAddress")->isEnabled());
-        QCOMPARE(Child<QLineEdit>(&again, "edSubnet")->text(), "255.255.255.0");
-        QCOMPARE(Child<QSpinBox>(&again, "edPort")->value(), 40555);
+        QVERIFY(FindNamed<QRadioButton>(&again, "rbSpecificConnection")->isChecked());
+        QCOMPARE(FindNamed<QLineEdit>(&again, "edIPAddress")->text(), "10.1.2.3");
+        QVERIFY(FindNamed<QLineEdit>(&again, "edIPAddress")->isEnabled());
+        QCOMPARE(FindNamed<QLineEdit>(&again, "edSubnet")->text(), "255.255.255.0");
+        QCOMPARE(FindNamed<QSpinBox>(&again, "edPort")->value(), 40555);
         QCOMPARE(again.DiscoveryPort(), quint16(40555));
         QCOMPARE(again.DiscoveryTarget(), subnetLast ? "255.255.255.0" : "10.1.2.3");
 
         // Back to the default connection: that is what the next window starts with.
-        ClickOn(Child<QRadioButton>(&again, "rbDefaultConnection"));
+        ClickOn(FindNamed<QRadioButton>(&again, "rbDefaultConnection"));
         again.reject();
         TTetheringForm third;
         third.SetIniFileName(ini);
         QCOMPARE(third.DiscoveryTarget(), QString());
-        QVERIFY(Child<QRadioButton>(&third, "rbDefaultConnection")->isChecked());
-        QCOMPARE(Child<QLineEdit>(&third, "edIPAddress")->text(), "10.1.2.3");
+        QVERIFY(FindNamed<QRadioButton>(&third, "rbDefaultConnection")->isChecked());
+        QCOMPARE(FindNamed<QLineEdit>(&third, "edIPAddress")->text(), "10.1.2.3");
     }
 
     // Paths that name the same file (a relative one, one through "..", a link to it) make one entry, and
@@ -464,10 +460,10 @@ private Q_SLOTS:
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetFileList({original, relative, QStringLiteral(RVX_EXAMPLES_DIR "/../examples/office-suite.rvxacc"),
                           folder.filePath("link.rvxacc"), Example("high-street-shop"), original});
-        auto* list = Child<QListWidget>(&form, "lstFiles");
+        auto* list = FindNamed<QListWidget>(&form, "lstFiles");
         QCOMPARE(EntryNames(list), (QStringList{"office-suite", "high-street-shop"}));
         QCOMPARE(form.FilePaths().constFirst(), QFileInfo(original).canonicalFilePath());
-        QCOMPARE(Child<QPushButton>(&form, "btnSend")->text(), "Send 2 files");
+        QCOMPARE(FindNamed<QPushButton>(&form, "btnSend")->text(), "Send 2 files");
     }
 
     // The ticked files, and only they, reach the app that was given the code on screen; the window echoes
@@ -476,18 +472,18 @@ private Q_SLOTS:
     {
         TTetheringForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
-        TApp app(Child<QLabel>(&form, "lblCode")->text());
+        TApp app(FindNamed<QLabel>(&form, "lblCode")->text());
         QVERIFY(app.Start());
         form.SetDiscoveryTime(500);
-        QVERIFY(Child<QLabel>(&form, "lblInstructions")->text().contains("your phone or tablet app"));
+        QVERIFY(FindNamed<QLabel>(&form, "lblInstructions")->text().contains("your phone or tablet app"));
         form.SetFileList({Example("high-street-shop"), Example("overall-store"), Example("office-suite")});
-        Child<QListWidget>(&form, "lstFiles")->item(1)->setCheckState(Qt::Unchecked);
+        FindNamed<QListWidget>(&form, "lstFiles")->item(1)->setCheckState(Qt::Unchecked);
         TypeAddressAndPort(form, "127.0.0.1", app.Port());
         QCOMPARE(form.DiscoveryTarget(), "127.0.0.1");
         QCOMPARE(int(form.DiscoveryPort()), app.Port());
 
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
-        auto* send = Child<QPushButton>(&form, "btnSend");
+        auto* send = FindNamed<QPushButton>(&form, "btnSend");
         QCOMPARE(send->text(), QStringLiteral("Send 2 files"));
         ClickAt(send);
         QVERIFY(!send->isEnabled());
@@ -501,7 +497,7 @@ private Q_SLOTS:
         const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
         QCOMPARE(result.StreamsComplete, 1);
         // The pane says how the link went and names each file delivered, never the files' own lines.
-        const QStringList echoed = Child<QPlainTextEdit>(&form, "memSent")->toPlainText().split(u'\n');
+        const QStringList echoed = FindNamed<QPlainTextEdit>(&form, "memSent")->toPlainText().split(u'\n');
         QCOMPARE(echoed.constFirst(), "Looking for the app at 127.0.0.1...");
         QVERIFY(echoed.contains("Waiting for the code on 1 device(s)..."));
         QVERIFY(echoed.contains("Delivered high-street-shop (14 Market Street, Harrogate) to MobileLinkReceiver."));
@@ -509,8 +505,8 @@ private Q_SLOTS:
             "Delivered office-suite (Second Floor, Quayside House, Newcastle upon Tyne) to MobileLinkReceiver."));
         QCOMPARE(echoed.constLast(), "Sent 2 files to MobileLinkReceiver.");
         QCOMPARE(echoed.size(), 5);
-        QVERIFY2(Child<QLabel>(&form, "lblStatus")->text().startsWith("Sent 2 files"),
-                 qPrintable(Child<QLabel>(&form, "lblStatus")->text()));
+        QVERIFY2(FindNamed<QLabel>(&form, "lblStatus")->text().startsWith("Sent 2 files"),
+                 qPrintable(FindNamed<QLabel>(&form, "lblStatus")->text()));
         QCOMPARE(fDialogs.AskedKinds(), QStringList{});
         // Send is offered again for another device or another choice of files.
         QVERIFY(send->isEnabled());
@@ -532,7 +528,7 @@ private Q_SLOTS:
         TypeTarget(form, app.Target());
 
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
-        ClickAt(Child<QPushButton>(&form, "btnSend"));
+        ClickAt(FindNamed<QPushButton>(&form, "btnSend"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkWaitMs);
 
         const auto result = finished.constFirst().at(0).value<TRVXPhoneLinkSender::TResult>();
@@ -544,11 +540,11 @@ private Q_SLOTS:
         QCOMPARE(app.Receiver->StreamBytesReceived(), 0);
         QVERIFY(app.Receiver->FilesWritten().isEmpty());
         QVERIFY(QDir(app.Folder.path()).isEmpty());
-        const QString echoed = Child<QPlainTextEdit>(&form, "memSent")->toPlainText();
+        const QString echoed = FindNamed<QPlainTextEdit>(&form, "memSent")->toPlainText();
         QVERIFY2(!echoed.contains("Delivered") && !echoed.contains(u'='), qPrintable(echoed));
         QVERIFY(echoed.contains(result.Messages.constFirst()));
         // Once the file is unticked (or mended), Send is there to try again.
-        QVERIFY(Child<QPushButton>(&form, "btnSend")->isEnabled());
+        QVERIFY(FindNamed<QPushButton>(&form, "btnSend")->isEnabled());
     }
 
     // A target the link cannot use is refused before anything is sent; the ticks offer Send again.
@@ -558,7 +554,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetFileList({Example("high-street-shop")});
         TypeTarget(form, "my phone");
-        auto* send = Child<QPushButton>(&form, "btnSend");
+        auto* send = FindNamed<QPushButton>(&form, "btnSend");
         ClickOn(send);
         QCOMPARE(fDialogs.AskedKinds(), QStringList{"ShowError"});
         QVERIFY2(fDialogs.AskedTexts().constFirst().contains("my phone"),
@@ -579,7 +575,7 @@ private Q_SLOTS:
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetDiscoveryTime(300);
         form.SetFileList({Example("office-suite")});
-        auto* send = Child<QPushButton>(&form, "btnSend");
+        auto* send = FindNamed<QPushButton>(&form, "btnSend");
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
         for (int attempt = 1; attempt <= 3; ++attempt) {
             TApp app(QStringLiteral("999")); // never a code the window draws
@@ -601,7 +597,7 @@ private Q_SLOTS:
                  qPrintable(fDialogs.AskedTexts().constFirst()));
 
         // Locked, Send stays greyed whatever is ticked, and the window says why.
-        QVERIFY(Child<QLabel>(&form, "lblStatus")->text().startsWith(refused));
+        QVERIFY(FindNamed<QLabel>(&form, "lblStatus")->text().startsWith(refused));
         Retick(form);
         QVERIFY(!send->isEnabled());
         QCOMPARE(send->text(), "Send 1 file");
@@ -612,8 +608,8 @@ private Q_SLOTS:
         again.SetIniFileName(ini);
         QVERIFY(ShowActive(again, QSize(600, 720)));
         again.SetFileList({Example("office-suite")});
-        QVERIFY(!Child<QPushButton>(&again, "btnSend")->isEnabled());
-        QVERIFY(Child<QLabel>(&again, "lblStatus")->text().startsWith(refused));
+        QVERIFY(!FindNamed<QPushButton>(&again, "btnSend")->isEnabled());
+        QVERIFY(FindNamed<QLabel>(&again, "lblStatus")->text().startsWith(refused));
         QVERIFY(QFile::exists(settings.filePath(QStringLiteral("PhoneLinkTries.ini"))));
     }
 
@@ -625,13 +621,13 @@ private Q_SLOTS:
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetDiscoveryTime(300);
         form.SetFileList({Example("office-suite")});
-        auto* send = Child<QPushButton>(&form, "btnSend");
-        auto* devices = Child<QListWidget>(&form, "lstDevices");
-        QCOMPARE(Child<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
+        auto* send = FindNamed<QPushButton>(&form, "btnSend");
+        auto* devices = FindNamed<QListWidget>(&form, "lstDevices");
+        QCOMPARE(FindNamed<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
         QVERIFY(devices->isVisible());
         QCOMPARE(devices->count(), 0);
         QSignalSpy finished(&form.Sender(), &TRVXPhoneLinkSender::Finished);
-        const QString code = Child<QLabel>(&form, "lblCode")->text();
+        const QString code = FindNamed<QLabel>(&form, "lblCode")->text();
 
         TApp first(code);
         QVERIFY(first.Start());
@@ -644,7 +640,7 @@ private Q_SLOTS:
         QCOMPARE(devices->item(0)->text(), "MobileLinkReceiver (127.0.0.1)");
         QCOMPARE(devices->item(0)->checkState(), Qt::Checked);
 
-        QCOMPARE(Child<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
+        QCOMPARE(FindNamed<QTabWidget>(&form, "pcPages")->currentWidget()->objectName(), "tsMain");
         QVERIFY(devices->isVisible());
         devices->item(0)->setCheckState(Qt::Unchecked);
         TApp second(code);
@@ -659,7 +655,7 @@ private Q_SLOTS:
         QCOMPARE(second.Ended->count(), 0); // never paired with, so never told anything
         QVERIFY(second.Receiver->FilesWritten().isEmpty());
         QCOMPARE(devices->item(0)->checkState(), Qt::Unchecked);
-        QCOMPARE(Child<QLabel>(&form, "lblStatus")->text(), "Tick the devices to send to, then press Send again.");
+        QCOMPARE(FindNamed<QLabel>(&form, "lblStatus")->text(), "Tick the devices to send to, then press Send again.");
 
         devices->item(0)->setCheckState(Qt::Checked);
         ClickOn(send);
