@@ -5,6 +5,7 @@
 #include "objects/RVXRounding.h"
 
 #include <QLocale>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -440,14 +441,8 @@ void TRVXDataTable::Post()
     if (fState != tsEdit && fState != tsInsert)
         return;
     if (fBufferChanged && fOnCalcFields && !fCalculating) {
-        fCalculating = true;
-        try {
-            fOnCalcFields(*this);
-        } catch (...) {
-            fCalculating = false;
-            throw;
-        }
-        fCalculating = false;
+        const QScopedValueRollback calculating(fCalculating, true);
+        fOnCalcFields(*this);
     }
     const int key = KeyColumnIndex();
     if (fState == tsInsert) {

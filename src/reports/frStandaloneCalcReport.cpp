@@ -28,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardPaths>
@@ -269,22 +270,17 @@ void TZoneAReportFrame::InitialiseReportTemplates()
             fTemplates.OpenInMemory();
         }
     }
-    fLoading = true;
+    const QScopedValueRollback loading(fLoading, true);
     if (const TRVXReportTemplateRow* row = fTemplates.CurrentRow())
         fTemplateCode = row->ReportCode;
-    fLoading = false;
 }
 
 void TZoneAReportFrame::RefreshTemplates()
 {
-    fLoading = true;
-    try {
+    {
+        const QScopedValueRollback loading(fLoading, true);
         fTemplates.Reload();
-    } catch (...) {
-        fLoading = false;
-        throw;
     }
-    fLoading = false;
     fTemplatePopUp->Refill();
     if (fDM && fAccList)
         RefreshReport(fDM, fAccList);
@@ -354,7 +350,7 @@ void TZoneAReportFrame::RefreshReport(TdmdSWC* ADM, TRVXAccommodationList* AccLi
     fData = ReportDataFromModule(*ADM);
     const QSignalBlocker quiet(actDiscountedNER);
     actDiscountedNER->setChecked(Settings().ShowDiscountedNER());
-    fLoading = true;
+    const QScopedValueRollback loading(fLoading, true);
     try {
         const QString code = TemplateCodeForAnalysis(fTemplates, AccList->TemplateCode(), AccList->AccommodationType());
         // The analysis records the template it prints with, so its file keeps the choice; looking at the
@@ -367,12 +363,10 @@ void TZoneAReportFrame::RefreshReport(TdmdSWC* ADM, TRVXAccommodationList* AccLi
         LoadTemplate(code);
         Produce();
     } catch (...) {
-        fLoading = false;
         fPages = TRVXReportPages();
         fPreview->updatePreview();
         throw;
     }
-    fLoading = false;
 }
 
 void TZoneAReportFrame::Produce()
@@ -639,18 +633,14 @@ void TZoneAReportFrame::DesignReport()
         Dialogs().ShowFlashMessage(QStringLiteral("Incorrect password"), 1);
         return;
     }
-    fLoading = true;
     QString saved;
-    try {
+    {
+        const QScopedValueRollback loading(fLoading, true);
         const TRVXReportData printed = PrintedData(); // the designer keeps a reference to it
         TReportDesignerForm designer(fTemplates, fTemplateCode, printed, this);
         designer.exec();
         saved = designer.LastSavedReportCode();
-    } catch (...) {
-        fLoading = false;
-        throw;
     }
-    fLoading = false;
     fTemplatePopUp->Refill();
     // A template just designed is the one the analysis prints with.
     if (fAccList && !saved.isEmpty())
@@ -711,7 +701,7 @@ void TZoneAReportFrame::actFooterTextExecute()
 void TZoneAReportFrame::SetZoomMode(TZoomMode iMode)
 {
     fZoomMode = iMode;
-    fSettingZoomBar = true;
+    const QScopedValueRollback settingZoomBar(fSettingZoomBar, true);
     switch (iMode) {
     case zmActualSize:
         sldZoom->setValue(kActualSizeZoom);
@@ -732,7 +722,6 @@ void TZoneAReportFrame::SetZoomMode(TZoomMode iMode)
         break;
     }
     sldZoom->setToolTip(QStringLiteral("%1%").arg(sldZoom->value()));
-    fSettingZoomBar = false;
 }
 
 void TZoneAReportFrame::sldZoomChange(int iPosition)

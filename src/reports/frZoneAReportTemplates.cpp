@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -91,7 +92,7 @@ void TZoneAReportTemplateFrame::btnRestoreBuiltInsClick()
 
 void TZoneAReportTemplateFrame::Refill()
 {
-    fFilling = true;
+    const QScopedValueRollback filling(fFilling, true);
     grdTemplates->setRowCount(fStore.Count());
     for (int i = 0; i < fStore.Count(); ++i) {
         grdTemplates->setItem(i, 0, new QTableWidgetItem(fStore.Row(i).ReportCode));
@@ -104,7 +105,6 @@ void TZoneAReportTemplateFrame::Refill()
         grdTemplates->clearSelection();
     edReportName->setText(current >= 0 ? fStore.Row(current).ReportCode : QString());
     edDescription->setText(current >= 0 ? fStore.Row(current).Description : QString());
-    fFilling = false;
 }
 
 void TZoneAReportTemplateFrame::PopUpBelow(QWidget* iControl)

@@ -39,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -463,26 +464,22 @@ void TShopwiseQuickCalcForm::ShowAccListInForm()
 {
     if (!fAccList)
         return;
-    const bool wasUpdating = fUpdatingForm;
-    fUpdatingForm = true;
+    const QScopedValueRollback updating(fUpdatingForm, true);
     SetDisplayTypeFromAccList();
     edAddress->setText(fAccList->Address());
     edTown->setText(fAccList->Town());
     dtpTransactionDate->SetDate(fAccList->TransactionDate() > 0 ? DayCountToDate(fAccList->TransactionDate())
                                                                 : QDate());
     cbxTransaction->setCurrentText(fAccList->Transaction());
-    fUpdatingForm = wasUpdating;
 }
 
 void TShopwiseQuickCalcForm::SetDisplayTypeFromAccList()
 {
     if (!fAccList)
         return;
-    const bool wasUpdating = fUpdatingForm;
-    fUpdatingForm = true;
+    const QScopedValueRollback updating(fUpdatingForm, true);
     if (QAbstractButton* button = fModelButtons->button(ModelIndex(fAccList->AccommodationType())))
         button->setChecked(true);
-    fUpdatingForm = wasUpdating;
 }
 
 void TShopwiseQuickCalcForm::PropertyFieldChange()

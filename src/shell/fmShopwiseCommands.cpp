@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
+#include <QScopedValueRollback>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -90,9 +91,10 @@ void TShopwiseQuickCalcForm::RunWizard()
 void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard)
 {
     try {
-        fUpdatingForm = true;
-        fAccList->SetAccommodationType(iWizard.AnalysisType);
-        fUpdatingForm = false;
+        {
+            const QScopedValueRollback updating(fUpdatingForm, true);
+            fAccList->SetAccommodationType(iWizard.AnalysisType);
+        }
         SetDisplayTypeFromAccList();
 
         // The rows are made exactly as the calculator's own buttons make them.
@@ -127,7 +129,6 @@ void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard
         if (zoned && iWizard.ZoneCount > 0)
             frame.FocusFirstZone();
     } catch (const std::exception& error) {
-        fUpdatingForm = false;
         ShowError(error);
     }
 }
