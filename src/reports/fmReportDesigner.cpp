@@ -5,6 +5,7 @@
 #include "objects/RVXError.h"
 #include "reports/RVXReportFonts.h"
 #include "reports/RVXReportTemplateStore.h"
+#include "reports/RVXTemplateDocument.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,68 +40,6 @@ constexpr double kBandGapMm = 2;     // between one band and the next caption
 constexpr double kMinBandMm = 4;     // an empty band still shows
 constexpr double kGripMm = 1.5;      // how close to the right or bottom edge a drag resizes
 constexpr double kMinSelectMm = 1.5; // a line of no height can still be picked
-constexpr int kMergeTyping = 1;
-constexpr int kMergeArrows = 2;
-constexpr int kMergeShiftArrows = 3;
-
-// One change of the template as the whole template before and after, so that every edit undoes alike.
-class TTemplateChange : public QUndoCommand
-{
-public:
-    TTemplateChange(TReportDesignerForm* iForm, QByteArray iBefore, QByteArray iAfter, const QString& iText,
-                    int iMergeId, QString iMergeKey)
-        : QUndoCommand(iText), fForm(iForm), fBefore(std::move(iBefore)), fAfter(std::move(iAfter)), fMergeId(iMergeId),
-          fMergeKey(std::move(iMergeKey))
-    {
-    }
-    void undo() override { fForm->Restore(fBefore); }
-    void redo() override { fForm->Restore(fAfter); }
-    int id() const override { return fMergeId; }
-    bool mergeWith(const QUndoCommand* iOther) override
-    {
-        const auto* other = static_cast<const TTemplateChange*>(iOther);
-        if (other->fMergeKey != fMergeKey)
-            return false;
-        fAfter = other->fAfter;
-        return true;
-    }
-
-private:
-    TReportDesignerForm* fForm;
-    QByteArray fBefore;
-    QByteArray fAfter;
-    int fMergeId;
-    QString fMergeKey;
-};
-
-QString KindCaption(TRVXElementKind iKind)
-{
-    switch (iKind) {
-    case TRVXElementKind::Label:
-        return QStringLiteral("Label");
-    case TRVXElementKind::DBText:
-        return QStringLiteral("Data field");
-    case TRVXElementKind::Memo:
-        return QStringLiteral("Memo");
-    case TRVXElementKind::DBMemo:
-        return QStringLiteral("Data memo");
-    case TRVXElementKind::DBCalc:
-        return QStringLiteral("Sum");
-    case TRVXElementKind::SystemText:
-        return QStringLiteral("Print date and time");
-    case TRVXElementKind::Line:
-        return QStringLiteral("Line");
-    case TRVXElementKind::Shape:
-        return QStringLiteral("Box");
-    case TRVXElementKind::Image:
-        return QStringLiteral("Picture");
-    case TRVXElementKind::Region:
-        return QStringLiteral("Region");
-    case TRVXElementKind::SubReport:
-        return QStringLiteral("Sub-report");
-    }
-    return {};
-}
 
 bool HasText(TRVXElementKind iKind)
 {
@@ -141,8 +80,9 @@ public:
         setFlags(ItemIsSelectable | ItemIsMovable | ItemSendsGeometryChanges | ItemIsFocusable);
         setAcceptHoverEvents(true);
         setData(0, iElement.Name);
-        setToolTip(iElement.Name.isEmpty() ? KindCaption(iElement.Kind)
-                                           : QStringLiteral("%1 (%2)").arg(iElement.Name, KindCaption(iElement.Kind)));
+        setToolTip(iElement.Name.isEmpty()
+                       ? ElementKindCaption(iElement.Kind)
+                       : QStringLiteral("%1 (%2)").arg(iElement.Name, ElementKindCaption(iElement.Kind)));
         setZValue(iElement.IsContainer() ? 1 : 2);
     }
 
@@ -279,7 +219,7 @@ protected:
             ioPainter->setFont(QFont(font.family(), 8));
             ioPainter->drawText(area.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop,
                                 QStringLiteral("%1 %2 %3 (double-click to open)")
-                                    .arg(KindCaption(fElement.Kind), fElement.Name, fElement.Pipeline));
+                                    .arg(ElementKindCaption(fElement.Kind), fElement.Name, fElement.Pipeline));
             break;
         }
         QPen outline(isSelected() ? QColor(0, 90, 200) : QColor(160, 160, 160), 0,
@@ -323,10 +263,9 @@ TReportDesignerForm::TReportDesignerForm(TRVXReportTemplateStore& ioStore, const
         throw TRVXError(QStringLiteral("There is no template named %1 to design.").arg(iReportCode));
     fReportCode = fStore.Row(row).ReportCode;
     fReportType = fStore.Row(row).ReportType;
-    fTemplate = TRVXReportTemplate::FromXml(fStore.Row(row).Report);
+    fDocument = new TRVXTemplateDocument(TRVXReportTemplate::FromXml(fStore.Row(row).Report), fData, this);
     RegisterReportFonts();
 
-    fUndo = new QUndoStack(this);
     auto* layout = new QVBoxLayout(this);
     CreateToolBar();
     layout->setMenuBar(findChild<QToolBar*>(QStringLiteral("tbDesigner")));
@@ -369,7 +308,8 @@ TReportDesignerForm::TReportDesignerForm(TRVXReportTemplateStore& ioStore, const
         if (!fBuilding)
             ShowProperties();
     });
-    connect(fUndo, &QUndoStack::cleanChanged, this, &TReportDesignerForm::UpdateCaption);
+    connect(fDocument->UndoStack(), &QUndoStack::cleanChanged, this, &TReportDesignerForm::UpdateCaption);
+    connect(fDocument, &TRVXTemplateDocument::Replaced, this, &TReportDesignerForm::ShowReplacedTemplate);
 
     FillSectionList();
     BuildScene();
@@ -383,7 +323,8 @@ TReportDesignerForm::~TReportDesignerForm()
     // The items refer to the form: they go before it does. The undo stack says it is clean as it goes,
     // which must not reach a form that is no longer whole.
     fBuilding = true;
-    fUndo->disconnect(this);
+    fDocument->UndoStack()->disconnect(this);
+    fDocument->disconnect(this);
     fScene->clear();
 }
 
@@ -401,10 +342,10 @@ void TReportDesignerForm::CreateToolBar()
     add("actSave", QStringLiteral("Save"), QKeySequence::Save, [this] { Save(); });
     add("actSaveAs", QStringLiteral("Save As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
     bar->addSeparator();
-    QAction* undo = fUndo->createUndoAction(this, QStringLiteral("Undo"));
+    QAction* undo = fDocument->UndoStack()->createUndoAction(this, QStringLiteral("Undo"));
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = fUndo->createRedoAction(this, QStringLiteral("Redo"));
+    QAction* redo = fDocument->UndoStack()->createRedoAction(this, QStringLiteral("Redo"));
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcut(QKeySequence::Redo);
     bar->addAction(undo);
@@ -432,8 +373,8 @@ void TReportDesignerForm::CreateToolBar()
     grid->setSuffix(QStringLiteral(" mm"));
     grid->setRange(0.25, 10);
     grid->setSingleStep(0.25);
-    grid->setValue(fGridMm);
-    connect(grid, &QDoubleSpinBox::valueChanged, this, [this](double iValue) { fGridMm = iValue; });
+    grid->setValue(fDocument->GridMm());
+    connect(grid, &QDoubleSpinBox::valueChanged, this, [this](double iValue) { fDocument->SetGridMm(iValue); });
     bar->addWidget(grid);
     bar->addSeparator();
     add("actClose", QStringLiteral("Close"), {}, [this] { close(); });
@@ -523,52 +464,25 @@ void TReportDesignerForm::CreatePropertyPanel()
 // ---------------------------------------------------------------------------------------------
 // Sections and the scene
 
-std::vector<TRVXReportBand*> TReportDesignerForm::SectionBands()
-{
-    std::vector<TRVXReportBand*> bands;
-    TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
-    if (!container) {
-        for (TRVXReportBand& band : fTemplate.Bands)
-            bands.push_back(&band);
-    } else {
-        for (TRVXReportBand& band : container->Bands)
-            bands.push_back(&band);
-    }
-    return bands;
-}
-
-std::vector<std::vector<TRVXReportElement>*> TReportDesignerForm::SectionLists()
-{
-    std::vector<std::vector<TRVXReportElement>*> lists;
-    TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
-    if (container && container->Kind == TRVXElementKind::Region) {
-        lists.push_back(&container->Children);
-        return lists;
-    }
-    for (TRVXReportBand* band : SectionBands())
-        lists.push_back(&band->Elements);
-    return lists;
-}
-
 void TReportDesignerForm::FillSectionList()
 {
     fBuilding = true;
     cbxSection->clear();
     cbxSection->addItem(QStringLiteral("Report"), QString());
-    fTemplate.ForEachElement([this](const TRVXReportElement& iElement) {
+    fDocument->Template().ForEachElement([this](const TRVXReportElement& iElement) {
         if (iElement.IsContainer() && !iElement.Name.isEmpty())
-            cbxSection->addItem(QStringLiteral("%1 %2").arg(KindCaption(iElement.Kind), iElement.Name), iElement.Name);
+            cbxSection->addItem(QStringLiteral("%1 %2").arg(ElementKindCaption(iElement.Kind), iElement.Name),
+                                iElement.Name);
     });
-    cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fSection)));
+    cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fDocument->Section())));
     fBuilding = false;
 }
 
 void TReportDesignerForm::ShowSection(const QString& iContainer)
 {
-    const TRVXReportElement* container = iContainer.isEmpty() ? nullptr : fTemplate.FindElement(iContainer);
-    fSection = container && container->IsContainer() ? container->Name : QString();
+    fDocument->ShowSection(iContainer);
     fBuilding = true;
-    cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fSection)));
+    cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fDocument->Section())));
     fBuilding = false;
     BuildScene();
     ShowProperties();
@@ -581,22 +495,23 @@ void TReportDesignerForm::BuildScene()
     fItems.clear();
     fShownBands.clear();
     const double u = fUnitsPerMm;
-    const double width = fTemplate.PageWidth - fTemplate.MarginLeft - fTemplate.MarginRight;
-    TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
+    const TRVXReportTemplate& shown = fDocument->Template();
+    const double width = shown.PageWidth - shown.MarginLeft - shown.MarginRight;
+    TRVXReportElement* container = fDocument->SectionContainer();
     std::vector<std::pair<QString, double>> parts;
     if (container && container->Kind == TRVXElementKind::Region) {
         parts.emplace_back(QStringLiteral("Region %1").arg(container->Name), container->Height);
     } else {
         const QStringList names{QStringLiteral("Header"), QStringLiteral("Detail"), QStringLiteral("Footer"),
                                 QStringLiteral("Heading"), QStringLiteral("Total")};
-        for (TRVXReportBand* band : SectionBands()) {
+        for (TRVXReportBand* band : fDocument->SectionBands()) {
             QString caption = names.value(static_cast<int>(band->Kind));
             if (container)
                 caption = QStringLiteral("%1 of %2 (rows of %3)").arg(caption, container->Name, container->Pipeline);
             parts.emplace_back(caption, band->Height);
         }
     }
-    const std::vector<std::vector<TRVXReportElement>*> lists = SectionLists();
+    const std::vector<std::vector<TRVXReportElement>*> lists = fDocument->SectionLists();
     double y = 0;
     for (int part = 0; part < static_cast<int>(parts.size()); ++part) {
         auto* caption = fScene->addRect(0, y * u, width * u, kCaptionMm * u, QPen(Qt::NoPen), QColor(90, 110, 140));
@@ -628,15 +543,6 @@ QPointF TReportDesignerForm::ScenePoint(double iLeftMm, double iTopInBandMm, int
 {
     const double top = iBand >= 0 && iBand < static_cast<int>(fShownBands.size()) ? fShownBands.at(iBand).Top : 0;
     return {iLeftMm * fUnitsPerMm, (top + iTopInBandMm) * fUnitsPerMm};
-}
-
-TRVXReportElement* TReportDesignerForm::ElementAt(const TSelectionRef& iRef)
-{
-    const std::vector<std::vector<TRVXReportElement>*> lists = SectionLists();
-    if (iRef.Band < 0 || iRef.Band >= static_cast<int>(lists.size()))
-        return nullptr;
-    std::vector<TRVXReportElement>& list = *lists.at(iRef.Band);
-    return iRef.Index >= 0 && iRef.Index < static_cast<int>(list.size()) ? &list.at(iRef.Index) : nullptr;
 }
 
 QList<TReportDesignerForm::TSelectionRef> TReportDesignerForm::SelectedRefs() const
@@ -673,7 +579,7 @@ bool TReportDesignerForm::SelectElement(const QString& iName)
 TRVXReportElement* TReportDesignerForm::SelectedElement()
 {
     const QList<TSelectionRef> refs = SelectedRefs();
-    return refs.size() == 1 ? ElementAt(refs.first()) : nullptr;
+    return refs.size() == 1 ? fDocument->ElementAt(refs.first()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -681,24 +587,15 @@ TRVXReportElement* TReportDesignerForm::SelectedElement()
 
 void TReportDesignerForm::Change(const QString& iWhat, const std::function<void()>& iEdit, int iMergeId)
 {
-    const QByteArray before = fTemplate.ToXml();
-    iEdit();
-    const QByteArray after = fTemplate.ToXml();
-    if (before == after)
-        return;
     QString key;
     for (const TSelectionRef& ref : SelectedRefs())
-        key += QStringLiteral("%1/%2/%3;").arg(fSection).arg(ref.Band).arg(ref.Index);
-    fUndo->push(new TTemplateChange(this, before, after, iWhat, iMergeId, key));
+        key += QStringLiteral("%1/%2/%3;").arg(fDocument->Section()).arg(ref.Band).arg(ref.Index);
+    fDocument->Edit(iWhat, iEdit, iMergeId, key);
 }
 
-void TReportDesignerForm::Restore(const QByteArray& iXml)
+void TReportDesignerForm::ShowReplacedTemplate()
 {
     const QList<TSelectionRef> selection = SelectedRefs();
-    fTemplate = TRVXReportTemplate::FromXml(iXml);
-    const TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
-    if (!container || !container->IsContainer())
-        fSection.clear();
     FillSectionList();
     BuildScene();
     SelectRefs(selection);
@@ -707,123 +604,37 @@ void TReportDesignerForm::Restore(const QByteArray& iXml)
 
 void TReportDesignerForm::ItemsMoved()
 {
-    Change(QStringLiteral("Move"), [this] {
-        for (const TDesignerItem* item : fItems) {
-            TRVXReportElement* element = ElementAt({item->Part(), item->Index()});
-            if (!element)
-                continue;
-            const QRectF placed = item->Placement();
-            element->Left = placed.left();
-            element->Top = placed.top();
-            element->Width = placed.width();
-            element->Height = placed.height();
-        }
-    });
+    QList<std::pair<TSelectionRef, QRectF>> places;
+    for (const TDesignerItem* item : fItems)
+        places.append({{item->Part(), item->Index()}, item->Placement()});
+    fDocument->PlaceElements(places);
 }
 
 void TReportDesignerForm::MoveSelection(double iDx, double iDy, double iDw, double iDh)
 {
-    Change(
-        iDw != 0 || iDh != 0 ? QStringLiteral("Resize") : QStringLiteral("Move"),
-        [&] {
-            for (const TSelectionRef& ref : SelectedRefs())
-                if (TRVXReportElement* element = ElementAt(ref)) {
-                    element->Left = Snap(element->Left + iDx);
-                    element->Top = std::max(0.0, Snap(element->Top + iDy));
-                    element->Width = std::max(0.0, Snap(element->Width + iDw));
-                    element->Height = std::max(0.0, Snap(element->Height + iDh));
-                }
-        },
-        iDw != 0 || iDh != 0 ? kMergeShiftArrows : kMergeArrows);
-}
-
-double TReportDesignerForm::Snap(double iMillimetres) const
-{
-    return std::round(iMillimetres / fGridMm) * fGridMm;
+    fDocument->MoveElements(SelectedRefs(), iDx, iDy, iDw, iDh);
 }
 
 void TReportDesignerForm::AddElement(TRVXElementKind iKind)
 {
-    QList<TSelectionRef> refs = SelectedRefs();
-    const std::vector<std::vector<TRVXReportElement>*> lists = SectionLists();
-    // Into the band of the selection; otherwise the detail band of the report, or the section's first band.
-    int part = refs.isEmpty() ? (fSection.isEmpty() && lists.size() > 1 ? 1 : 0) : refs.first().Band;
-    TRVXReportElement element;
-    element.Kind = iKind;
-    element.Font = fTemplate.DefaultFont;
-    element.Left = 10;
-    element.Top = 0;
-    const QString prefix = HasField(iKind) ? QStringLiteral("db") : QStringLiteral("el");
-    int n = 1;
-    while (fTemplate.FindElement(QStringLiteral("%1%2%3").arg(prefix, ElementKindName(iKind)).arg(n)))
-        ++n;
-    element.Name = QStringLiteral("%1%2%3").arg(prefix, ElementKindName(iKind)).arg(n);
-    switch (iKind) {
-    case TRVXElementKind::Label:
-        element.Text = QStringLiteral("New label");
-        break;
-    case TRVXElementKind::Memo:
-        element.Text = QStringLiteral("New memo");
-        element.Width = 60;
-        element.Height = 10;
-        element.Stretch = true;
-        break;
-    case TRVXElementKind::DBText:
-    case TRVXElementKind::DBMemo:
-    case TRVXElementKind::DBCalc: {
-        const TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
-        element.Pipeline = container && !container->Pipeline.isEmpty() ? container->Pipeline : fTemplate.MainPipeline;
-        const TRVXReportPipeline* pipeline = fData.Pipeline(element.Pipeline);
-        element.Field = pipeline && !pipeline->Columns.isEmpty() ? pipeline->Columns.first().Name : QString();
-        element.Width = iKind == TRVXElementKind::DBMemo ? 60 : 25;
-        break;
+    const QList<TSelectionRef> refs = SelectedRefs();
+    // into the band of the selection; without one, where the document puts a new element
+    if (const std::optional<TSelectionRef> added =
+            fDocument->AddElement(iKind, refs.isEmpty() ? -1 : refs.first().Band)) {
+        SelectRefs({*added});
+        ShowProperties();
     }
-    case TRVXElementKind::SystemText:
-        element.DisplayFormat = QStringLiteral("dd/mm/yyyy hh:nn");
-        element.Width = 27;
-        break;
-    case TRVXElementKind::Line:
-        element.Width = 50;
-        element.Height = 0;
-        break;
-    case TRVXElementKind::Shape:
-        element.Width = 30;
-        element.Height = 10;
-        break;
-    case TRVXElementKind::Image:
-        element.Width = 30;
-        element.Height = 15;
-        break;
-    case TRVXElementKind::Region:
-    case TRVXElementKind::SubReport:
-        return;
-    }
-    int index = 0;
-    Change(QStringLiteral("Add %1").arg(KindCaption(iKind).toLower()), [&] {
-        std::vector<TRVXReportElement>& list = *SectionLists().at(part);
-        list.push_back(element);
-        index = static_cast<int>(list.size()) - 1;
-    });
-    SelectRefs({{part, index}});
-    ShowProperties();
 }
 
 void TReportDesignerForm::DeleteSelection()
 {
-    QList<TSelectionRef> refs = SelectedRefs();
+    const QList<TSelectionRef> refs = SelectedRefs();
     if (refs.isEmpty())
         return;
-    std::sort(refs.begin(), refs.end(), [](const TSelectionRef& a, const TSelectionRef& b) {
-        return a.Band != b.Band ? a.Band > b.Band : a.Index > b.Index;
-    });
     fBuilding = true;
     fScene->clearSelection();
     fBuilding = false;
-    Change(QStringLiteral("Delete"), [&] {
-        const std::vector<std::vector<TRVXReportElement>*> lists = SectionLists();
-        for (const TSelectionRef& ref : refs)
-            lists.at(ref.Band)->erase(lists.at(ref.Band)->begin() + ref.Index);
-    });
+    fDocument->DeleteElements(refs);
     ShowProperties();
 }
 
@@ -856,7 +667,7 @@ void TReportDesignerForm::ShowProperties()
     TRVXReportElement* element = SelectedElement();
     const QList<TSelectionRef> refs = SelectedRefs();
     const TRVXElementKind kind = element ? element->Kind : TRVXElementKind::Label;
-    lblKind->setText(element          ? KindCaption(kind)
+    lblKind->setText(element          ? ElementKindCaption(kind)
                      : refs.isEmpty() ? QStringLiteral("(none selected)")
                                       : QStringLiteral("%1 selected").arg(refs.size()));
     const auto setText = [](QLineEdit* ioEditor, const QString& iText) {
@@ -876,7 +687,7 @@ void TReportDesignerForm::ShowProperties()
     chkBlankWhenZero->setChecked(element && element->BlankWhenZero);
     if (cbxFont->currentText() != (element ? element->Font.Family : QString()))
         cbxFont->setEditText(element ? element->Font.Family : QString());
-    spnFontSize->setValue(element ? element->Font.Size : fTemplate.DefaultFont.Size);
+    spnFontSize->setValue(element ? element->Font.Size : fDocument->Template().DefaultFont.Size);
     chkBold->setChecked(element && element->Font.Bold);
     chkItalic->setChecked(element && element->Font.Italic);
     cbxAlign->setCurrentIndex(element ? static_cast<int>(element->Align) : 0);
@@ -886,7 +697,7 @@ void TReportDesignerForm::ShowProperties()
     cbxBelow->clear();
     cbxBelow->addItem(QString());
     if (!refs.isEmpty())
-        for (const TRVXReportElement& sibling : *SectionLists().at(refs.first().Band))
+        for (const TRVXReportElement& sibling : *fDocument->SectionLists().at(refs.first().Band))
             if (!sibling.Name.isEmpty() && (!element || sibling.Name != element->Name))
                 cbxBelow->addItem(sibling.Name);
     cbxBelow->setCurrentIndex(element ? std::max(0, cbxBelow->findText(element->Below, Qt::MatchFixedString)) : 0);
@@ -897,9 +708,10 @@ void TReportDesignerForm::ShowProperties()
     const int part = refs.isEmpty() ? -1 : refs.first().Band;
     double bandHeight = 0;
     if (part >= 0) {
-        TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
-        bandHeight = container && container->Kind == TRVXElementKind::Region ? container->Height
-                                                                             : SectionBands().at(part)->Height;
+        TRVXReportElement* container = fDocument->SectionContainer();
+        bandHeight = container && container->Kind == TRVXElementKind::Region
+                         ? container->Height
+                         : fDocument->SectionBands().at(part)->Height;
     }
     spnBandHeight->setValue(bandHeight);
 
@@ -972,13 +784,13 @@ void TReportDesignerForm::PropertyEdited()
                 element->Width = spnWidth->value();
                 element->Height = spnHeight->value();
             }
-            TRVXReportElement* container = fSection.isEmpty() ? nullptr : fTemplate.FindElement(fSection);
+            TRVXReportElement* container = fDocument->SectionContainer();
             if (container && container->Kind == TRVXElementKind::Region)
                 container->Height = spnBandHeight->value();
             else
-                SectionBands().at(refs.first().Band)->Height = spnBandHeight->value();
+                fDocument->SectionBands().at(refs.first().Band)->Height = spnBandHeight->value();
         },
-        typing ? kMergeTyping : -1);
+        typing ? TRVXTemplateDocument::kMergeTyping : -1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -989,7 +801,7 @@ bool TReportDesignerForm::eventFilter(QObject* iWatched, QEvent* iEvent)
     if (iWatched == gvDesigner && iEvent->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(iEvent);
         const bool resize = key->modifiers() & Qt::ShiftModifier;
-        const double step = fGridMm;
+        const double step = fDocument->GridMm();
         double dx = 0, dy = 0;
         switch (key->key()) {
         case Qt::Key_Left:
@@ -1021,7 +833,7 @@ bool TReportDesignerForm::eventFilter(QObject* iWatched, QEvent* iEvent)
 
 bool TReportDesignerForm::Modified() const
 {
-    return !fUndo->isClean();
+    return fDocument->Modified();
 }
 
 void TReportDesignerForm::UpdateCaption()
@@ -1033,13 +845,13 @@ void TReportDesignerForm::UpdateCaption()
 bool TReportDesignerForm::Save()
 {
     try {
-        fStore.SaveTemplate(fReportCode, fTemplate.ToXml(), fReportType);
+        fStore.SaveTemplate(fReportCode, fDocument->Template().ToXml(), fReportType);
     } catch (const TRVXError& error) {
         Dialogs().ShowError(error.Message());
         return false;
     }
     fLastSaved = fReportCode;
-    fUndo->setClean();
+    fDocument->MarkSaved();
     UpdateCaption();
     return true;
 }

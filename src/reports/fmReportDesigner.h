@@ -7,6 +7,7 @@
 
 #include "reports/RVXReportData.h"
 #include "reports/RVXReportTemplate.h"
+#include "reports/RVXTemplateDocument.h"
 
 #include <QDialog>
 
@@ -35,14 +36,16 @@ public:
                         QWidget* AOwner = nullptr);
     ~TReportDesignerForm() override;
 
-    const TRVXReportTemplate& Template() const { return fTemplate; }
+    const TRVXReportTemplate& Template() const { return fDocument->Template(); }
+    // The template being edited, with its rules and undo stack.
+    TRVXTemplateDocument& Document() { return *fDocument; }
     QString ReportCode() const { return fReportCode; }
     // The name the template was last saved under in this session; empty when it was never saved.
     QString LastSavedReportCode() const { return fLastSaved; }
     bool Modified() const;
 
     // The part of the template on show: "" for the report's own bands, else a sub-report or region.
-    QString Section() const { return fSection; }
+    QString Section() const { return fDocument->Section(); }
     void ShowSection(const QString& iContainer);
     // Selects the element of that name in the section on show; false when it is not there.
     bool SelectElement(const QString& iName);
@@ -51,15 +54,14 @@ public:
     // The scene position of a point of the page, for driving the view.
     QPointF ScenePoint(double iLeftMm, double iTopInBandMm, int iBand) const;
     QGraphicsView* View() const { return gvDesigner; }
-    double GridMm() const { return fGridMm; }
-    void SetGridMm(double iMillimetres) { fGridMm = iMillimetres; }
+    double GridMm() const { return fDocument->GridMm(); }
+    void SetGridMm(double iMillimetres) { fDocument->SetGridMm(iMillimetres); }
 
     // Saves into the store under the template's name, or asks for a new one; true when saved.
     bool Save();
     bool SaveAs();
 
-    // --- used by the scene's items and the undo commands ---
-    void Restore(const QByteArray& iXml);
+    // --- used by the scene's items ---
     void ItemsMoved();
     void MoveSelection(double iDx, double iDy, double iDw, double iDh);
     double UnitsPerMm() const { return fUnitsPerMm; }
@@ -75,22 +77,18 @@ private:
         double Top = 0; // millimetres in the scene
         double Height = 0;
     };
-    struct TSelectionRef
-    {
-        int Band = -1;
-        int Index = -1;
-    };
+    using TSelectionRef = TRVXTemplateDocument::TRef;
 
     void CreateToolBar();
     void CreatePropertyPanel();
     void FillSectionList();
     void BuildScene();
-    std::vector<std::vector<TRVXReportElement>*> SectionLists();
-    std::vector<TRVXReportBand*> SectionBands();
-    TRVXReportElement* ElementAt(const TSelectionRef& iRef);
     QList<TSelectionRef> SelectedRefs() const;
     void SelectRefs(const QList<TSelectionRef>& iRefs);
+    // An edit of the selected elements, as one step of the document.
     void Change(const QString& iWhat, const std::function<void()>& iEdit, int iMergeId = -1);
+    // Shows the template the document now holds (after a step, an undo or a redo), the selection kept.
+    void ShowReplacedTemplate();
     void ShowProperties();
     void PropertyEdited();
     void AddElement(TRVXElementKind iKind);
@@ -98,23 +96,19 @@ private:
     void ChoosePicture();
     void UpdateCaption();
     bool MaybeSave();
-    double Snap(double iMillimetres) const;
 
     TRVXReportTemplateStore& fStore;
     QString fReportCode;
     QString fReportType;
-    TRVXReportTemplate fTemplate;
+    TRVXTemplateDocument* fDocument; // owned as a child
     const TRVXReportData& fData;
-    QString fSection;
     QString fLastSaved;
-    double fGridMm = 1;
     double fUnitsPerMm = 96 / 25.4;
     bool fBuilding = false;
     bool fShowingProperties = false;
     std::vector<TShownBand> fShownBands;
     QList<TDesignerItem*> fItems;
 
-    QUndoStack* fUndo;
     QComboBox* cbxSection;
     QGraphicsScene* fScene;
     QGraphicsView* gvDesigner;
