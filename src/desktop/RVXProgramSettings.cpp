@@ -13,6 +13,11 @@ const QString kFooterText = QStringLiteral("Report/FooterText");
 const QString kShowDiscountedNER = QStringLiteral("Report/ShowDiscountedNER");
 const QString kPasswordHash = QStringLiteral("Designer/PasswordHash");
 const QString kDiscountRate = QStringLiteral("Calculator/DiscountRate");
+const QString kDiscoveryPort = QStringLiteral("MobileLink/DiscoveryPort");
+const QString kConnection = QStringLiteral("MobileLink/Connection");
+const QString kIPAddress = QStringLiteral("MobileLink/IPAddress");
+const QString kSubnet = QStringLiteral("MobileLink/Subnet");
+const QString kTarget = QStringLiteral("MobileLink/Target");
 
 } // namespace
 
@@ -78,4 +83,30 @@ QString TRVXProgramSettings::DiscountRateText() const
 void TRVXProgramSettings::SetDiscountRatePercent(double iPercent)
 {
     QSettings(fIniFileName, QSettings::IniFormat).setValue(kDiscountRate, iPercent);
+}
+
+TRVXProgramSettings::TPhoneLink TRVXProgramSettings::PhoneLink() const
+{
+    TPhoneLink link;
+    if (fIniFileName.isEmpty())
+        return link;
+    const QSettings settings(fIniFileName, QSettings::IniFormat);
+    bool ok = false;
+    const uint port = settings.value(kDiscoveryPort).toUInt(&ok);
+    link.DiscoveryPort = ok && port > 0 && port <= 65535 ? quint16(port) : 0;
+    link.SpecificConnection = settings.value(kConnection).toString().compare(u"Specific", Qt::CaseInsensitive) == 0;
+    link.IPAddress = settings.value(kIPAddress).toString().trimmed();
+    link.Subnet = settings.value(kSubnet).toString().trimmed();
+    link.Target = settings.value(kTarget).toString();
+    return link;
+}
+
+void TRVXProgramSettings::SetPhoneLink(const TPhoneLink& iLink)
+{
+    QSettings settings(fIniFileName, QSettings::IniFormat);
+    settings.setValue(kConnection, iLink.SpecificConnection ? QStringLiteral("Specific") : QStringLiteral("Default"));
+    settings.setValue(kIPAddress, iLink.IPAddress);
+    settings.setValue(kSubnet, iLink.Subnet);
+    settings.setValue(kTarget, iLink.Target);
+    settings.setValue(kDiscoveryPort, int(iLink.DiscoveryPort));
 }

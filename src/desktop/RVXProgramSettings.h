@@ -2,7 +2,8 @@
 
 // The program's settings file ("Shopwise.ini" in the product's Settings folder), the one place that names
 // it and its keys: the report's logo and footer, whether reports print the discounted net effective
-// rents, the designer password's hash and the calculator's discount rate. Each value is read and written
+// rents, the designer password's hash, the calculator's discount rate and how the phone link finds the
+// app. Each value is read and written
 // afresh at each access, so that every window sees what another has just kept. The math takes the
 // values, never the file.
 
@@ -38,6 +39,18 @@ public:
     // rate in it), and the rate kept.
     QString DiscountRateText() const;
     void SetDiscountRatePercent(double iPercent);
+
+    // [MobileLink]: how the phone link's window looks for the app, as the user last left it.
+    struct TPhoneLink
+    {
+        bool SpecificConnection = false; // "Connection": "Specific" (else "Default")
+        QString IPAddress;               // "IPAddress"
+        QString Subnet;                  // "Subnet"
+        QString Target;                  // "Target": "IPAddress" or "Subnet" (either case), or empty
+        quint16 DiscoveryPort = 0;       // "DiscoveryPort": 0 when none is kept or it is no port
+    };
+    TPhoneLink PhoneLink() const;
+    void SetPhoneLink(const TPhoneLink& iLink);
 
 private:
     QString fIniFileName;

@@ -3,6 +3,7 @@
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXMainForm.h"
+#include "desktop/RVXProgramSettings.h"
 #include "transfer/RVXLinkProtocol.h"
 
 #include <QButtonGroup>
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -32,11 +32,6 @@
 namespace {
 
 const QString kProduct = QStringLiteral("Shopwise");
-const QString kDiscoveryPortKey = QStringLiteral("MobileLink/DiscoveryPort");
-const QString kConnectionKey = QStringLiteral("MobileLink/Connection");
-const QString kIPAddressKey = QStringLiteral("MobileLink/IPAddress");
-const QString kSubnetKey = QStringLiteral("MobileLink/Subnet");
-const QString kTargetKey = QStringLiteral("MobileLink/Target");
 
 // Three digits, each 0 to 8, from the system's source of randomness.
 QString DrawCode()
@@ -296,18 +291,16 @@ void TTetheringForm::SetIniFileName(const QString& iFileName)
     fIniFileName = iFileName;
     fLedger.SetFileName(iFileName.isEmpty() ? QString() : TRVXWrongCodeLedger::FileBeside(iFileName));
     WatchRefusal();
-    const QSettings settings(iFileName, QSettings::IniFormat);
-    bool ok = false;
-    const uint port = settings.value(kDiscoveryPortKey).toUInt(&ok);
-    SetDiscoveryPort(ok && port > 0 && port <= 65535 ? quint16(port) : RVXLink::kDefaultDiscoveryPort);
+    const TRVXProgramSettings::TPhoneLink kept = TRVXProgramSettings(iFileName).PhoneLink();
+    SetDiscoveryPort(kept.DiscoveryPort > 0 ? kept.DiscoveryPort : RVXLink::kDefaultDiscoveryPort);
 
     {
         const QSignalBlocker quietAddress(edIPAddress);
         const QSignalBlocker quietSubnet(edSubnet);
         const QSignalBlocker quietChoice(fConnectionChoice);
-        edIPAddress->setText(settings.value(kIPAddressKey).toString().trimmed());
-        edSubnet->setText(settings.value(kSubnetKey).toString().trimmed());
-        const QString target = settings.value(kTargetKey).toString();
+        edIPAddress->setText(kept.IPAddress);
+        edSubnet->setText(kept.Subnet);
+        const QString target = kept.Target;
         fLastTargetEditor = target.compare(u"Subnet", Qt::CaseInsensitive) == 0      ? edSubnet
                             : target.compare(u"IPAddress", Qt::CaseInsensitive) == 0 ? edIPAddress
                                                                                      : nullptr;
@@ -315,8 +308,7 @@ void TTetheringForm::SetIniFileName(const QString& iFileName)
             fLastTargetEditor = !edIPAddress->text().isEmpty() ? edIPAddress
                                 : !edSubnet->text().isEmpty()  ? edSubnet
                                                                : nullptr;
-        const bool specific = settings.value(kConnectionKey).toString().compare(u"Specific", Qt::CaseInsensitive) == 0;
-        (specific ? rbSpecificConnection : rbDefaultConnection)->setChecked(true);
+        (kept.SpecificConnection ? rbSpecificConnection : rbDefaultConnection)->setChecked(true);
     }
     ConnectionChoiceChanged();
 }
@@ -325,14 +317,13 @@ void TTetheringForm::SaveConnectionSettings() const
 {
     if (fIniFileName.isEmpty())
         return;
-    QSettings settings(fIniFileName, QSettings::IniFormat);
-    settings.setValue(kConnectionKey,
-                      rbSpecificConnection->isChecked() ? QStringLiteral("Specific") : QStringLiteral("Default"));
-    settings.setValue(kIPAddressKey, edIPAddress->text().trimmed());
-    settings.setValue(kSubnetKey, edSubnet->text().trimmed());
-    settings.setValue(kTargetKey,
-                      fLastTargetEditor == edSubnet ? QStringLiteral("Subnet") : QStringLiteral("IPAddress"));
-    settings.setValue(kDiscoveryPortKey, int(fDiscoveryPort));
+    TRVXProgramSettings::TPhoneLink link;
+    link.SpecificConnection = rbSpecificConnection->isChecked();
+    link.IPAddress = edIPAddress->text().trimmed();
+    link.Subnet = edSubnet->text().trimmed();
+    link.Target = fLastTargetEditor == edSubnet ? QStringLiteral("Subnet") : QStringLiteral("IPAddress");
+    link.DiscoveryPort = fDiscoveryPort;
+    TRVXProgramSettings(fIniFileName).SetPhoneLink(link);
 }
 
 void TTetheringForm::done(int iResult)

@@ -379,18 +379,28 @@ private Q_SLOTS:
         kept.SetShowDiscountedNER(true);
         kept.SetDesignerPasswordHash(QByteArrayLiteral("$argon2id$hash"));
         kept.SetDiscountRatePercent(7.5);
+        QCOMPARE(fresh.PhoneLink().DiscoveryPort, quint16(0));
+        kept.SetPhoneLink(
+            {true, QStringLiteral("192.168.1.20"), QStringLiteral("255.255.255.0"), QStringLiteral("Subnet"), 40555});
         const TRVXProgramSettings other(file);
         QCOMPARE(other.LogoFilePath(), QStringLiteral("/home/me/logo.png"));
         QCOMPARE(other.FooterText(), QStringLiteral("For Smith & Co"));
         QVERIFY(other.ShowDiscountedNER());
         QCOMPARE(other.DesignerPasswordHash(), QByteArrayLiteral("$argon2id$hash"));
         QCOMPARE(other.DiscountRateText(), QStringLiteral("7.5"));
+        const TRVXProgramSettings::TPhoneLink link = other.PhoneLink();
+        QVERIFY(link.SpecificConnection);
+        QCOMPARE(link.IPAddress, QStringLiteral("192.168.1.20"));
+        QCOMPARE(link.Subnet, QStringLiteral("255.255.255.0"));
+        QCOMPARE(link.Target, QStringLiteral("Subnet"));
+        QCOMPARE(link.DiscoveryPort, quint16(40555));
 
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(written.readAll());
         for (const char* line : {"[Report]", "LogoPath=/home/me/logo.png", "ShowDiscountedNER=true", "[Designer]",
-                                 "PasswordHash=", "[Calculator]", "DiscountRate=7.5"})
+                                 "PasswordHash=", "[Calculator]", "DiscountRate=7.5", "[MobileLink]",
+                                 "Connection=Specific", "DiscoveryPort=40555"})
             QVERIFY2(text.contains(QLatin1String(line)), line);
     }
 };
