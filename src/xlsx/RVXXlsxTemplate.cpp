@@ -396,7 +396,10 @@ private:
     {
         TSheet* sheet = nullptr;
         int first = 0, last = 0;
-        BandPlace(iBand, sheet, first, last);
+        // a band over rows that an overlapping band's table, empty, took away has no place any more
+        if (!BandPlace(iBand, sheet, first, last))
+            Fail(QStringLiteral("has the band __%1__ on rows another band took away (%2).")
+                     .arg(iBand.Table, Utf(iBand.Name.text().get())));
         const TRVXXlsxTable* table = Table(iBand.Table);
         const QString key = table->Name.toLower();
         const int rows = static_cast<int>(table->Rows.size());
