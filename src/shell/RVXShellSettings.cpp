@@ -1,27 +1,16 @@
 #include "shell/RVXShellSettings.h"
 
 #include "desktop/RVXDesktop.h"
+#include "desktop/RVXFormSettings.h"
 #include "desktop/RVXMailHandOff.h"
 #include "desktop/RVXProgramSettings.h"
 #include "objects/RVXObjectLoader.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace {
 
 const QString kProduct = QStringLiteral("Shopwise");
-const QString kHomePageKey = QStringLiteral("Internet/HomePage");
-const QString kUpdateKey = QStringLiteral("Internet/UpdateInformation");
-const QString kMailCommandKey = QStringLiteral("Mail/Command");
-const QString kMaximumFileSizeKey = QStringLiteral("Files/MaximumFileSizeMB");
-
-QString StoredAddress(const QString& iKey, const QString& iDefault)
-{
-    const QSettings store(FormSettingsFileName(), QSettings::IniFormat);
-    const QString stored = store.value(iKey).toString().trimmed();
-    return stored.isEmpty() ? iDefault : stored;
-}
 
 } // namespace
 
@@ -47,7 +36,8 @@ QString TempFolder()
 
 QString FormSettingsFileName()
 {
-    return SettingsFolder() + QStringLiteral("ShopwiseFormSettings.ini");
+    SettingsFolder(); // made when missing
+    return TRVXFormSettings::DefaultIniFileName();
 }
 
 QString ReportSettingsFileName()
@@ -68,40 +58,32 @@ QString DefaultUpdateInformationAddress()
 
 QString HomePageAddress()
 {
-    return StoredAddress(kHomePageKey, DefaultHomePageAddress());
+    const QString stored = TRVXFormSettings(FormSettingsFileName()).HomePage();
+    return stored.isEmpty() ? DefaultHomePageAddress() : stored;
 }
 
 QString UpdateInformationAddress()
 {
-    return StoredAddress(kUpdateKey, DefaultUpdateInformationAddress());
+    const QString stored = TRVXFormSettings(FormSettingsFileName()).UpdateInformation();
+    return stored.isEmpty() ? DefaultUpdateInformationAddress() : stored;
 }
 
 void WriteMissingAddressSettings()
 {
-    QSettings store(FormSettingsFileName(), QSettings::IniFormat);
-    if (store.status() != QSettings::NoError)
-        return;
-    if (store.value(kHomePageKey).toString().trimmed().isEmpty())
-        store.setValue(kHomePageKey, DefaultHomePageAddress());
-    if (store.value(kUpdateKey).toString().trimmed().isEmpty())
-        store.setValue(kUpdateKey, DefaultUpdateInformationAddress());
-    // The entry the messages about e-mail name is there to be filled in, empty until the user names a program.
-    if (!store.contains(kMailCommandKey))
-        store.setValue(kMailCommandKey, QString());
+    TRVXFormSettings(FormSettingsFileName())
+        .WriteMissingEntries(DefaultHomePageAddress(), DefaultUpdateInformationAddress());
 }
 
 void ApplyFileSizeSetting()
 {
     // A size of 0, below 0 or not a number keeps the program's own limit.
-    const qint64 megabytes =
-        QSettings(FormSettingsFileName(), QSettings::IniFormat).value(kMaximumFileSizeKey).toLongLong();
-    if (megabytes > 0)
+    if (const qint64 megabytes = TRVXFormSettings(FormSettingsFileName()).MaximumFileSizeMB(); megabytes > 0)
         TRVXObjectLoader::SetMaximumFileSize(megabytes * 1024 * 1024);
 }
 
 QString MailCommandSetting()
 {
-    return QSettings(FormSettingsFileName(), QSettings::IniFormat).value(kMailCommandKey).toString().trimmed();
+    return TRVXFormSettings(FormSettingsFileName()).MailCommand();
 }
 
 void ApplyMailSettings()

@@ -8,6 +8,7 @@
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
 #include "desktop/RVXFileTypes.h"
+#include "desktop/RVXFormSettings.h"
 #include "desktop/RVXWindowShortcuts.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXError.h"
@@ -42,7 +43,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -61,7 +61,6 @@ using namespace RVXShellLayout;
 const QString kTitle = QStringLiteral("Shopwise Quick Calculator");
 const QString kModelQuestion =
     QStringLiteral("Changing the Analysis Model will reset the Analysis. Do you wish to continue?");
-const QString kPlacementSection = QStringLiteral("ZoneAForm");
 const QColor kDefaultWindowColour(218, 230, 243);
 // The colour of a button under the mouse: the gradient of an active window caption.
 const QColor kHoverColour(185, 209, 234);
@@ -204,20 +203,14 @@ TShopwiseQuickCalcForm::~TShopwiseQuickCalcForm()
 
 void TShopwiseQuickCalcForm::RestorePlacement()
 {
-    QSettings store(FormSettingsFileName(), QSettings::IniFormat);
-    store.beginGroup(kPlacementSection);
-    const auto number = [&store](const QString& iKey, int iDefault) {
-        bool ok = false;
-        const int value = store.value(iKey).toInt(&ok);
-        return ok ? value : iDefault;
-    };
-    if (number(QStringLiteral("Saved"), 0) != 1)
+    const TRVXFormSettings::TPlacement saved = TRVXFormSettings(FormSettingsFileName()).Placement();
+    if (!saved.Saved)
         return;
     const QRect current = geometry();
-    const int left = number(QStringLiteral("Left"), current.left());
-    const int top = number(QStringLiteral("Top"), current.top());
-    const int right = number(QStringLiteral("Right"), current.left() + current.width());
-    const int bottom = number(QStringLiteral("Bottom"), current.top() + current.height());
+    const int left = saved.Left.value_or(current.left());
+    const int top = saved.Top.value_or(current.top());
+    const int right = saved.Right.value_or(current.left() + current.width());
+    const int bottom = saved.Bottom.value_or(current.top() + current.height());
     QRect placement(QPoint(left, top), QSize(right - left, bottom - top));
     if (placement.width() <= 0 || placement.height() <= 0)
         placement.setSize(current.size());
@@ -226,22 +219,13 @@ void TShopwiseQuickCalcForm::RestorePlacement()
     if (!QGuiApplication::screenAt(placement.topLeft()))
         placement.moveTopLeft(QPoint(0, 0));
     setGeometry(placement);
-    fMaximizeOnShow = number(QStringLiteral("Maximized"), 0) == 1;
+    fMaximizeOnShow = saved.Maximized;
 }
 
 void TShopwiseQuickCalcForm::SavePlacement()
 {
-    QSettings store(FormSettingsFileName(), QSettings::IniFormat);
-    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
-    store.beginGroup(kPlacementSection);
-    store.setValue(QStringLiteral("Maximized"), isMaximized() ? 1 : 0);
-    store.setValue(QStringLiteral("Left"), normal.left());
-    store.setValue(QStringLiteral("Top"), normal.top());
-    store.setValue(QStringLiteral("Right"), normal.left() + normal.width());
-    store.setValue(QStringLiteral("Bottom"), normal.top() + normal.height());
-    store.setValue(QStringLiteral("Saved"), 1);
-    store.endGroup();
-    store.sync();
+    TRVXFormSettings(FormSettingsFileName())
+        .SetPlacement(isMaximized() || isFullScreen() ? normalGeometry() : geometry(), isMaximized());
     WriteMissingAddressSettings();
 }
 

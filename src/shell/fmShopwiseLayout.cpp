@@ -42,7 +42,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QStatusBar>

@@ -3,6 +3,7 @@
 
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
+#include "desktop/RVXFormSettings.h"
 #include "desktop/RVXMailHandOff.h"
 #include "desktop/RVXProgramSettings.h"
 #include "objects/RVXError.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -402,6 +404,44 @@ private Q_SLOTS:
                                  "PasswordHash=", "[Calculator]", "DiscountRate=7.5", "[MobileLink]",
                                  "Connection=Specific", "DiscoveryPort=40555"})
             QVERIFY2(text.contains(QLatin1String(line)), line);
+    }
+
+    // The form settings file: a placement kept and read back, a part of it missing or not a number read as
+    // none; the addresses and the mail entry written only where the file has none; the largest file size
+    // read only when it is a size above 0.
+    void theFormSettingsKeepEachValueUnderItsKey()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ShopwiseFormSettings.ini"));
+        TRVXFormSettings settings(file);
+        QVERIFY(!settings.Placement().Saved);
+        settings.SetPlacement(QRect(40, 30, 800, 600), true);
+        const TRVXFormSettings::TPlacement kept = settings.Placement();
+        QVERIFY(kept.Saved && kept.Maximized);
+        QCOMPARE(kept.Left, std::optional<int>(40));
+        QCOMPARE(kept.Right, std::optional<int>(840));
+        QCOMPARE(kept.Bottom, std::optional<int>(630));
+        {
+            QSettings store(file, QSettings::IniFormat);
+            store.setValue(QStringLiteral("ZoneAForm/Top"), QStringLiteral("high"));
+            store.remove(QStringLiteral("ZoneAForm/Left"));
+            store.setValue(QStringLiteral("Internet/HomePage"), QStringLiteral(" https://example.org/ "));
+        }
+        QCOMPARE(settings.Placement().Top, std::nullopt);
+        QCOMPARE(settings.Placement().Left, std::nullopt);
+
+        settings.WriteMissingEntries(QStringLiteral("https://default.example"), QStringLiteral("https://default/v"));
+        QCOMPARE(settings.HomePage(), QStringLiteral("https://example.org/")); // kept as the user set it
+        QCOMPARE(settings.UpdateInformation(), QStringLiteral("https://default/v"));
+        QCOMPARE(settings.MailCommand(), QString());
+        QVERIFY(QSettings(file, QSettings::IniFormat).contains(QStringLiteral("Mail/Command")));
+
+        for (const auto& [stored, megabytes] :
+             {std::pair{"300", 300}, std::pair{"0", 0}, std::pair{"-5", 0}, std::pair{"lots", 0}}) {
+            QSettings(file, QSettings::IniFormat)
+                .setValue(QStringLiteral("Files/MaximumFileSizeMB"), QString::fromLatin1(stored));
+            QCOMPARE(settings.MaximumFileSizeMB(), qint64(megabytes));
+        }
     }
 };
 
