@@ -130,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(title.first().Text, QStringLiteral("Shop Rent Review"));
         QCOMPARE(TRVXReportTemplate::FromXml(fStore->Row(row).Report).FindElement(QStringLiteral("lbTitle"))->Fit,
                  TRVXTextFit::Shrink);
-        const TRVXReportElement* builtIn = BuiltInZoned().FindElement(QStringLiteral("lbTitle"));
+        const TRVXReportTemplate zoned = BuiltInZoned();
+        const TRVXReportElement* builtIn = zoned.FindElement(QStringLiteral("lbTitle"));
         QCOMPARE(title.first().Rect.left(), 6.35 + builtIn->Left + 10); // inside the page's margin
         QCOMPARE(title.first().Rect.top(), 6.35 + builtIn->Top + 3);
         QCOMPARE(TextsOf(pages, QStringLiteral("dbZonesValue")), QStringList{QStringLiteral("£40,301")});
