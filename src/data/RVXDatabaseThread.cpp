@@ -40,13 +40,15 @@ TRVXDatabaseThread::~TRVXDatabaseThread()
     delete fContext;
 }
 
+quint64 TRVXDatabaseThread::NextNumber()
+{
+    const std::lock_guard lock(fMutex);
+    return ++fLastPosted;
+}
+
 quint64 TRVXDatabaseThread::Post(TWork iWork, TDone iDone)
 {
-    quint64 number = 0;
-    {
-        const std::lock_guard lock(fMutex);
-        number = ++fLastPosted;
-    }
+    const quint64 number = NextNumber();
     QMetaObject::invokeMethod(
         fContext,
         [this, number, work = std::move(iWork), done = std::move(iDone)] {
@@ -61,11 +63,7 @@ quint64 TRVXDatabaseThread::Post(TWork iWork, TDone iDone)
 
 void TRVXDatabaseThread::Run(TWork iWork)
 {
-    quint64 number = 0;
-    {
-        const std::lock_guard lock(fMutex);
-        number = ++fLastPosted;
-    }
+    const quint64 number = NextNumber();
     std::exception_ptr failure;
     QMetaObject::invokeMethod(
         fContext, [&] { failure = Execute(number, iWork); }, Qt::BlockingQueuedConnection);

@@ -52,6 +52,8 @@ public:
     void RunOnThread(const std::function<void()>& iFunction);
 
 private:
+    // The number of the next work sent.
+    quint64 NextNumber();
     // Runs one piece of work on the thread; what it threw.
     std::exception_ptr Execute(quint64 iNumber, const TWork& iWork);
 

@@ -107,8 +107,6 @@ public:
     static void ForgetConnectionStatements(const QString& iConnectionName);
     static int ConnectionGeneration(const QString& iConnectionName);
 
-    // The view the provider reads and writes.
-    const QString& View() const { return fView; }
     // Whether the view written has the version column (asked of the database until it has).
     bool IsVersioned();
 

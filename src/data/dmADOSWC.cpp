@@ -406,11 +406,7 @@ void TdmdADOSWC::EndTransaction(bool iCommit)
 std::optional<bool> TdmdADOSWC::ResolveUnconfirmedSave(const QString& iAnalysisCode,
                                                        const std::optional<QString>& iVersionBefore)
 {
-    TRVXSqlProvider* analyses = nullptr;
-    for (auto& [name, provider] : fProviders) {
-        if (provider->View().compare(QStringLiteral("AccMaster_v"), Qt::CaseInsensitive) == 0)
-            analyses = provider.get();
-    }
+    auto* analyses = static_cast<TRVXSqlProvider*>(Provider(QStringLiteral("prAccMaster")));
     const std::optional<QString> written = analyses ? analyses->UnconfirmedVersion(iAnalysisCode) : std::nullopt;
     std::optional<bool> kept;
     try {

@@ -447,10 +447,10 @@ void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString&
     const QString tenancy = iTenancyCode.isEmpty() ? fTenancyCode : iTenancyCode;
     const QString ofTenancy = tenancy.isEmpty() ? QString() : QStringLiteral(" of tenancy %1").arg(tenancy);
     QList<TdmdADOSWC::TClearedMaster> cleared;
-    std::optional<QString> versionBefore; // of the analysis row this copy was read from
-    if (const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
-        read != fAnalysisVersions.cend() && read->AnalysisCode == code)
-        versionBefore = read->Version;
+    // the row and version this copy was read with, when it was read from this analysis's row
+    const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
+    const bool readHere = read != fAnalysisVersions.cend() && read->AnalysisCode == code;
+    const std::optional<QString> versionBefore = readHere ? std::optional<QString>(read->Version) : std::nullopt;
     try {
         // one transaction, and one save of the tenancy's analyses at a time, so its master is one
         TRVXTransactionScope save(fADOModule.get(), true, QStringLiteral("tenancy ") + tenancy);
@@ -466,8 +466,7 @@ void TdmdSWC::SaveSingleAnalysis(TRVXAccommodationList& iAccList, const QString&
         }
         MoveToAnalysis(code);
         // A copy read from the database is written only over the row it was read from.
-        const auto read = fAnalysisVersions.constFind(iAccList.RVXID());
-        if (read != fAnalysisVersions.cend() && read->AnalysisCode == code && cdAccMaster.Provider()) {
+        if (readHere && cdAccMaster.Provider()) {
             if (cdAccMaster.IsEmpty())
                 throw TRVXSaveConflict(QStringLiteral("The analysis \"%1\"%2 was deleted by another user after you "
                                                       "opened it; your changes were not saved.")

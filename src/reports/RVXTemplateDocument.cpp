@@ -38,6 +38,11 @@ QString ElementKindCaption(TRVXElementKind iKind)
     return {};
 }
 
+bool ElementHasField(TRVXElementKind iKind)
+{
+    return iKind == TRVXElementKind::DBText || iKind == TRVXElementKind::DBMemo || iKind == TRVXElementKind::DBCalc;
+}
+
 // One step of the template as the whole template before and after, so that every edit undoes alike.
 class TRVXTemplateChange : public QUndoCommand
 {
@@ -170,9 +175,7 @@ std::optional<TRVXTemplateDocument::TRef> TRVXTemplateDocument::AddElement(TRVXE
     element.Font = fTemplate.DefaultFont;
     element.Left = 10;
     element.Top = 0;
-    const bool field =
-        iKind == TRVXElementKind::DBText || iKind == TRVXElementKind::DBMemo || iKind == TRVXElementKind::DBCalc;
-    const QString prefix = field ? QStringLiteral("db") : QStringLiteral("el");
+    const QString prefix = ElementHasField(iKind) ? QStringLiteral("db") : QStringLiteral("el");
     int n = 1;
     while (fTemplate.FindElement(QStringLiteral("%1%2%3").arg(prefix, ElementKindName(iKind)).arg(n)))
         ++n;

@@ -19,6 +19,8 @@ class TRVXReportData;
 
 // What the designer calls an element of the kind ("Data field", "Box", "Sub-report" ...).
 QString ElementKindCaption(TRVXElementKind iKind);
+// Whether an element of the kind prints a pipeline's column (a data field, data memo or sum).
+bool ElementHasField(TRVXElementKind iKind);
 
 class TRVXTemplateDocument : public QObject
 {
@@ -74,6 +76,8 @@ public:
     // in a row are one step.
     void Edit(const QString& iWhat, const std::function<void()>& iEdit, int iMergeId = -1,
               const QString& iMergeKey = QString());
+    // The key under which edits of these elements of the part on show merge.
+    QString MergeKey(const QList<TRef>& iRefs) const;
 
     // The step kinds that merge.
     static constexpr int kMergeTyping = 1;
@@ -87,7 +91,6 @@ Q_SIGNALS:
 private:
     friend class TRVXTemplateChange;
     void Restore(const QByteArray& iXml);
-    QString MergeKey(const QList<TRef>& iRefs) const;
 
     TRVXReportTemplate fTemplate;
     const TRVXReportData& fData;

@@ -46,14 +46,9 @@ bool HasText(TRVXElementKind iKind)
     return iKind == TRVXElementKind::Label || iKind == TRVXElementKind::Memo;
 }
 
-bool HasField(TRVXElementKind iKind)
-{
-    return iKind == TRVXElementKind::DBText || iKind == TRVXElementKind::DBMemo || iKind == TRVXElementKind::DBCalc;
-}
-
 bool HasFont(TRVXElementKind iKind)
 {
-    return HasText(iKind) || HasField(iKind) || iKind == TRVXElementKind::SystemText;
+    return HasText(iKind) || ElementHasField(iKind) || iKind == TRVXElementKind::SystemText;
 }
 
 // Texts printed on one line choose how a value too wide for them fits; memos always wrap.
@@ -587,10 +582,7 @@ TRVXReportElement* TReportDesignerForm::SelectedElement()
 
 void TReportDesignerForm::Change(const QString& iWhat, const std::function<void()>& iEdit, int iMergeId)
 {
-    QString key;
-    for (const TSelectionRef& ref : SelectedRefs())
-        key += QStringLiteral("%1/%2/%3;").arg(fDocument->Section()).arg(ref.Band).arg(ref.Index);
-    fDocument->Edit(iWhat, iEdit, iMergeId, key);
+    fDocument->Edit(iWhat, iEdit, iMergeId, fDocument->MergeKey(SelectedRefs()));
 }
 
 void TReportDesignerForm::ShowReplacedTemplate()
@@ -719,7 +711,7 @@ void TReportDesignerForm::ShowProperties()
          std::initializer_list<QWidget*>{edName, cbxAlign, chkVisible, spnLeft, spnTop, spnWidth, spnHeight, cbxBelow})
         editor->setEnabled(element);
     edText->setEnabled(element && HasText(kind));
-    const bool field = element && HasField(kind);
+    const bool field = element && ElementHasField(kind);
     cbxPipeline->setEnabled(field || (element && kind == TRVXElementKind::SubReport));
     cbxField->setEnabled(field);
     edFormat->setEnabled(field || (element && kind == TRVXElementKind::SystemText));
@@ -750,19 +742,19 @@ void TReportDesignerForm::PropertyEdited()
                 element->Name = edName->text().trimmed();
                 if (HasText(kind))
                     element->Text = edText->toPlainText();
-                if (HasField(kind) || kind == TRVXElementKind::SubReport) {
+                if (ElementHasField(kind) || kind == TRVXElementKind::SubReport) {
                     const QString pipeline = cbxPipeline->currentText();
                     if (pipeline.compare(element->Pipeline, Qt::CaseInsensitive) != 0) {
                         element->Pipeline = pipeline;
                         const TRVXReportPipeline* columns = fData.Pipeline(pipeline);
-                        if (HasField(kind))
+                        if (ElementHasField(kind))
                             element->Field =
                                 columns && !columns->Columns.isEmpty() ? columns->Columns.first().Name : QString();
-                    } else if (HasField(kind) && cbxField->currentIndex() >= 0) {
+                    } else if (ElementHasField(kind) && cbxField->currentIndex() >= 0) {
                         element->Field = cbxField->currentText();
                     }
                 }
-                if (HasField(kind) || kind == TRVXElementKind::SystemText)
+                if (ElementHasField(kind) || kind == TRVXElementKind::SystemText)
                     element->DisplayFormat = edFormat->text();
                 element->BlankWhenZero = chkBlankWhenZero->isChecked();
                 if (HasFont(kind)) {

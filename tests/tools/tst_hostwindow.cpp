@@ -46,20 +46,6 @@ TShopwiseQuickCalcForm* ShownCalculator()
     return nullptr;
 }
 
-// Runs iAct on the calculator window as soon as the host shows it (the host waits in the window's own loop).
-void WhenCalculatorShows(QObject* iContext, std::function<void(TShopwiseQuickCalcForm*)> iAct)
-{
-    auto* poll = new QTimer(iContext);
-    QObject::connect(poll, &QTimer::timeout, iContext, [poll, act = std::move(iAct)] {
-        if (TShopwiseQuickCalcForm* form = ShownCalculator()) {
-            poll->stop();
-            poll->deleteLater();
-            act(form);
-        }
-    });
-    poll->start(20);
-}
-
 // Runs iAct once iReady holds, checked as the event loop turns (also while the window waits in its own loop).
 void WhenReady(QObject* iContext, std::function<bool()> iReady, std::function<void()> iAct)
 {
@@ -72,6 +58,13 @@ void WhenReady(QObject* iContext, std::function<bool()> iReady, std::function<vo
         }
     });
     poll->start(20);
+}
+
+// Runs iAct on the calculator window as soon as the host shows it (the host waits in the window's own loop).
+void WhenCalculatorShows(QObject* iContext, std::function<void(TShopwiseQuickCalcForm*)> iAct)
+{
+    WhenReady(
+        iContext, [] { return ShownCalculator() != nullptr; }, [act = std::move(iAct)] { act(ShownCalculator()); });
 }
 
 } // namespace
