@@ -171,7 +171,9 @@ private:
     TRVXReportFont ReadFont(const TRVXReportFont& iDefault) const
     {
         TRVXReportFont font = iDefault;
-        font.Family = Text(QStringLiteral("font"), font.Family);
+        // An empty family names no font: the element keeps the one it inherits (the report's, or the built-in).
+        if (const QString family = Text(QStringLiteral("font")); !family.isEmpty())
+            font.Family = family;
         font.Size = Double(QStringLiteral("size"), font.Size);
         font.Bold = Bool(QStringLiteral("bold"), font.Bold);
         font.Italic = Bool(QStringLiteral("italic"), font.Italic);

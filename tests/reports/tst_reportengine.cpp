@@ -128,6 +128,21 @@ private Q_SLOTS:
             QCOMPARE(TRVXReportTemplate::FromXml(builtIn.ToXml()).ToXml(), builtIn.ToXml());
     }
 
+    void anEmptyFontNameKeepsTheInheritedFont()
+    {
+        const QByteArray xml = R"(<Report version="1" title="Fonts" font="">
+  <Detail height="20">
+    <Label name="lbPlain" left="0" top="0" width="50" height="5" font="">Plain</Label>
+    <Label name="lbSerif" left="0" top="5" width="50" height="5" font="DejaVu Serif">Serif</Label>
+  </Detail>
+</Report>)";
+        const TRVXReportTemplate read = TRVXReportTemplate::FromXml(xml);
+        QCOMPARE(read.DefaultFont.Family, TRVXReportFont().Family);
+        QCOMPARE(read.FindElement(QStringLiteral("lbPlain"))->Font.Family, TRVXReportFont().Family);
+        QCOMPARE(read.FindElement(QStringLiteral("lbSerif"))->Font.Family, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(TRVXReportTemplate::FromXml(read.ToXml()).ToXml(), read.ToXml());
+    }
+
     void unreadableTemplatesSayWhy_data()
     {
         QTest::addColumn<QByteArray>("xml");
