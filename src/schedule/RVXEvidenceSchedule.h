@@ -46,7 +46,7 @@ TRVXScheduleEntry OutsideFolderEntry(const QString& iFile);
 bool IsOutsideFolderEntry(const TRVXScheduleEntry& iEntry);
 
 // Reads the files in parallel (QtConcurrent) and gives their entries in the files' order. A screen that
-// shows progress and can cancel maps ReadScheduleEntries over the files itself.
+// shows progress and can cancel uses TRVXScheduleLoader instead.
 QList<TRVXScheduleEntry> ReadScheduleFiles(const QStringList& iFiles);
 
 // The tone a user typed: "median" (any case) or a figure; false with a message for anything else.

@@ -19,7 +19,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -27,7 +26,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <set>
@@ -50,14 +48,6 @@ QLabel* MakeLabel(const QString& iText, QWidget* iParent, const char* iName)
 
 } // namespace
 
-// The entries the readers have read, by the file's place in the load, until the window takes them.
-struct TScheduleLoadStore
-{
-    QMutex Lock;
-    QHash<QString, int> Place;
-    std::vector<std::optional<QList<TRVXScheduleEntry>>> Read;
-};
-
 TEvidenceScheduleForm::TEvidenceScheduleForm(QWidget* AOwner) : QMainWindow(AOwner)
 {
     setObjectName(QStringLiteral("fmEvidenceSchedule"));
@@ -73,14 +63,10 @@ TEvidenceScheduleForm::TEvidenceScheduleForm(QWidget* AOwner) : QMainWindow(AOwn
     CreateControls();
     resize(1200, 800);
 
-    connect(&fWatcher, &QFutureWatcherBase::finished, this, &TEvidenceScheduleForm::LoadDone);
-    connect(&fWatcher, &QFutureWatcherBase::progressRangeChanged, pbLoad, &QProgressBar::setRange);
-    connect(&fWatcher, &QFutureWatcherBase::progressValueChanged, pbLoad, &QProgressBar::setValue);
-    fShowReadTimer.setInterval(200);
-    connect(&fShowReadTimer, &QTimer::timeout, this, [this] {
-        TakeReadEntries();
-        AddReadyEntries(false);
-    });
+    connect(&fLoader, &TRVXScheduleLoader::Finished, this, &TEvidenceScheduleForm::LoadDone);
+    connect(&fLoader, &TRVXScheduleLoader::EntriesRead, this, &TEvidenceScheduleForm::EntriesRead);
+    connect(&fLoader, &TRVXScheduleLoader::ProgressRangeChanged, pbLoad, &QProgressBar::setRange);
+    connect(&fLoader, &TRVXScheduleLoader::ProgressValueChanged, pbLoad, &QProgressBar::setValue);
     connect(fTable, &TRVXScheduleTableModel::IncludedChanged, this, &TEvidenceScheduleForm::ShownRowsChanged);
     ShowLoading(false);
     ScheduleChanged();
@@ -90,9 +76,8 @@ TEvidenceScheduleForm::~TEvidenceScheduleForm()
 {
     // The tone box loses the focus as the window goes: its editing must reach no half-destroyed window.
     edTone->disconnect(this);
-    // The readers hold no reference to the window, but the watcher must not outlive its future's events.
-    fWatcher.cancel();
-    fWatcher.waitForFinished();
+    // A load under way ends (the loader waits for its readers) before the schedule it fills goes.
+    fLoader.disconnect(this);
 }
 
 QAction* TEvidenceScheduleForm::MakeAction(const char* iName, const QString& iCaption, const QString& iHint,
@@ -271,78 +256,26 @@ void TEvidenceScheduleForm::AddPaths(const QStringList& iPaths)
 
 void TEvidenceScheduleForm::StartLoad(const QStringList& iFiles, bool iApplyExclusions)
 {
-    fLoadFiles = iFiles;
-    fLoaded.assign(static_cast<size_t>(iFiles.size()), std::nullopt);
-    fNextToShow = 0;
     fApplyExclusions = iApplyExclusions;
-    fStore = std::make_shared<TScheduleLoadStore>();
-    fStore->Read.resize(static_cast<size_t>(iFiles.size()));
-    for (int i = 0; i < iFiles.size(); ++i)
-        fStore->Place.insert(iFiles.at(i), i);
-    pbLoad->setRange(0, static_cast<int>(iFiles.size()));
-    pbLoad->setValue(0);
     lblLoad->setText(QStringLiteral("Reading %1 files...").arg(iFiles.size()));
-    fLoading = true;
     ShowLoading(true);
-    fShowReadTimer.start();
-    // QFuture::resultAt may run a waiting reader on the calling thread: the entries come through the store.
-    fWatcher.setFuture(QtConcurrent::mapped(
-        &fReadPool, fLoadFiles, [store = fStore, reader = fReader](const QString& iFile) -> QList<TRVXScheduleEntry> {
-            QList<TRVXScheduleEntry> entries = reader(iFile);
-            const QMutexLocker locker(&store->Lock);
-            store->Read[static_cast<size_t>(store->Place.value(iFile))] = entries;
-            return entries;
-        }));
+    fLoader.Start(iFiles);
 }
 
-void TEvidenceScheduleForm::TakeReadEntries()
+void TEvidenceScheduleForm::EntriesRead(const QList<TRVXScheduleEntry>& iEntries)
 {
-    if (!fStore)
-        return;
-    const QMutexLocker locker(&fStore->Lock);
-    for (size_t i = 0; i < fStore->Read.size() && i < fLoaded.size(); ++i)
-        if (fStore->Read[i]) {
-            fLoaded[i] = std::move(fStore->Read[i]);
-            fStore->Read[i].reset();
-        }
-}
-
-void TEvidenceScheduleForm::AddReadyEntries(bool iSkipGaps)
-{
-    // Files show in their order: a file read early waits for those before it, until the load ends.
-    QList<TRVXScheduleEntry> ready;
-    const int count = static_cast<int>(fLoaded.size());
-    while (fNextToShow < count) {
-        std::optional<QList<TRVXScheduleEntry>>& slot = fLoaded[static_cast<size_t>(fNextToShow)];
-        if (!slot && !iSkipGaps)
-            break;
-        if (slot)
-            ready.append(*slot);
-        slot.reset();
-        ++fNextToShow;
-    }
-    if (ready.isEmpty())
-        return;
-    fSchedule.Add(ready);
+    fSchedule.Add(iEntries);
     fTable->Refresh();
     ScheduleChanged();
 }
 
 void TEvidenceScheduleForm::LoadDone()
 {
-    // A cancelled load keeps every file read, whether or not its rows were shown yet.
-    fShowReadTimer.stop();
-    TakeReadEntries();
-    fStore.reset();
-    AddReadyEntries(true);
     if (fApplyExclusions) {
         fSchedule.ApplyExclusions();
         fTable->Refresh();
         ScheduleChanged();
     }
-    fLoaded.clear();
-    fLoadFiles.clear();
-    fLoading = false;
     ShowLoading(false);
     FitColumns();
     Q_EMIT LoadFinished();
@@ -361,7 +294,7 @@ void TEvidenceScheduleForm::CancelLoad()
 {
     if (!IsLoading())
         return;
-    fWatcher.cancel();
+    fLoader.Cancel();
     lblLoad->setText(QStringLiteral("Cancelling..."));
     btnCancelLoad->setEnabled(false);
 }

@@ -7,16 +7,9 @@
 // cancel stays.
 
 #include "schedule/RVXEvidenceSchedule.h"
+#include "schedule/RVXScheduleLoader.h"
 
-#include <QFutureWatcher>
 #include <QMainWindow>
-#include <QThreadPool>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <vector>
 
 class QAction;
 class QComboBox;
@@ -31,10 +24,6 @@ class TRVXDateBox;
 class TRVXScheduleChart;
 class TRVXScheduleFilterModel;
 class TRVXScheduleTableModel;
-struct TScheduleLoadStore;
-
-// What reads one file into its entries (ReadScheduleEntries unless a test slows it down).
-using TScheduleReader = std::function<QList<TRVXScheduleEntry>(const QString&)>;
 
 class TEvidenceScheduleForm : public QMainWindow
 {
@@ -51,10 +40,10 @@ public:
     bool OpenSchedule(const QString& iFileName);
     // Saves the schedule; false (the error shown) when it could not be written.
     bool SaveSchedule(const QString& iFileName);
-    bool IsLoading() const { return fLoading; }
-    // How many files the window reads at once (its own pool's threads).
-    int ReadingThreads() const { return fReadPool.maxThreadCount(); }
-    void SetReader(TScheduleReader iReader) { fReader = std::move(iReader); }
+    bool IsLoading() const { return fLoader.IsLoading(); }
+    // How many files the window reads at once (its loader's threads).
+    int ReadingThreads() const { return fLoader.ReadingThreads(); }
+    void SetReader(TScheduleReader iReader) { fLoader.SetReader(std::move(iReader)); }
     // Stops a load, keeping the entries read so far.
     void CancelLoad();
 
@@ -87,13 +76,12 @@ private:
 
     // Loading.
     void StartLoad(const QStringList& iFiles, bool iApplyExclusions);
-    void TakeReadEntries();
+    void EntriesRead(const QList<TRVXScheduleEntry>& iEntries);
     void LoadDone();
     // Every column as wide as its heading and its cells, a long text column no wider than it needs.
     void FitColumns();
     // Asks, then reads the file of the row a schedule file named outside its folder.
     void ReadOutsideFile(int iRow);
-    void AddReadyEntries(bool iSkipGaps);
     void ShowLoading(bool iLoading);
 
     // Showing the schedule.
@@ -127,18 +115,8 @@ private:
     QString fScheduleFileName;
     QString fLastFolder;
 
-    // The load under way: the files, the entries each gave once read, the next file to show. The readers
-    // hand their entries over in fStore, so that the window never waits on the future for a result.
-    TScheduleReader fReader = ReadScheduleEntries;
-    // The readers' own threads: a slow disk never holds up the threads Qt paints with.
-    QThreadPool fReadPool;
-    QFutureWatcher<QList<TRVXScheduleEntry>> fWatcher;
-    std::shared_ptr<TScheduleLoadStore> fStore;
-    QTimer fShowReadTimer; // while loading, the rows read show a few times a second, not once per file
-    bool fLoading = false;
-    QStringList fLoadFiles;
-    std::vector<std::optional<QList<TRVXScheduleEntry>>> fLoaded;
-    int fNextToShow = 0;
+    // The load under way, and whether the schedule file's exclusions apply once it ends.
+    TRVXScheduleLoader fLoader;
     bool fApplyExclusions = false;
 
     QAction* actAddFiles;

@@ -3,6 +3,7 @@
 // the schedule file.
 
 #include "schedule/RVXEvidenceSchedule.h"
+#include "schedule/RVXScheduleLoader.h"
 
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
@@ -16,6 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -319,6 +323,68 @@ private Q_SLOTS:
             QCOMPARE(parallel.at(i).Error, one.first().Error);
             QCOMPARE(parallel.at(i).ZoneARate, one.first().ZoneARate);
         }
+    }
+
+    // The loader gives the entries in the files' order however its readers finish: the first file, read
+    // last, holds back every file after it. Cancelled, it keeps what was read, in order, and begins no
+    // file after those its threads were reading.
+    void theLoaderGivesEntriesInTheFilesOrder()
+    {
+        QTemporaryDir folder;
+        QStringList specs;
+        for (int i = 0; i < 24; ++i)
+            specs << QStringLiteral("%1 ft").arg(30 + i);
+        const QStringList files = WriteAnalyses(folder, specs);
+        TRVXScheduleLoader loader;
+        // Opened wide whatever happens (before the loader goes, as it waits for its readers).
+        const auto gate = std::make_shared<QSemaphore>();
+        const auto openGate = qScopeGuard([gate, count = files.size()] { gate->release(count); });
+        const auto readCount = std::make_shared<QAtomicInt>(0);
+        const auto namesOf = [](const QList<TRVXScheduleEntry>& iEntries) {
+            QStringList names;
+            for (const TRVXScheduleEntry& entry : iEntries)
+                names << entry.File;
+            return names;
+        };
+
+        QList<TRVXScheduleEntry> given;
+        connect(&loader, &TRVXScheduleLoader::EntriesRead, this,
+                [&given](const QList<TRVXScheduleEntry>& iEntries) { given += iEntries; });
+        QSignalSpy finished(&loader, &TRVXScheduleLoader::Finished);
+        loader.SetReader([gate, readCount, first = files.first()](const QString& iFile) {
+            if (iFile == first)
+                gate->acquire();
+            readCount->fetchAndAddRelaxed(1);
+            return ReadScheduleEntries(iFile);
+        });
+        loader.Start(files);
+        QVERIFY(loader.IsLoading());
+        QTRY_COMPARE(readCount->loadRelaxed(), files.size() - 1);
+        QVERIFY(given.isEmpty());
+        gate->release();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!loader.IsLoading());
+        QCOMPARE(namesOf(given), files);
+
+        // Cancelled while the files from the sixth on wait: the first five and at most one waiting file per
+        // thread are kept, in order.
+        constexpr int kReadFreely = 5;
+        given.clear();
+        readCount->storeRelaxed(0);
+        loader.SetReader([gate, readCount, files](const QString& iFile) {
+            if (files.indexOf(iFile) >= kReadFreely)
+                gate->acquire();
+            readCount->fetchAndAddRelaxed(1);
+            return ReadScheduleEntries(iFile);
+        });
+        loader.Start(files);
+        QTRY_COMPARE(readCount->loadRelaxed(), kReadFreely);
+        loader.Cancel();
+        gate->release(files.size());
+        QTRY_COMPARE(finished.count(), 2);
+        QVERIFY(given.size() >= kReadFreely);
+        QVERIFY2(given.size() <= kReadFreely + loader.ReadingThreads(), qPrintable(QString::number(given.size())));
+        QCOMPARE(namesOf(given), files.mid(0, given.size()));
     }
 
     void tones_data()
