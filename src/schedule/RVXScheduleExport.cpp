@@ -5,6 +5,7 @@
 #include "reports/RVXReportLayout.h"
 #include "reports/RVXReportPdf.h"
 #include "schedule/RVXScheduleTableModel.h"
+#include "xlsx/RVXCellRef.h"
 #include "xlsx/RVXXlsxPackage.h"
 
 #include <QFile>
@@ -52,15 +53,6 @@ struct TCell
     TCell(double iNumber, TCellStyle iStyle) : Value(iNumber), Style(iStyle) {}
 };
 
-// The column letters of a spreadsheet: A … Z, AA …
-QString ColumnLetters(int iColumn)
-{
-    QString letters;
-    for (int n = iColumn + 1; n > 0; n = (n - 1) / 26)
-        letters.prepend(QChar(u'A' + (n - 1) % 26));
-    return letters;
-}
-
 // Text as XML carries it: markup escaped, and the control characters XML 1.0 forbids left out.
 QString XmlText(const QString& iText)
 {
@@ -74,7 +66,7 @@ QString XmlText(const QString& iText)
 
 QString CellXml(const TCell& iCell, int iColumn, int iRow)
 {
-    const QString ref = ColumnLetters(iColumn) + QString::number(iRow);
+    const QString ref = ColumnName(iColumn + 1) + QString::number(iRow);
     const QString style = iCell.Style == csPlain ? QString() : QStringLiteral(" s=\"%1\"").arg(int(iCell.Style));
     if (const auto* text = std::get_if<QString>(&iCell.Value))
         return QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")

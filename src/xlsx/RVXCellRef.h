@@ -30,6 +30,7 @@ struct TRVXCellRange
     static TRVXCellRange Parse(QStringView iText);
 };
 
+// The letters of a column counted from 1: 1 is A, 26 Z, 27 AA.
 QString ColumnName(int iColumn);
 int ColumnNumber(QStringView iLetters); // 0 for anything but 1 to 3 letters
 
