@@ -11,6 +11,7 @@
 #include "objects/RVXDisplayFormat.h"
 #include "objects/RVXObjectLoader.h"
 #include "support/RVXModalDriver.h"
+#include "support/RVXSampleLettings.h"
 #include "support/RVXScriptedDialogs.h"
 
 #include <QApplication>
@@ -67,12 +68,6 @@ QStringList TabStops(QWidget& ioFrame, const char* iStart, qsizetype iCount)
 QString Text(const QObject* iFrame, const char* iBox)
 {
     return FindNamed<QLineEdit>(iFrame, iBox)->text();
-}
-
-std::unique_ptr<TRVXSaveableObject> LoadExample(const QString& iName)
-{
-    RegisterAnalysisClasses();
-    return TRVXObjectLoader::LoadObject(QStringLiteral(RVX_EXAMPLES_DIR "/") + iName);
 }
 
 } // namespace

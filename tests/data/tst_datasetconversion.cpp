@@ -8,6 +8,7 @@
 #include "data/dmSWC.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
+#include "support/RVXSampleLettings.h"
 
 #include <QDir>
 #include <QTest>
@@ -15,16 +16,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TRVXAccommodationList> LoadExample(const QString& iName)
-{
-    std::unique_ptr<TRVXSaveableObject> root = TRVXObjectLoader::LoadObject(QDir(RVX_EXAMPLES_DIR).filePath(iName));
-    auto* analysis = dynamic_cast<TRVXAccommodationList*>(root.get());
-    if (!analysis)
-        return nullptr;
-    root.release();
-    return std::unique_ptr<TRVXAccommodationList>(analysis);
-}
 
 // A module in the mode the program prints in.
 struct TStandAlone
@@ -107,7 +98,7 @@ private Q_SLOTS:
         QFETCH(bool, manualITZA);
         std::unique_ptr<TRVXAccommodationList> original;
         if (!example.isEmpty()) {
-            original = LoadExample(example);
+            original = LoadExampleAnalysis(example);
             QVERIFY(original);
         } else {
             original = std::make_unique<TRVXAccommodationList>();
@@ -539,7 +530,7 @@ private Q_SLOTS:
     void keyReportTotalsAreTheModelsTotals()
     {
         QFETCH(QString, example);
-        std::unique_ptr<TRVXAccommodationList> analysis = LoadExample(example);
+        std::unique_ptr<TRVXAccommodationList> analysis = LoadExampleAnalysis(example);
         QVERIFY(analysis);
         TStandAlone print;
         print.Module.PopulateDatasetsWithAnalysisForPrinting(analysis.get());

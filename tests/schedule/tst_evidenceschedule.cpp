@@ -11,6 +11,7 @@
 #include "objects/RVXError.h"
 #include "objects/RVXObjectSaver.h"
 #include "support/RVXAnalysisBuilders.h"
+#include "support/RVXSampleLettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,28 +39,21 @@ void WriteAnalysis(const QString& iFile, const QString& iSpec, int iDay = 46000)
         return;
     }
     const QStringList parts = iSpec.split(u' ');
-    TRVXAccommodationList analysis;
-    analysis.SetDescription(QFileInfo(iFile).completeBaseName());
-    analysis.SetAddress(QStringLiteral("1 High Street"));
-    analysis.SetTown(QStringLiteral("Harrogate"));
-    analysis.SetTransaction(QStringLiteral("New Letting"));
-    analysis.SetTransactionDate(iDay);
-    analysis.SetDimensionsAreMetric(parts.value(1) == u"m");
-    if (parts.contains(QStringLiteral("overall"))) {
-        analysis.SetAccommodationType(accGeneric);
-        AddLinkedArea(analysis, 1000, 1);
-    } else {
-        analysis.SetAccommodationType(accZoned);
-        QStringList divisors = QStringLiteral("1,2,4,8").split(u',');
-        if (parts.size() > 2 && parts.at(2).contains(u','))
-            divisors = parts.at(2).split(u',');
-        for (const QString& divisor : divisors)
-            AddZone(analysis, 400, divisor.toDouble());
+    TSampleLetting letting;
+    letting.ZoneARate = parts.at(0).toDouble();
+    letting.Address = QStringLiteral("1 High Street");
+    letting.Date = DayCountToDate(iDay);
+    letting.Metric = parts.value(1) == u"m";
+    letting.Overall = parts.contains(QStringLiteral("overall"));
+    letting.GrossInternal = parts.contains(QStringLiteral("gross"));
+    letting.ZoneDivisors = {1, 2, 4, 8};
+    if (parts.size() > 2 && parts.at(2).contains(u',')) {
+        letting.ZoneDivisors.clear();
+        for (const QString& divisor : parts.at(2).split(u','))
+            letting.ZoneDivisors << divisor.toDouble();
     }
-    if (parts.contains(QStringLiteral("gross")))
-        analysis.SetFloorType(aftGrossInt);
-    analysis.SetZoneARate(parts.at(0).toDouble());
-    TRVXObjectSaver::SaveObject(&analysis, iFile);
+    letting.ZoneAreas = QList<double>(letting.ZoneDivisors.size(), 400);
+    WriteSampleLetting(iFile, letting);
 }
 
 // Files named 1.rvxacc, 2.rvxacc, ... in the folder, one per description.

@@ -9,12 +9,10 @@
 #include "analysis/RVXAccommodation.h"
 #include "analysis/RVXAnalysisRegistry.h"
 #include "desktop/RVXDateBox.h"
-#include "objects/RVXDateTime.h"
-#include "objects/RVXObjectSaver.h"
 #include "schedule/RVXScheduleChart.h"
 #include "schedule/RVXScheduleFilterModel.h"
 #include "schedule/RVXScheduleTableModel.h"
-#include "support/RVXAnalysisBuilders.h"
+#include "support/RVXSampleLettings.h"
 #include "support/RVXScriptedDialogs.h"
 
 #include <QAction>
@@ -60,23 +58,12 @@ struct TLetting
 // the file's name so that rows can be told apart in every export.
 void WriteLetting(const QString& iFile, const TLetting& iLetting)
 {
-    TRVXAccommodationList analysis;
-    const QString name = QFileInfo(iFile).completeBaseName();
-    analysis.SetDescription(name);
-    analysis.SetAddress(QStringLiteral("%1 High Street").arg(name));
-    analysis.SetTown(iLetting.Town);
-    analysis.SetTransaction(QStringLiteral("New Letting"));
-    analysis.SetTransactionDate(DateToDayCount(iLetting.Date));
-    if (iLetting.Overall) {
-        analysis.SetAccommodationType(accGeneric);
-        AddLinkedArea(analysis, 1000, 1);
-    } else {
-        analysis.SetAccommodationType(accZoned);
-        for (double divisor : {1.0, 2.0, 4.0})
-            AddZone(analysis, 400, divisor);
-    }
-    analysis.SetZoneARate(iLetting.Rate);
-    TRVXObjectSaver::SaveObject(&analysis, iFile);
+    TSampleLetting letting;
+    letting.ZoneARate = iLetting.Rate;
+    letting.Town = iLetting.Town;
+    letting.Date = iLetting.Date;
+    letting.Overall = iLetting.Overall;
+    WriteSampleLetting(iFile, letting);
 }
 
 // Four lettings at £50, £60, £70 and £80 (files a … d) in two towns over two years, and a note that is

@@ -15,6 +15,7 @@
 #include "objects/RVXObjectSaver.h"
 #include "shell/RVXShellSettings.h"
 #include "shell/fmShopwise.h"
+#include "support/RVXSampleLettings.h"
 #include "support/RVXScriptedDialogs.h"
 
 #include <QAction>
@@ -127,15 +128,14 @@ public Q_SLOTS:
 inline void WriteZonedAnalysis(const QString& iFileName, const QString& iAddress = QStringLiteral("1 High Street"),
                                double iZoneARate = 50)
 {
-    TRVXAccommodationList list;
-    list.SetAccommodationType(accZoned);
-    list.SetAddress(iAddress);
-    list.SetTown(QStringLiteral("Leeds"));
-    list.AddGFAccommodation()->SetArea(400);
-    list.AddGFAccommodation()->SetArea(300);
-    list.AddAncillaryAccommodation()->SetArea(200);
-    list.SetZoneARate(iZoneARate);
-    TRVXObjectSaver::SaveObject(&list, iFileName);
+    TSampleLetting letting;
+    letting.ZoneARate = iZoneARate;
+    letting.Address = iAddress;
+    letting.Town = QStringLiteral("Leeds");
+    letting.ZoneAreas = {400, 300};
+    letting.ZoneDivisors = {};
+    letting.AncillaryArea = 200;
+    WriteSampleLetting(iFileName, letting);
 }
 
 inline std::unique_ptr<TRVXSaveableObject> ReadBack(const QString& iFileName)

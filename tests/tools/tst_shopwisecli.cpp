@@ -3,6 +3,7 @@
 
 #include "objects/RVXDisplayFormat.h"
 #include "reports/RVXReportSettings.h"
+#include "support/RVXSampleLettings.h"
 
 #include <QDir>
 #include <QHash>
@@ -48,7 +49,7 @@ TRun RunCli(const QStringList& iArguments, const QByteArray& iInput = {})
 
 QString Example(const char* iName)
 {
-    return QDir(RVX_EXAMPLES_DIR).filePath(QString::fromLatin1(iName));
+    return ExamplePath(QString::fromLatin1(iName));
 }
 
 void WriteFile(const QString& iPath, const QByteArray& iBytes)
