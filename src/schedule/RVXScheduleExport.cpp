@@ -5,8 +5,7 @@
 #include "reports/RVXReportLayout.h"
 #include "reports/RVXReportPdf.h"
 #include "schedule/RVXScheduleTableModel.h"
-#include "xlsx/RVXCellRef.h"
-#include "xlsx/RVXXlsxPackage.h"
+#include "xlsx/RVXXlsxWriter.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -27,9 +26,7 @@ static void InitialiseScheduleTemplateResources()
 
 namespace {
 
-// A cell of the worksheet: a text, a number or nothing, in one of the sheet's styles.
-using TValue = std::variant<std::monostate, QString, double>;
-
+// The sheet's styles, in the order the workbook lists them.
 enum TCellStyle
 {
     csPlain,
@@ -43,9 +40,10 @@ enum TCellStyle
     csWrapped // a long text kept within its column, on more lines
 };
 
+// A cell of the worksheet: a text, a number or nothing, in one of the sheet's styles.
 struct TCell
 {
-    TValue Value;
+    std::variant<std::monostate, QString, double> Value;
     TCellStyle Style = csPlain;
 
     TCell() = default;
@@ -53,75 +51,48 @@ struct TCell
     TCell(double iNumber, TCellStyle iStyle) : Value(iNumber), Style(iStyle) {}
 };
 
-// Text as XML carries it: markup escaped, and the control characters XML 1.0 forbids left out.
-QString XmlText(const QString& iText)
-{
-    QString clean;
-    clean.reserve(iText.size());
-    for (const QChar c : iText)
-        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
-            clean.append(c);
-    return clean.toHtmlEscaped();
-}
-
-QString CellXml(const TCell& iCell, int iColumn, int iRow)
-{
-    const QString ref = ColumnName(iColumn + 1) + QString::number(iRow);
-    const QString style = iCell.Style == csPlain ? QString() : QStringLiteral(" s=\"%1\"").arg(int(iCell.Style));
-    if (const auto* text = std::get_if<QString>(&iCell.Value))
-        return QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t xml:space=\"preserve\">%3</t></is></c>")
-            .arg(ref, style, XmlText(*text));
-    if (const auto* number = std::get_if<double>(&iCell.Value))
-        return QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>").arg(ref, style, QString::number(*number, 'g', 17));
-    return {};
-}
-
-QString RowXml(const QList<TCell>& iCells, int iRow, double iHeight = 0)
-{
-    QString xml = iHeight > 0 ? QStringLiteral("<row r=\"%1\" ht=\"%2\" customHeight=\"1\">").arg(iRow).arg(iHeight)
-                              : QStringLiteral("<row r=\"%1\">").arg(iRow);
-    for (int column = 0; column < iCells.size(); ++column)
-        xml += CellXml(iCells.at(column), column, iRow);
-    return xml + QStringLiteral("</row>");
-}
-
 // A date as the spreadsheet counts days (from 30 December 1899), shown in its date form.
 TCell DateCell(const QDate& iDate)
 {
     return iDate.isValid() ? TCell(double(QDate(1899, 12, 30).daysTo(iDate)), csDate) : TCell();
 }
 
-// The styles of the sheet, in the order of TCellStyle.
-const QString kStyles = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
-    "<numFmt numFmtId=\"165\" formatCode=\"&quot;£&quot;#,##0;\\-&quot;£&quot;#,##0\"/>"
-    "<numFmt numFmtId=\"166\" formatCode=\"&quot;£&quot;#,##0.00;\\-&quot;£&quot;#,##0.00\"/></numFmts>"
-    "<fonts count=\"2\"><font><sz val=\"10\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
-    "<font><b/><sz val=\"10\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
-    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-    "<borders count=\"2\"><border><left/><right/><top/><bottom/><diagonal/></border>"
-    "<border><left/><right/><top/><bottom style=\"thin\"><color indexed=\"64\"/></bottom><diagonal/></border>"
-    "</borders>"
-    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-    "<cellXfs count=\"9\">"
-    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyFont=\"1\" applyBorder=\"1\" "
-    "applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
-    "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"3\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"165\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"166\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>"
-    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-    "<xf numFmtId=\"1\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" "
-    "applyAlignment=\"1\"><alignment horizontal=\"left\"/></xf>"
-    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyAlignment=\"1\">"
-    "<alignment vertical=\"top\" wrapText=\"1\"/></xf>"
-    "</cellXfs>"
-    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-    "</styleSheet>");
+TRVXXlsxCell XlsxCell(int iRow, int iColumn, const TCell& iCell)
+{
+    TRVXXlsxCell cell;
+    cell.Ref.Row = iRow;
+    cell.Ref.Column = iColumn;
+    cell.Value = iCell.Value;
+    cell.Style = iCell.Style;
+    return cell;
+}
+
+// The workbook's fonts (10 points, then bold), its number forms, borders and styles, in TCellStyle's
+// order.
+TRVXXlsxWorkbook ScheduleWorkbookStyles()
+{
+    TRVXXlsxWorkbook workbook;
+    workbook.Title = QStringLiteral("Evidence Schedule");
+    workbook.Fonts = {{10, false, false}, {10, true, false}};
+    workbook.NumberFormats = {{164, QStringLiteral("dd/mm/yyyy")},
+                              {165, QStringLiteral("\"£\"#,##0;\\-\"£\"#,##0")},
+                              {166, QStringLiteral("\"£\"#,##0.00;\\-\"£\"#,##0.00")}};
+    workbook.Borders = {TRVXXlsxBorder::None, TRVXXlsxBorder::Bottom};
+    // A style of the sheet: a font, a number form, a border, and a long text wrapped from the top.
+    const auto style = [](int iFont, int iNumberFormat, int iBorder = 0, bool iWrapped = false) {
+        TRVXXlsxStyle result;
+        result.Font = iFont;
+        result.NumberFormat = iNumberFormat;
+        result.Border = iBorder;
+        result.Top = result.Wrap = iWrapped;
+        return result;
+    };
+    TRVXXlsxStyle count = style(0, 1);
+    count.Horizontal = QStringLiteral("left");
+    workbook.Styles = {style(0, 0),   style(1, 0, 1, true), style(0, 164), style(0, 3),         style(0, 165),
+                       style(0, 166), style(1, 0),          count,         style(0, 0, 0, true)};
+    return workbook;
+}
 
 // The widths of the columns, in characters, in the order the header names them.
 constexpr double kColumnWidths[] = {28, 30, 28, 14, 14, 11, 10, 13, 11, 11, 12, 12, 13, 13, 18, 9, 36, 36};
@@ -159,47 +130,6 @@ QString EntryNote(const TRVXScheduleEntry& iEntry)
     return {};
 }
 
-const QString kContentTypes = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/xl/workbook.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-    "<Override PartName=\"/xl/styles.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-    "</Types>");
-
-const QString kRootRelationships =
-    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId1\" "
-                   "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                   "Target=\"xl/workbook.xml\"/>"
-                   "</Relationships>");
-
-const QString kWorkbook =
-    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                   "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                   "<sheets><sheet name=\"Evidence Schedule\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-                   "<definedNames><definedName name=\"_xlnm.Print_Titles\" localSheetId=\"0\">"
-                   "'Evidence Schedule'!$1:$1</definedName></definedNames>"
-                   "</workbook>");
-
-const QString kWorkbookRelationships =
-    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                   "<Relationship Id=\"rId1\" "
-                   "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-                   "Target=\"worksheets/sheet1.xml\"/>"
-                   "<Relationship Id=\"rId2\" "
-                   "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
-                   "Target=\"styles.xml\"/>"
-                   "</Relationships>");
-
 } // namespace
 
 void WriteScheduleCsv(const TRVXEvidenceSchedule& iSchedule, const QString& iFileName)
@@ -210,12 +140,22 @@ void WriteScheduleCsv(const TRVXEvidenceSchedule& iSchedule, const QString& iFil
             QStringLiteral("The schedule could not be exported to %1: %2").arg(iFileName, file.errorString()));
 }
 
-QByteArray ScheduleSheetXml(const TRVXEvidenceSchedule& iSchedule)
+TRVXXlsxWorkbook ScheduleWorkbook(const TRVXEvidenceSchedule& iSchedule)
 {
     const TRVXScheduleUnit unit = iSchedule.Unit();
     const QString per = ScheduleUnitLabel(unit);
-    QString rows;
+    TRVXXlsxSheet sheet;
+    sheet.Name = QStringLiteral("Evidence Schedule");
     int row = 1;
+    // A row of cells from column A on, its height set when it is not the sheet's own.
+    const auto addRow = [&sheet, &row](const QList<TCell>& iCells, double iHeight = 0) {
+        for (int column = 0; column < iCells.size(); ++column)
+            if (!std::holds_alternative<std::monostate>(iCells.at(column).Value))
+                sheet.Cells.append(XlsxCell(row, column + 1, iCells.at(column)));
+        if (iHeight > 0)
+            sheet.RowHeights.insert(row, iHeight);
+        ++row;
+    };
     QList<TCell> header;
     for (const QString& title :
          {QStringLiteral("File"), QStringLiteral("Analysis"), QStringLiteral("Address"), QStringLiteral("Town"),
@@ -226,7 +166,7 @@ QByteArray ScheduleSheetXml(const TRVXEvidenceSchedule& iSchedule)
           QStringLiteral("Zone A rate without incentives (£ per %1)").arg(per), QStringLiteral("Pattern"),
           QStringLiteral("Included"), QStringLiteral("Basis"), QStringLiteral("Error")})
         header.append(TCell(title, csHeader));
-    rows += RowXml(header, row++, 4 * kRowHeight);
+    addRow(header, 4 * kRowHeight);
     for (const TRVXScheduleEntry& e : iSchedule.Entries()) {
         QList<TCell> cells{TCell(e.File), TCell(e.Analysis)};
         if (e.IsReadable())
@@ -241,49 +181,32 @@ QByteArray ScheduleSheetXml(const TRVXEvidenceSchedule& iSchedule)
         cells << TCell(e.Counts() ? QStringLiteral("yes") : QStringLiteral("no")) << TCell(e.Basis, csWrapped)
               << TCell(e.Error, csWrapped);
         const double height = RowHeightFor({e.Basis, e.Error});
-        rows += RowXml(cells, row++, height > kRowHeight ? height : 0);
+        addRow(cells, height > kRowHeight ? height : 0);
     }
     // The summary of the rows above, a label and its figure a row, under a blank row.
     ++row;
     for (const TRVXScheduleSummaryLine& line : iSchedule.SummaryLines()) {
         const QString label =
             line.IsRate ? QStringLiteral("%1 (£ per %2)").arg(line.Label, ScheduleUnitLabel(unit)) : line.Label;
-        rows += RowXml(
-            {TCell(label, csLabel), line.Value ? TCell(*line.Value, line.IsRate ? csRate : csCount) : TCell()}, row++);
+        addRow({TCell(label, csLabel), line.Value ? TCell(*line.Value, line.IsRate ? csRate : csCount) : TCell()});
     }
-    QString columns;
     for (int column = 0; column < int(std::size(kColumnWidths)); ++column)
-        columns += QStringLiteral("<col min=\"%1\" max=\"%1\" width=\"%2\" customWidth=\"1\"/>")
-                       .arg(column + 1)
-                       .arg(kColumnWidths[column]);
+        sheet.ColumnWidths.insert(column + 1, kColumnWidths[column]);
     // The header row stays in view and heads every printed page; a page is one sheet wide, landscape.
-    const QString sheet =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-            "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>"
-            "<sheetViews><sheetView workbookViewId=\"0\">"
-            "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
-            "</sheetView></sheetViews>"
-            "<sheetFormatPr defaultRowHeight=\"13\"/><cols>%1</cols>"
-            "<sheetData>%2</sheetData>"
-            "<pageMargins left=\"0.4\" right=\"0.4\" top=\"0.6\" bottom=\"0.6\" header=\"0.3\" footer=\"0.3\"/>"
-            "<pageSetup paperSize=\"9\" orientation=\"landscape\" fitToWidth=\"1\" fitToHeight=\"0\"/>"
-            "</worksheet>")
-            .arg(columns, rows);
-    return sheet.toUtf8();
+    sheet.DefaultRowHeight = kRowHeight;
+    sheet.FrozenRows = 1;
+    sheet.Print = TRVXXlsxPrint::Landscape;
+    sheet.MarginLeft = sheet.MarginRight = 0.4;
+    sheet.MarginTop = sheet.MarginBottom = 0.6;
+    TRVXXlsxWorkbook workbook = ScheduleWorkbookStyles();
+    workbook.Sheets = {sheet};
+    workbook.PrintTitleFirst = workbook.PrintTitleLast = 1;
+    return workbook;
 }
 
 void WriteScheduleXlsx(const TRVXEvidenceSchedule& iSchedule, const QString& iFileName)
 {
-    TRVXXlsxPackage package;
-    package.Write(QStringLiteral("[Content_Types].xml"), kContentTypes.toUtf8());
-    package.Write(QStringLiteral("_rels/.rels"), kRootRelationships.toUtf8());
-    package.Write(QStringLiteral("xl/workbook.xml"), kWorkbook.toUtf8());
-    package.Write(QStringLiteral("xl/_rels/workbook.xml.rels"), kWorkbookRelationships.toUtf8());
-    package.Write(QStringLiteral("xl/worksheets/sheet1.xml"), ScheduleSheetXml(iSchedule));
-    package.Write(QStringLiteral("xl/styles.xml"), kStyles.toUtf8());
-    package.SaveAs(iFileName);
+    WriteXlsxWorkbook(ScheduleWorkbook(iSchedule), iFileName);
 }
 
 TRVXReportTemplate ScheduleReportTemplate()

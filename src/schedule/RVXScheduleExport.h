@@ -7,6 +7,7 @@
 #include "reports/RVXReportData.h"
 #include "reports/RVXReportTemplate.h"
 #include "schedule/RVXEvidenceSchedule.h"
+#include "xlsx/RVXXlsxWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,11 +15,10 @@
 // The model's CSV text, written as UTF-8.
 void WriteScheduleCsv(const TRVXEvidenceSchedule& iSchedule, const QString& iFileName);
 
-// The worksheet's XML: one header row (kept in view and heading every printed page), one row per entry
-// with real dates, areas, pounds and rates in their formats, a blank row, then the summary (a label and its
-// figure a row); it prints landscape on A4, one page wide.
-QByteArray ScheduleSheetXml(const TRVXEvidenceSchedule& iSchedule);
-// A workbook of that one worksheet.
+// The workbook of one worksheet: one header row (kept in view and heading every printed page), one row
+// per entry with real dates, areas, pounds and rates in their formats, a blank row, then the summary (a
+// label and its figure a row); it prints landscape on A4, one page wide.
+TRVXXlsxWorkbook ScheduleWorkbook(const TRVXEvidenceSchedule& iSchedule);
 void WriteScheduleXlsx(const TRVXEvidenceSchedule& iSchedule, const QString& iFileName);
 
 // The landscape report the PDF prints: a heading, a line per entry, the summary beneath.

@@ -2,7 +2,8 @@
 
 Usage: /usr/bin/python3 dump_xlsx.py WORKBOOK.xlsx
 
-{"sheets": {"Sheet1": {"dimension": "B3:F49", "cells": {"B3": {"value": ..., "format": ..., "bold": ...}},
+{"sheets": {"Sheet1": {"dimension": "B3:F49", "cells": {"B3": {"value": ..., "format": ..., "bold": ..., "wrap": ...}},
+ "freeze": "A2", "rowHeights": {"1": 52.0},
  "merged": [...], "conditional": [...], "print": {"paperSize": "9", "fitToWidth": 1, ...}}},
  "names": {"name": "text"}, "calcOnLoad": true}
 """
@@ -29,12 +30,16 @@ def main():
                 if cell.value is None:
                     continue
                 cells[cell.coordinate] = {"value": plain(cell.value), "format": cell.number_format,
-                                          "bold": bool(cell.font and cell.font.b)}
+                                          "bold": bool(cell.font and cell.font.b),
+                                          "wrap": bool(cell.alignment and cell.alignment.wrap_text)}
         out["sheets"][sheet.title] = {
             "dimension": sheet.dimensions,
             "cells": cells,
             "merged": sorted(str(r) for r in sheet.merged_cells.ranges),
             "conditional": sorted(str(r.sqref) for r in sheet.conditional_formatting),
+            "freeze": sheet.freeze_panes,
+            "rowHeights": {str(row): dimension.height for row, dimension in sheet.row_dimensions.items()
+                           if dimension.customHeight},
             "printArea": ",".join(sheet.print_area) if isinstance(sheet.print_area, list) else sheet.print_area,
             "print": {"paperSize": sheet.page_setup.paperSize, "orientation": sheet.page_setup.orientation,
                       "fitToWidth": sheet.page_setup.fitToWidth, "fitToHeight": sheet.page_setup.fitToHeight,
