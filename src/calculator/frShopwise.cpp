@@ -937,12 +937,10 @@ void TShopwiseFrame::AccListDataChanged(TRVXObject* /*Sender*/)
         fChangedWhileWriting = true;
         return;
     }
-    try {
+    RunShowingError([&] {
         ShowManualITZAState();
         ShowTotals();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
     RunCalculateBehaviour();
     if (fAccList)
         setEnabled(!fAccList->AreasLocked());
@@ -1241,7 +1239,7 @@ void TShopwiseFrame::RunCalculateBehaviour()
     if (fAutoCalc || fCalcBehaviour == cbDefault)
         return;
     fAutoCalc = true;
-    try {
+    RunShowingError([&] {
         switch (fCalcBehaviour) {
         case cbRecalcZoneA:
             btnGetZoneAClick();
@@ -1258,9 +1256,7 @@ void TShopwiseFrame::RunCalculateBehaviour()
         case cbDefault:
             break;
         }
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
     fAutoCalc = false;
 }
 
@@ -1278,7 +1274,7 @@ void TShopwiseFrame::UpdateAccList()
     if (FUpdatingFrame || !fAccList)
         return;
     fWritingAccList = true;
-    try {
+    RunShowingError([&] {
         TRVXAccommodationList& list = *fAccList;
         if (memNotes->toPlainText() != list.Notes()) {
             list.SetNotes(memNotes->toPlainText());
@@ -1304,9 +1300,7 @@ void TShopwiseFrame::UpdateAccList()
         list.SetFloorType(floor == 0 ? aftNetInt : floor == 1 ? aftGrossInt : aftGrossExt);
         const int review = fReviewClauseButtons->checkedId();
         list.SetReviewClause(review == 0 ? arcShell : review == 1 ? arcFitted : arcUnknown);
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
     fWritingAccList = false;
     if (std::exchange(fChangedWhileWriting, false))
         AccListDataChanged(fAccList);
@@ -1428,7 +1422,7 @@ void TShopwiseFrame::btnGetZoneAClick()
             Dialogs().ShowError(why);
         return;
     }
-    try {
+    RunShowingError([&] {
         const TShopwiseRec result = fAccList->CalculateZoneARateFromTargetRent(rentSay, true);
         edZoneARate->SetValue(result.ZoneAWithDeductions);
         if (result.AreDeductions)
@@ -1438,9 +1432,7 @@ void TShopwiseFrame::btnGetZoneAClick()
         UpdateAccList();
         if (!fAutoCalc)
             FlashZoneARate();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
 }
 
 void TShopwiseFrame::UpdateZoneAValueLabel()
@@ -1507,11 +1499,6 @@ void TShopwiseFrame::RestoreRateEditorColour()
 bool TShopwiseFrame::FlashingZoneARate() const
 {
     return fFlashTimer->isActive();
-}
-
-void TShopwiseFrame::ShowError(const std::exception& iError)
-{
-    Dialogs().ShowError(ErrorText(iError));
 }
 
 // ---------------------------------------------------------------------------------------------

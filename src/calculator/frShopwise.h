@@ -293,7 +293,6 @@ private:
     void FlashStep();
     void RestoreRateEditorColour();
     bool HandleWheel(QObject* iWatched, QEvent* iEvent);
-    void ShowError(const std::exception& iError);
     void MarkModified();
     // Chains Tab through the screen as it reads: each section's boxes, its rows one by one, its footer;
     // then the incentives, then the totals bar.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "objects/RVXError.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 // The questions and messages the program puts to the user. Screens ask the installed service and never
 // open message boxes, prompts or file dialogs themselves; the program installs the Qt one at start-up,
@@ -58,6 +62,19 @@ public:
 // The installed service. Until one is installed, a cautious one answers No, Cancel or empty to every
 // question and sends messages to the log, so nothing is destroyed behind the user's back.
 TRVXDialogs& Dialogs();
+
+// Runs a screen's call into the model: an error it throws is shown to the user, and the answer is false;
+// true when the call went through.
+template <class TWork> bool RunShowingError(TWork&& iWork)
+{
+    try {
+        std::forward<TWork>(iWork)();
+        return true;
+    } catch (const std::exception& error) {
+        Dialogs().ShowError(ErrorText(error));
+        return false;
+    }
+}
 
 // Installs a service the caller keeps alive; nullptr goes back to the cautious one.
 void SetDialogs(TRVXDialogs* iDialogs);

@@ -154,11 +154,7 @@ void TZoneAReportTemplateFrame::edReportNameEditingFinished()
     const int row = SelectedRow();
     if (fFilling || row < 0 || edReportName->text().trimmed() == fStore.Row(row).ReportCode)
         return;
-    try {
-        fStore.Rename(row, edReportName->text());
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ErrorText(error));
-    }
+    RunShowingError([&] { fStore.Rename(row, edReportName->text()); });
     Refill();
     Q_EMIT TemplatesChanged();
 }
@@ -168,11 +164,7 @@ void TZoneAReportTemplateFrame::edDescriptionEditingFinished()
     const int row = SelectedRow();
     if (fFilling || row < 0 || edDescription->text() == fStore.Row(row).Description)
         return;
-    try {
-        fStore.SetDescription(row, edDescription->text());
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ErrorText(error));
-    }
+    RunShowingError([&] { fStore.SetDescription(row, edDescription->text()); });
     Refill();
     Q_EMIT TemplatesChanged();
 }

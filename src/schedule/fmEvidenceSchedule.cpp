@@ -406,12 +406,8 @@ bool TEvidenceScheduleForm::OpenSchedule(const QString& iFileName)
     }
     QStringList files;
     QStringList outside;
-    try {
-        fSchedule.Load(iFileName, files, &outside);
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ErrorText(error));
+    if (!RunShowingError([&] { fSchedule.Load(iFileName, files, &outside); }))
         return false;
-    }
     fScheduleFileName = iFileName;
     fLastFolder = QFileInfo(iFileName).absolutePath();
     // Files named outside the schedule's folder are listed, not read, until the user asks for each.
@@ -436,12 +432,8 @@ bool TEvidenceScheduleForm::OpenSchedule(const QString& iFileName)
 
 bool TEvidenceScheduleForm::SaveSchedule(const QString& iFileName)
 {
-    try {
-        fSchedule.Save(iFileName);
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ErrorText(error));
+    if (!RunShowingError([&] { fSchedule.Save(iFileName); }))
         return false;
-    }
     fScheduleFileName = iFileName;
     fLastFolder = QFileInfo(iFileName).absolutePath();
     return true;
@@ -464,12 +456,8 @@ void TEvidenceScheduleForm::Export(const QString& iFilter, const QString& iSuffi
     const QString file = Dialogs().ChooseFileToSave(choice);
     if (file.isEmpty())
         return;
-    try {
-        iWrite(ShownSchedule(), file);
-    } catch (const std::exception& error) {
-        Dialogs().ShowError(ErrorText(error));
+    if (!RunShowingError([&] { iWrite(ShownSchedule(), file); }))
         return;
-    }
     fLastFolder = QFileInfo(file).absolutePath();
 }
 

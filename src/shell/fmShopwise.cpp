@@ -246,11 +246,7 @@ void TShopwiseQuickCalcForm::FormShow()
     FShopwiseFrame->hide();
     pcMain->hide();
     pnlLeft->hide();
-    try {
-        FShopwiseFrame->DoOnShow();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { FShopwiseFrame->DoOnShow(); });
     FShopwiseFrame->show();
     pcMain->show();
     pnlLeft->show();
@@ -476,15 +472,13 @@ void TShopwiseQuickCalcForm::PropertyFieldChange()
 
 void TShopwiseQuickCalcForm::WritePropertyFields()
 {
-    try {
+    RunShowingError([&] {
         fAccList->SetAddress(edAddress->text());
         fAccList->SetTown(edTown->text());
         const QDate date = dtpTransactionDate->Date();
         fAccList->SetTransactionDate(date.isValid() ? DateToDayCount(date) : 0);
         fAccList->SetTransaction(cbxTransaction->currentText());
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
 }
 
 int TShopwiseQuickCalcForm::ModelIndex(TRVXAccommodationType iType) const
@@ -558,11 +552,7 @@ void TShopwiseQuickCalcForm::ResetAnalysisInPlace()
 
 void TShopwiseQuickCalcForm::actNewAnalysisExecute()
 {
-    try {
-        NewAnalysis();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { NewAnalysis(); });
 }
 
 void TShopwiseQuickCalcForm::rgModelClick(int iIndex)
@@ -573,20 +563,18 @@ void TShopwiseQuickCalcForm::rgModelClick(int iIndex)
     const TRVXAccommodationType current = fAccList->AccommodationType();
     if (selected == current)
         return;
-    try {
+    if ((current == accZoned || selected == accZoned) && !Dialogs().ConfirmYesNo(kModelQuestion)) {
+        SetDisplayTypeFromAccList();
+        return;
+    }
+    RunShowingError([&] {
         if (current == accZoned || selected == accZoned) {
-            if (!Dialogs().ConfirmYesNo(kModelQuestion)) {
-                SetDisplayTypeFromAccList();
-                return;
-            }
             FinishViewAnimation();
             pcMain->setCurrentWidget(tsAnalysis);
             ResetAnalysisInPlace();
         }
         fAccList->SetAccommodationType(selected);
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
 }
 
 void TShopwiseQuickCalcForm::FillBehaviourMenu()
@@ -659,11 +647,7 @@ void TShopwiseQuickCalcForm::imgLogoClick()
             QStringLiteral("The home page address in the settings is not a web address: %1").arg(HomePageAddress()));
         return;
     }
-    try {
-        LaunchFile(home.toString());
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { LaunchFile(home.toString()); });
 }
 
 void TShopwiseQuickCalcForm::actCheckForUpdateExecute()
@@ -693,11 +677,7 @@ void TShopwiseQuickCalcForm::UpdateCheckUpdateAvailable(const QString& iVersion,
             available +
             QStringLiteral("\n\nOpen the download page in your web browser?\n%1").arg(iDownloadAddress.toString())))
         return;
-    try {
-        LaunchFile(iDownloadAddress.toString());
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { LaunchFile(iDownloadAddress.toString()); });
 }
 
 void TShopwiseQuickCalcForm::UpdateCheckFailed(const QString& iMessage)
@@ -717,9 +697,4 @@ void TShopwiseQuickCalcForm::UpdateCheckProgress(qint64 iReceived, qint64 iTotal
 void TShopwiseQuickCalcForm::UpdateCheckFinished()
 {
     pbDownload->hide();
-}
-
-void TShopwiseQuickCalcForm::ShowError(const std::exception& iError)
-{
-    Dialogs().ShowError(ErrorText(iError));
 }

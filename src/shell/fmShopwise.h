@@ -232,7 +232,6 @@ private:
     void UpdateCheckProgress(qint64 iReceived, qint64 iTotal);
     void UpdateCheckFinished();
     void ClipboardCommand(const char* iSlot);
-    void ShowError(const std::exception& iError);
 
     bool fUpdatingForm = false;
     bool fFormOwnsList = true;

@@ -62,11 +62,7 @@ private:
 
 void TShopwiseQuickCalcForm::actWizardExecute()
 {
-    try {
-        RunWizard();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { RunWizard(); });
 }
 
 void TShopwiseQuickCalcForm::RunWizard()
@@ -90,7 +86,7 @@ void TShopwiseQuickCalcForm::RunWizard()
 
 void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard)
 {
-    try {
+    RunShowingError([&] {
         {
             const QScopedValueRollback updating(fUpdatingForm, true);
             fAccList->SetAccommodationType(iWizard.AnalysisType);
@@ -128,9 +124,7 @@ void TShopwiseQuickCalcForm::BuildAnalysisFromWizard(const TZoneAWizard& iWizard
         }
         if (zoned && iWizard.ZoneCount > 0)
             frame.FocusFirstZone();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,7 +240,7 @@ void TShopwiseQuickCalcForm::UpdateActions()
 
 void TShopwiseQuickCalcForm::PrepareReport()
 {
-    try {
+    RunShowingError([&] {
         if (!fReportingDM) {
             fReportingDM = new TdmdSWC(this);
             fReportingDM->SetShopwiseMode(swcmStandAlone);
@@ -255,9 +249,7 @@ void TShopwiseQuickCalcForm::PrepareReport()
         fReportFrame->SetCurrentFileName(fCurrentFileName);
         fReportFrame->SetHomePageAddress(HomePageAddress());
         fReportFrame->RefreshReport(fReportingDM, fAccList);
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
 }
 
 void TShopwiseQuickCalcForm::PlaceReportFrame()
@@ -310,17 +302,15 @@ void TShopwiseQuickCalcForm::actXLSExecute()
     const QString output = Dialogs().ChooseFileToSave(choice);
     if (output.isEmpty())
         return;
-    try {
+    // An export that could not be made says why; the earlier workbook stays as it was.
+    RunShowingError([&] {
         // The first model is the zoned one; every other model exports with the overall template.
         const QString name =
             fModelButtons->checkedId() == 0 ? QStringLiteral("ZoneATemplate") : QStringLiteral("OverallTemplate");
         TdmdZoneAXlsx module;
         module.SetHistDM(fReportingDM);
         module.Export(TdmdZoneAXlsx::TemplateFile(name, TemplatesFolder()), output, true);
-    } catch (const std::exception& error) {
-        // An export that could not be made says why; the earlier workbook stays as it was.
-        ShowError(error);
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -332,11 +322,7 @@ void TShopwiseQuickCalcForm::actEmailReportExecute()
         return;
     TRVXMailMessage message = AnalysisMailMessage(fAccList->Address(), fAccList->Town(), HomePageAddress());
     message.Attachments = {fCurrentFileName};
-    try {
-        SendMailOrOfferFile(message);
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { SendMailOrOfferFile(message); });
 }
 
 void TShopwiseQuickCalcForm::actTetheringExecute()
@@ -385,7 +371,7 @@ void TShopwiseQuickCalcForm::ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame)
 
 void TShopwiseQuickCalcForm::btnImportToEDClick()
 {
-    try {
+    RunShowingError([&] {
         if (!fTransMan) {
             auto manager = std::make_unique<TRVXAccTransactionManager>(nullptr);
             manager->SetTown(fAccList->Town());
@@ -404,9 +390,7 @@ void TShopwiseQuickCalcForm::btnImportToEDClick()
         TRVXObjectSaver::SaveObject(fTransMan, fileName);
         if (fOnImportToED)
             fOnImportToED({fAccList->Town(), fileName});
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    });
 }
 
 void TShopwiseQuickCalcForm::actCloseExecute()

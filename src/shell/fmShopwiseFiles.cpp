@@ -144,7 +144,7 @@ void TShopwiseQuickCalcForm::LoadAFile(const QString& AFileName, bool iSaveCurre
         fAccList->SetModified(false);
     } catch (const std::exception& error) {
         pnlCalculator->show();
-        ShowError(error);
+        Dialogs().ShowError(ErrorText(error));
         return;
     }
 
@@ -170,12 +170,8 @@ TShopwiseQuickCalcForm::TSaveOutcome TShopwiseQuickCalcForm::Save()
 {
     if (fCurrentFileName.isEmpty())
         return SaveAs();
-    try {
-        WriteAnalysisTo(fCurrentFileName);
-    } catch (const std::exception& error) {
-        ShowError(error);
+    if (!RunShowingError([&] { WriteAnalysisTo(fCurrentFileName); }))
         return TSaveOutcome::Failed;
-    }
     fAccList->SetModified(false);
     ShowModifiedMark();
     return TSaveOutcome::Saved;
@@ -192,12 +188,8 @@ TShopwiseQuickCalcForm::TSaveOutcome TShopwiseQuickCalcForm::SaveAs()
     const QString file = Dialogs().ChooseFileToSave(choice);
     if (file.isEmpty())
         return TSaveOutcome::Abandoned;
-    try {
-        WriteAnalysisTo(file);
-    } catch (const std::exception& error) {
-        ShowError(error);
+    if (!RunShowingError([&] { WriteAnalysisTo(file); }))
         return TSaveOutcome::Failed;
-    }
     fAccList->SetModified(false);
     AddToRecentFiles(file);
     fCurrentFileName = file;
@@ -231,13 +223,11 @@ void TShopwiseQuickCalcForm::btnAddTemplateClick()
     const QString file = Dialogs().ChooseFileToSave(choice);
     if (file.isEmpty())
         return;
-    try {
-        // A template is one analysis, whatever file it came from.
-        TRVXObjectSaver::SaveObject(fAccList, file);
-    } catch (const std::exception& error) {
-        ShowError(error);
+    if (!RunShowingError([&] {
+            // A template is one analysis, whatever file it came from.
+            TRVXObjectSaver::SaveObject(fAccList, file);
+        }))
         return;
-    }
     AddToTemplates(file);
     fAccList->SetModified(false);
 }
@@ -348,18 +338,10 @@ void TShopwiseQuickCalcForm::mnuRemoveTemplateClick()
 
 void TShopwiseQuickCalcForm::mnuOpenDefaultFolderClick()
 {
-    try {
-        OpenFolder(BaseFolder());
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { OpenFolder(BaseFolder()); });
 }
 
 void TShopwiseQuickCalcForm::mnuOpenTemplatesFolderClick()
 {
-    try {
-        OpenFolder(TemplatesFolder());
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
+    RunShowingError([&] { OpenFolder(TemplatesFolder()); });
 }
