@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace {
@@ -147,24 +148,25 @@ const QStringList& TAdjustmentFrame::OtherDescriptions()
 void TAdjustmentFrame::SetAdjustment(TRVXAccAdjustment* AnAdjustment, TRVXAccommodationList* AList,
                                      TAdjFrameType iAdjType)
 {
-    FUpdatingFrame = true;
-    fList = AList;
-    fAdjustment = AnAdjustment;
-    FAdjType = iAdjType;
-    const bool groundFloor = FAdjType == aftGF;
-    edAdjDescription->SetChoices(groundFloor ? &GroundFloorDescriptions() : &OtherDescriptions());
-    cbxBasis->setCurrentIndex(fAdjustment->AdjustmentModel() == amAmount ? 1 : 0);
-    ApplyBasis();
-    SetListOfAccommodations();
-    SelectTarget();
-    edAdjustmentAmount->SetValue(fAdjustment->AmountAdjustment());
-    edAdjDescription->setText(fAdjustment->Description());
-    edAdjDescription->setCursorPosition(0);
-    fBoundFraction = fAdjustment->PercentageAdjustment();
-    fBoundPercentageBox = fBoundFraction * 100;
-    edAdjustmentPercentage->SetValue(fBoundPercentageBox);
-    Recalculate();
-    FUpdatingFrame = false;
+    {
+        const QScopedValueRollback updating(FUpdatingFrame, true);
+        fList = AList;
+        fAdjustment = AnAdjustment;
+        FAdjType = iAdjType;
+        const bool groundFloor = FAdjType == aftGF;
+        edAdjDescription->SetChoices(groundFloor ? &GroundFloorDescriptions() : &OtherDescriptions());
+        cbxBasis->setCurrentIndex(fAdjustment->AdjustmentModel() == amAmount ? 1 : 0);
+        ApplyBasis();
+        SetListOfAccommodations();
+        SelectTarget();
+        edAdjustmentAmount->SetValue(fAdjustment->AmountAdjustment());
+        edAdjDescription->setText(fAdjustment->Description());
+        edAdjDescription->setCursorPosition(0);
+        fBoundFraction = fAdjustment->PercentageAdjustment();
+        fBoundPercentageBox = fBoundFraction * 100;
+        edAdjustmentPercentage->SetValue(fBoundPercentageBox);
+        Recalculate();
+    }
     CheckSign();
 }
 
@@ -188,14 +190,12 @@ void TAdjustmentFrame::SetListOfAccommodations()
     // Most refreshes find the same list; refilling the drop-down then would only cost time.
     if (names == fAppliesToNames && items == fAppliesToItems)
         return;
-    const bool wasUpdating = FUpdatingFrame;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     fAppliesToNames = names;
     fAppliesToItems = items;
     cbxAppliesTo->clear();
     cbxAppliesTo->addItems(names);
     cbxAppliesTo->setCurrentIndex(-1);
-    FUpdatingFrame = wasUpdating;
 }
 
 void TAdjustmentFrame::SelectTarget()
@@ -297,26 +297,22 @@ void TAdjustmentFrame::ShowAppliesToText(const QString& iText)
 {
     if (AppliesToEntry() < 0 && AppliesToText() == iText)
         return;
-    const bool wasUpdating = FUpdatingFrame;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     cbxAppliesTo->setCurrentIndex(-1);
     if (cbxAppliesTo->isEditable())
         cbxAppliesTo->setEditText(iText);
     else
         cbxAppliesTo->setPlaceholderText(iText); // a list without a selection shows the typed text
-    FUpdatingFrame = wasUpdating;
 }
 
 void TAdjustmentFrame::SelectAppliesToEntry(int iEntry)
 {
     if (iEntry == AppliesToEntry() && iEntry == cbxAppliesTo->currentIndex())
         return;
-    const bool wasUpdating = FUpdatingFrame;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     cbxAppliesTo->setCurrentIndex(iEntry);
     if (cbxAppliesTo->isEditable() && iEntry >= 0)
         cbxAppliesTo->setEditText(cbxAppliesTo->itemText(iEntry));
-    FUpdatingFrame = wasUpdating;
 }
 
 double TAdjustmentFrame::PercentageFraction() const
@@ -341,56 +337,57 @@ void TAdjustmentFrame::StoreAdjustment()
 {
     if (FUpdatingFrame || !fAdjustment)
         return;
-    FUpdatingObject = true;
-    const int entry = AppliesToEntry();
-    const QString shown = AppliesToText();
-    if (FAdjType == aftGF) {
-        if (entry < 0) {
-            fAdjustment->SetAppliesTo(atGFUserSpecifiedText);
-        } else if (entry == 0) {
-            fAdjustment->SetAppliesTo(atGroundFloor);
-            fAdjustment->SetParticularAccID(QString());
+    {
+        const QScopedValueRollback updating(FUpdatingObject, true);
+        const int entry = AppliesToEntry();
+        const QString shown = AppliesToText();
+        if (FAdjType == aftGF) {
+            if (entry < 0) {
+                fAdjustment->SetAppliesTo(atGFUserSpecifiedText);
+            } else if (entry == 0) {
+                fAdjustment->SetAppliesTo(atGroundFloor);
+                fAdjustment->SetParticularAccID(QString());
+            } else {
+                fAdjustment->SetAppliesTo(atParticularZone);
+                if (const auto* zone = dynamic_cast<const TRVXObject*>(fAppliesToItems.value(entry)))
+                    fAdjustment->SetParticularAccID(zone->ExternalReference());
+            }
+        } else if (entry < 0) {
+            fAdjustment->SetAppliesTo(atUserSpecifiedText);
+        } else if (TRVXSaveableObject* item = fAppliesToItems.value(entry)) {
+            if (const auto* row = dynamic_cast<const TRVXObject*>(item))
+                fAdjustment->SetParticularAccID(row->ExternalReference());
+            if (dynamic_cast<const TRVXBasicAccommodation*>(item))
+                fAdjustment->SetAppliesTo(atParticularBasic);
+            else if (dynamic_cast<const TRVXAncillaryAccommodation*>(item))
+                fAdjustment->SetAppliesTo(atParticularAncillary);
+            else
+                fAdjustment->SetAppliesTo(atParticularOther);
         } else {
-            fAdjustment->SetAppliesTo(atParticularZone);
-            if (const auto* zone = dynamic_cast<const TRVXObject*>(fAppliesToItems.value(entry)))
-                fAdjustment->SetParticularAccID(zone->ExternalReference());
+            const QString text = fAppliesToNames.value(entry);
+            fAdjustment->SetParticularAccID(text);
+            if (text == kOverallExclGF) {
+                fAdjustment->SetAppliesTo(atOverall);
+            } else if (text == kOverall) {
+                fAdjustment->SetAppliesTo(atOverallAndGFAdj);
+            } else if (text == kAllAncillary || text == kAllAreas) {
+                const bool basic =
+                    fList && (fList->AccommodationType() == accOffices || fList->AccommodationType() == accIndustrial);
+                fAdjustment->SetAppliesTo(basic ? atBasicIncome : atAncillary);
+            } else if (text == kAllOtherIncome) {
+                fAdjustment->SetAppliesTo(atOtherIncome);
+            }
         }
-    } else if (entry < 0) {
-        fAdjustment->SetAppliesTo(atUserSpecifiedText);
-    } else if (TRVXSaveableObject* item = fAppliesToItems.value(entry)) {
-        if (const auto* row = dynamic_cast<const TRVXObject*>(item))
-            fAdjustment->SetParticularAccID(row->ExternalReference());
-        if (dynamic_cast<const TRVXBasicAccommodation*>(item))
-            fAdjustment->SetAppliesTo(atParticularBasic);
-        else if (dynamic_cast<const TRVXAncillaryAccommodation*>(item))
-            fAdjustment->SetAppliesTo(atParticularAncillary);
-        else
-            fAdjustment->SetAppliesTo(atParticularOther);
-    } else {
-        const QString text = fAppliesToNames.value(entry);
-        fAdjustment->SetParticularAccID(text);
-        if (text == kOverallExclGF) {
-            fAdjustment->SetAppliesTo(atOverall);
-        } else if (text == kOverall) {
-            fAdjustment->SetAppliesTo(atOverallAndGFAdj);
-        } else if (text == kAllAncillary || text == kAllAreas) {
-            const bool basic =
-                fList && (fList->AccommodationType() == accOffices || fList->AccommodationType() == accIndustrial);
-            fAdjustment->SetAppliesTo(basic ? atBasicIncome : atAncillary);
-        } else if (text == kAllOtherIncome) {
-            fAdjustment->SetAppliesTo(atOtherIncome);
+        if (AmountBasis()) {
+            fAdjustment->SetAdjustmentModel(amAmount);
+            fAdjustment->SetAmountAdjustment(edAdjustmentAmount->Value());
+        } else {
+            fAdjustment->SetAdjustmentModel(amPercentage);
+            fAdjustment->SetPercentageAdjustment(PercentageFraction());
         }
+        SetPlainTexts(shown, edAdjDescription->text());
+        Recalculate();
     }
-    if (AmountBasis()) {
-        fAdjustment->SetAdjustmentModel(amAmount);
-        fAdjustment->SetAmountAdjustment(edAdjustmentAmount->Value());
-    } else {
-        fAdjustment->SetAdjustmentModel(amPercentage);
-        fAdjustment->SetPercentageAdjustment(PercentageFraction());
-    }
-    SetPlainTexts(shown, edAdjDescription->text());
-    Recalculate();
-    FUpdatingObject = false;
     CheckSign();
 }
 
@@ -422,8 +419,7 @@ void TAdjustmentFrame::ApplyBasis()
     if (cbxAppliesTo->isEditable() == amount)
         return;
     // "£" lets "Applies to" take typed text; "%" keeps it to the listed entries.
-    const bool wasUpdating = FUpdatingFrame;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     const int entry = AppliesToEntry();
     const QString text = AppliesToText();
     cbxAppliesTo->setEditable(amount);
@@ -437,7 +433,6 @@ void TAdjustmentFrame::ApplyBasis()
         SelectAppliesToEntry(entry);
     else
         ShowAppliesToText(text);
-    FUpdatingFrame = wasUpdating;
 }
 
 void TAdjustmentFrame::CheckSign()
@@ -500,11 +495,10 @@ void TAdjustmentFrame::Refresh()
 {
     if (FUpdatingObject || FUpdatingFrame || !fAdjustment)
         return;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     SetListOfAccommodations();
     SelectTarget();
     Recalculate();
-    FUpdatingFrame = false;
 }
 
 void TAdjustmentFrame::DeleteAccObject()

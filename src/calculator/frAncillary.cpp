@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -161,7 +162,7 @@ void TAncillaryFrame::MakePercentageWeighting()
 
 void TAncillaryFrame::SetArea(TRVXAncillaryAccommodation* AnArea, TRVXAccommodationList* AList)
 {
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     fList = AList;
     fAncillaryArea = AnArea;
     edAncillaryName->setText(fAncillaryArea->AccUnitName());
@@ -177,15 +178,13 @@ void TAncillaryFrame::SetArea(TRVXAncillaryAccommodation* AnArea, TRVXAccommodat
         edRate->SetValue(fAncillaryArea->OtherRate());
     EnableRateOrWeighting();
     Recalculate();
-    FUpdatingFrame = false;
 }
 
 void TAncillaryFrame::SetWeightings()
 {
     if (!fAncillaryArea)
         return;
-    const bool wasUpdating = FUpdatingFrame;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     if (fAncillaryArea->AccommodationType() != accZoned) {
         MakePercentageWeighting();
         const double percentage = fAncillaryArea->PercentageWeighting();
@@ -204,7 +203,6 @@ void TAncillaryFrame::SetWeightings()
         pnlZoneAWeighting->setVisible(true);
     }
     EnableRateOrWeighting();
-    FUpdatingFrame = wasUpdating;
 }
 
 void TAncillaryFrame::chkDontUseZoneAClick()
@@ -227,27 +225,28 @@ void TAncillaryFrame::StoreArea()
 {
     if (FUpdatingFrame || !fAncillaryArea)
         return;
-    FUpdatingObject = true;
-    fAncillaryArea->SetAccUnitName(edAncillaryName->text());
-    fAncillaryArea->SetArea(edAncillaryArea->Value());
-    if (edUse->text() != fAncillaryArea->Use()) {
-        fAncillaryArea->SetUse(edUse->text());
-        // The plain assignment raises no change; the typed use must still count as unsaved work.
-        if (fList)
-            fList->SetModified(true);
+    {
+        const QScopedValueRollback updating(FUpdatingObject, true);
+        fAncillaryArea->SetAccUnitName(edAncillaryName->text());
+        fAncillaryArea->SetArea(edAncillaryArea->Value());
+        if (edUse->text() != fAncillaryArea->Use()) {
+            fAncillaryArea->SetUse(edUse->text());
+            // The plain assignment raises no change; the typed use must still count as unsaved work.
+            if (fList)
+                fList->SetModified(true);
+        }
+        if (chkDontUseZoneA->isChecked()) {
+            fAncillaryArea->SetUseOtherRate(true);
+            fAncillaryArea->SetOtherRate(edRate->Value());
+        } else {
+            fAncillaryArea->SetUseOtherRate(false);
+            fAncillaryArea->SetERVPerSqUnit(fAncillaryArea->ParentZoneARate().ToDouble());
+            if (fAncillaryArea->AccommodationType() != accZoned && cmbWeightingsPerc)
+                fAncillaryArea->SetPercentageWeighting(fShownPercentage.Read(cmbWeightingsPerc->text()));
+            else if (fAncillaryArea->AccommodationType() == accZoned && cbWeightings)
+                fAncillaryArea->SetDenominator(fShownDenominator.Read(cbWeightings->text()));
+        }
     }
-    if (chkDontUseZoneA->isChecked()) {
-        fAncillaryArea->SetUseOtherRate(true);
-        fAncillaryArea->SetOtherRate(edRate->Value());
-    } else {
-        fAncillaryArea->SetUseOtherRate(false);
-        fAncillaryArea->SetERVPerSqUnit(fAncillaryArea->ParentZoneARate().ToDouble());
-        if (fAncillaryArea->AccommodationType() != accZoned && cmbWeightingsPerc)
-            fAncillaryArea->SetPercentageWeighting(fShownPercentage.Read(cmbWeightingsPerc->text()));
-        else if (fAncillaryArea->AccommodationType() == accZoned && cbWeightings)
-            fAncillaryArea->SetDenominator(fShownDenominator.Read(cbWeightings->text()));
-    }
-    FUpdatingObject = false;
     Recalculate();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -63,7 +64,7 @@ const QStringList& TBasicAccFrame::BasicNames()
 
 void TBasicAccFrame::SetArea(TRVXBasicAccommodation* AnAccom, TRVXAccommodationList* AList)
 {
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     fList = AList;
     fBasicAcc = AnAccom;
     edDescription->setText(fBasicAcc->AccUnitName());
@@ -72,18 +73,18 @@ void TBasicAccFrame::SetArea(TRVXBasicAccommodation* AnAccom, TRVXAccommodationL
     fShownRate = {FormatCurrencyStyle(fBasicAcc->OtherRate(), 2), fBasicAcc->OtherRate()};
     edRate->setText(fShownRate.Text);
     Recalculate();
-    FUpdatingFrame = false;
 }
 
 void TBasicAccFrame::StoreBasicAcc()
 {
     if (FUpdatingFrame || !fBasicAcc)
         return;
-    FUpdatingObject = true;
-    fBasicAcc->SetAccUnitName(edDescription->text());
-    fBasicAcc->SetArea(edArea->Value());
-    fBasicAcc->SetOtherRate(fShownRate.Read(edRate->text()));
-    FUpdatingObject = false;
+    {
+        const QScopedValueRollback updating(FUpdatingObject, true);
+        fBasicAcc->SetAccUnitName(edDescription->text());
+        fBasicAcc->SetArea(edArea->Value());
+        fBasicAcc->SetOtherRate(fShownRate.Read(edRate->text()));
+    }
     Recalculate();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 TOtherIncomeFrame::TOtherIncomeFrame(QWidget* iParent) : TAccomDataFrame(iParent)
 {
@@ -34,23 +35,21 @@ QList<int> TOtherIncomeFrame::CellWidths()
 
 void TOtherIncomeFrame::SetIncome(TRVXOtherAccommodation* AnIncome, TRVXAccommodationList* AList)
 {
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     fList = AList;
     fIncome = AnIncome;
     edDesc->setText(fIncome->AccUnitName());
     edDesc->setCursorPosition(0);
     edRent->SetValue(fIncome->Rent());
-    FUpdatingFrame = false;
 }
 
 void TOtherIncomeFrame::StoreIncome()
 {
     if (FUpdatingFrame || !fIncome)
         return;
-    FUpdatingObject = true;
+    const QScopedValueRollback updating(FUpdatingObject, true);
     fIncome->SetAccUnitName(edDesc->text());
     fIncome->SetRent(edRent->Value());
-    FUpdatingObject = false;
 }
 
 void TOtherIncomeFrame::DeleteAccObject()

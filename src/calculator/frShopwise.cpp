@@ -41,6 +41,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -164,62 +165,66 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
         pnlClient->show();
         return;
     }
-    FUpdatingFrame = true;
     TRVXAccommodationList& list = *fAccList;
-    // Building the rows of a large analysis takes a while: a screen that loads a file shows its progress.
-    TRVXLoadProgress* progress = LoadProgress();
-    const int rows = list.NumberOfGFAccommodations() + list.NumberOfAncillaryAccommodations() +
-                     list.NumberOfOtherIncomes() + list.NumberOfBasicAccommodations() + list.NumberOfSpecifications() +
-                     list.NumberOfGFAdjustments() + list.NumberOfAncillaryAdjustments();
-    if (progress)
-        progress->Begin(QStringLiteral("Loading Data..."), rows);
-    fBuildingRows = true; // the order of Tab waits for the last row
-    const auto built = [progress] {
+    {
+        // The controls take the analysis's values: what they signal is not the user's editing.
+        const QScopedValueRollback updating(FUpdatingFrame, true);
+        // Building the rows of a large analysis takes a while: a screen that loads a file shows its progress.
+        TRVXLoadProgress* progress = LoadProgress();
+        const int rows = list.NumberOfGFAccommodations() + list.NumberOfAncillaryAccommodations() +
+                         list.NumberOfOtherIncomes() + list.NumberOfBasicAccommodations() +
+                         list.NumberOfSpecifications() + list.NumberOfGFAdjustments() +
+                         list.NumberOfAncillaryAdjustments();
         if (progress)
-            progress->Step();
-    };
-    // Rows for every item, list by list; adjustments last, so that what they apply to is listed.
-    for (int i = 0; i < list.NumberOfGFAccommodations(); ++i, built())
-        AddZoneFrame(list.GFAccommodation(i));
-    for (int i = 0; i < list.NumberOfAncillaryAccommodations(); ++i, built())
-        AddAncillaryFrame(list.AncillaryAccommodation(i));
-    chkAncillary->setChecked(list.NumberOfAncillaryAccommodations() > 0);
-    for (int i = 0; i < list.NumberOfOtherIncomes(); ++i, built())
-        AddOtherIncomeFrame(list.OtherIncome(i));
-    chkOtherIncome->setChecked(list.NumberOfOtherIncomes() > 0);
-    for (int i = 0; i < list.NumberOfBasicAccommodations(); ++i, built())
-        AddBasicAccFrame(list.BasicAcommodation(i));
-    for (int i = 0; i < list.NumberOfSpecifications(); ++i, built())
-        AddSpecificationFrame(list.Specification(i));
-    chkSpecification->setChecked(list.NumberOfSpecifications() > 0);
-    for (int i = 0; i < list.NumberOfGFAdjustments(); ++i, built())
-        AddGFAdjustmentFrame(list.GFAdjustment(i));
-    chkGFAdjustments->setChecked(list.NumberOfGFAdjustments() > 0);
-    for (int i = 0; i < list.NumberOfAncillaryAdjustments(); ++i, built())
-        AddOtherAdjustmentFrame(list.AncillaryAdjustment(i));
-    chkAncAdj->setChecked(list.NumberOfAncillaryAdjustments() > 0);
-    if (progress)
-        progress->End();
-    fBuildingRows = false;
-    fTabOrderTimer->start(); // held back while the rows were built
+            progress->Begin(QStringLiteral("Loading Data..."), rows);
+        {
+            const QScopedValueRollback buildingRows(fBuildingRows, true); // the order of Tab waits for the last row
+            const auto built = [progress] {
+                if (progress)
+                    progress->Step();
+            };
+            // Rows for every item, list by list; adjustments last, so that what they apply to is listed.
+            for (int i = 0; i < list.NumberOfGFAccommodations(); ++i, built())
+                AddZoneFrame(list.GFAccommodation(i));
+            for (int i = 0; i < list.NumberOfAncillaryAccommodations(); ++i, built())
+                AddAncillaryFrame(list.AncillaryAccommodation(i));
+            chkAncillary->setChecked(list.NumberOfAncillaryAccommodations() > 0);
+            for (int i = 0; i < list.NumberOfOtherIncomes(); ++i, built())
+                AddOtherIncomeFrame(list.OtherIncome(i));
+            chkOtherIncome->setChecked(list.NumberOfOtherIncomes() > 0);
+            for (int i = 0; i < list.NumberOfBasicAccommodations(); ++i, built())
+                AddBasicAccFrame(list.BasicAcommodation(i));
+            for (int i = 0; i < list.NumberOfSpecifications(); ++i, built())
+                AddSpecificationFrame(list.Specification(i));
+            chkSpecification->setChecked(list.NumberOfSpecifications() > 0);
+            for (int i = 0; i < list.NumberOfGFAdjustments(); ++i, built())
+                AddGFAdjustmentFrame(list.GFAdjustment(i));
+            chkGFAdjustments->setChecked(list.NumberOfGFAdjustments() > 0);
+            for (int i = 0; i < list.NumberOfAncillaryAdjustments(); ++i, built())
+                AddOtherAdjustmentFrame(list.AncillaryAdjustment(i));
+            chkAncAdj->setChecked(list.NumberOfAncillaryAdjustments() > 0);
+            if (progress)
+                progress->End();
+        }
+        fTabOrderTimer->start(); // held back while the rows were built
 
-    edRentFree->SetValue(list.RentFreePeriodInMonths());
-    edFitOutMonths->SetValue(list.FitOutPeriodInMonths());
-    edCapitalContribution->SetValue(list.CapitalContributionCurrency());
-    edFitOutAllowance->SetValue(list.FitOutAllowanceCurrency());
-    chkFitOutExplicit->setChecked(list.FitOutPeriodExplicit());
-    EnableFitOutControls(list.FitOutPeriodExplicit());
-    edRentSay->SetValue(list.ERVSay());
-    edAmortisePeriod->SetValue(list.AmortisationPeriodInMonths());
-    chkManualITZA->setChecked(list.ManualITZA());
-    edITZA->setReadOnly(!list.ManualITZA());
-    if (list.ManualITZA())
-        edITZA->ShowText(FormatNumberStyle(list.ManualITZAFigure(), 1));
-    memNotes->setPlainText(list.Notes());
-    edZoneARate->SetValue(list.ZoneARate());
-    ShowAdditionalDetails();
-    RefreshCopyTotalVisibility();
-    FUpdatingFrame = false;
+        edRentFree->SetValue(list.RentFreePeriodInMonths());
+        edFitOutMonths->SetValue(list.FitOutPeriodInMonths());
+        edCapitalContribution->SetValue(list.CapitalContributionCurrency());
+        edFitOutAllowance->SetValue(list.FitOutAllowanceCurrency());
+        chkFitOutExplicit->setChecked(list.FitOutPeriodExplicit());
+        EnableFitOutControls(list.FitOutPeriodExplicit());
+        edRentSay->SetValue(list.ERVSay());
+        edAmortisePeriod->SetValue(list.AmortisationPeriodInMonths());
+        chkManualITZA->setChecked(list.ManualITZA());
+        edITZA->setReadOnly(!list.ManualITZA());
+        if (list.ManualITZA())
+            edITZA->ShowText(FormatNumberStyle(list.ManualITZAFigure(), 1));
+        memNotes->setPlainText(list.Notes());
+        edZoneARate->SetValue(list.ZoneARate());
+        ShowAdditionalDetails();
+        RefreshCopyTotalVisibility();
+    }
 
     AccListDataChanged(&list);
     SetDisplayType(list.AccommodationType());
@@ -248,8 +253,7 @@ void TShopwiseFrame::ShowAdditionalDetails()
 
 void TShopwiseFrame::ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListToNil)
 {
-    const bool wasUpdating = FUpdatingFrame;
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     const bool scrollShown = !scrMain->isHidden();
     scrMain->hide();
     ResetAllAccomFrames(iDeleteAccomObjects);
@@ -285,7 +289,6 @@ void TShopwiseFrame::ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListT
         }
         fAccList = nullptr;
     }
-    FUpdatingFrame = wasUpdating;
 }
 
 void TShopwiseFrame::ResetAllAccomFrames(bool iDeleteAccomObjects)
@@ -1238,7 +1241,7 @@ void TShopwiseFrame::RunCalculateBehaviour()
 {
     if (fAutoCalc || fCalcBehaviour == cbDefault)
         return;
-    fAutoCalc = true;
+    const QScopedValueRollback autoCalc(fAutoCalc, true);
     RunShowingError([&] {
         switch (fCalcBehaviour) {
         case cbRecalcZoneA:
@@ -1257,7 +1260,6 @@ void TShopwiseFrame::RunCalculateBehaviour()
             break;
         }
     });
-    fAutoCalc = false;
 }
 
 void TShopwiseFrame::AccommodationTypeChanged(TRVXObject* /*Sender*/)
@@ -1273,35 +1275,36 @@ void TShopwiseFrame::UpdateAccList()
 {
     if (FUpdatingFrame || !fAccList)
         return;
-    fWritingAccList = true;
-    RunShowingError([&] {
-        TRVXAccommodationList& list = *fAccList;
-        if (memNotes->toPlainText() != list.Notes()) {
-            list.SetNotes(memNotes->toPlainText());
-            MarkModified(); // the plain assignment raises no change; typed notes are still unsaved work
-        }
-        list.SetManualITZA(chkManualITZA->isChecked());
-        if (list.ManualITZA())
-            list.SetManualITZAFigure(StrToFloatLenient(edITZA->text()));
-        list.SetRoundITZAValue(actRoundITZA->isChecked());
-        list.SetZoneARate(edZoneARate->Value());
-        list.SetERVSay(edRentSay->Value());
-        list.SetCapitalContributionCurrency(edCapitalContribution->Value());
-        list.SetFitOutPeriodExplicit(chkFitOutExplicit->isChecked());
-        if (chkFitOutExplicit->isChecked())
-            list.SetFitOutPeriodInMonths(edFitOutMonths->Value());
-        list.SetFitOutAllowanceCurrency(edFitOutAllowance->Value());
-        list.SetRentFreePeriodInMonths(edRentFree->Value());
-        list.SetAmortisationPeriodInMonths(static_cast<int>(edAmortisePeriod->Value()));
-        list.SetTargetRentForDeductions(TRVXCurrency::FromDouble(edRentSay->Value()));
-        list.SetParkingSpaces(static_cast<int>(edParkingSpaces->Value()));
-        list.SetParkingNotes(memParkingNotes->toPlainText());
-        const int floor = fFloorTypeButtons->checkedId();
-        list.SetFloorType(floor == 0 ? aftNetInt : floor == 1 ? aftGrossInt : aftGrossExt);
-        const int review = fReviewClauseButtons->checkedId();
-        list.SetReviewClause(review == 0 ? arcShell : review == 1 ? arcFitted : arcUnknown);
-    });
-    fWritingAccList = false;
+    {
+        const QScopedValueRollback writing(fWritingAccList, true);
+        RunShowingError([&] {
+            TRVXAccommodationList& list = *fAccList;
+            if (memNotes->toPlainText() != list.Notes()) {
+                list.SetNotes(memNotes->toPlainText());
+                MarkModified(); // the plain assignment raises no change; typed notes are still unsaved work
+            }
+            list.SetManualITZA(chkManualITZA->isChecked());
+            if (list.ManualITZA())
+                list.SetManualITZAFigure(StrToFloatLenient(edITZA->text()));
+            list.SetRoundITZAValue(actRoundITZA->isChecked());
+            list.SetZoneARate(edZoneARate->Value());
+            list.SetERVSay(edRentSay->Value());
+            list.SetCapitalContributionCurrency(edCapitalContribution->Value());
+            list.SetFitOutPeriodExplicit(chkFitOutExplicit->isChecked());
+            if (chkFitOutExplicit->isChecked())
+                list.SetFitOutPeriodInMonths(edFitOutMonths->Value());
+            list.SetFitOutAllowanceCurrency(edFitOutAllowance->Value());
+            list.SetRentFreePeriodInMonths(edRentFree->Value());
+            list.SetAmortisationPeriodInMonths(static_cast<int>(edAmortisePeriod->Value()));
+            list.SetTargetRentForDeductions(TRVXCurrency::FromDouble(edRentSay->Value()));
+            list.SetParkingSpaces(static_cast<int>(edParkingSpaces->Value()));
+            list.SetParkingNotes(memParkingNotes->toPlainText());
+            const int floor = fFloorTypeButtons->checkedId();
+            list.SetFloorType(floor == 0 ? aftNetInt : floor == 1 ? aftGrossInt : aftGrossExt);
+            const int review = fReviewClauseButtons->checkedId();
+            list.SetReviewClause(review == 0 ? arcShell : review == 1 ? arcFitted : arcUnknown);
+        });
+    }
     if (std::exchange(fChangedWhileWriting, false))
         AccListDataChanged(fAccList);
 }

@@ -37,6 +37,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -165,9 +166,10 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     pnlAdditionalDetailsForOverall->hide();
     EnableFitOutControls(false);
     SetCalculateBehaviour(cbDefault);
-    FUpdatingFrame = true;
-    ResetCalculator(false, false);
-    FUpdatingFrame = false;
+    {
+        const QScopedValueRollback updating(FUpdatingFrame, true);
+        ResetCalculator(false, false);
+    }
     SetDisplayType(accZoned);
     SetIniFileName(QString());
 }

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 
 namespace {
@@ -95,21 +96,20 @@ const QStringList& TSpecificationsFrame::SpecificationChoices()
 
 void TSpecificationsFrame::SetSpecification(TRVXAccSpecification* iSpec, TRVXAccommodationList* AList)
 {
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     fList = AList;
     fSpec = iSpec;
     edDesc->setText(fSpec->AccUnitName());
     edDesc->setCursorPosition(0);
     cmbSpecs->setText(fSpec->Specification());
     cmbSpecs->setCursorPosition(0);
-    FUpdatingFrame = false;
 }
 
 void TSpecificationsFrame::StoreSpecification()
 {
     if (FUpdatingFrame || !fSpec)
         return;
-    FUpdatingObject = true;
+    const QScopedValueRollback updating(FUpdatingObject, true);
     fSpec->SetAccUnitName(edDesc->text());
     const QString specification = cmbSpecs->text();
     if (specification != fSpec->Specification()) {
@@ -118,7 +118,6 @@ void TSpecificationsFrame::StoreSpecification()
         if (fList)
             fList->SetModified(true);
     }
-    FUpdatingObject = false;
 }
 
 void TSpecificationsFrame::DeleteAccObject()

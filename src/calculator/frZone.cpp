@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -98,7 +99,7 @@ const QStringList& TZoneFrame::ZoneWeightings()
 
 void TZoneFrame::SetZone(TRVXZonedAccommodation* AZone, TRVXAccommodationList* AList)
 {
-    FUpdatingFrame = true;
+    const QScopedValueRollback updating(FUpdatingFrame, true);
     fList = AList;
     fZone = AZone;
     edZoneName->setText(fZone->AccUnitName());
@@ -107,18 +108,18 @@ void TZoneFrame::SetZone(TRVXZonedAccommodation* AZone, TRVXAccommodationList* A
     fShownWeighting = {WeightingText(fZone->Denominator()), fZone->Denominator()};
     cbWeightings->setText(fShownWeighting.Text);
     Recalculate();
-    FUpdatingFrame = false;
 }
 
 void TZoneFrame::StoreZone()
 {
     if (FUpdatingFrame || !fZone)
         return;
-    FUpdatingObject = true;
-    fZone->SetArea(edZoneArea->Value());
-    fZone->SetDenominator(fShownWeighting.Read(cbWeightings->text()));
-    fZone->SetAccUnitName(edZoneName->text());
-    FUpdatingObject = false;
+    {
+        const QScopedValueRollback updating(FUpdatingObject, true);
+        fZone->SetArea(edZoneArea->Value());
+        fZone->SetDenominator(fShownWeighting.Read(cbWeightings->text()));
+        fZone->SetAccUnitName(edZoneName->text());
+    }
     Recalculate();
 }
 

@@ -25,7 +25,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyleOptionGraphicsItem>
 #include <QToolBar>
@@ -461,7 +463,7 @@ void TReportDesignerForm::CreatePropertyPanel()
 
 void TReportDesignerForm::FillSectionList()
 {
-    fBuilding = true;
+    const QSignalBlocker blocker(cbxSection);
     cbxSection->clear();
     cbxSection->addItem(QStringLiteral("Report"), QString());
     fDocument->Template().ForEachElement([this](const TRVXReportElement& iElement) {
@@ -470,22 +472,22 @@ void TReportDesignerForm::FillSectionList()
                                 iElement.Name);
     });
     cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fDocument->Section())));
-    fBuilding = false;
 }
 
 void TReportDesignerForm::ShowSection(const QString& iContainer)
 {
     fDocument->ShowSection(iContainer);
-    fBuilding = true;
-    cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fDocument->Section())));
-    fBuilding = false;
+    {
+        const QSignalBlocker blocker(cbxSection);
+        cbxSection->setCurrentIndex(std::max(0, cbxSection->findData(fDocument->Section())));
+    }
     BuildScene();
     ShowProperties();
 }
 
 void TReportDesignerForm::BuildScene()
 {
-    fBuilding = true;
+    const QScopedValueRollback building(fBuilding, true);
     fScene->clear();
     fItems.clear();
     fShownBands.clear();
@@ -531,7 +533,6 @@ void TReportDesignerForm::BuildScene()
         y += height + kBandGapMm;
     }
     fScene->setSceneRect(-5 * u, -5 * u, (width + 10) * u, (y + 10) * u);
-    fBuilding = false;
 }
 
 QPointF TReportDesignerForm::ScenePoint(double iLeftMm, double iTopInBandMm, int iBand) const
@@ -551,13 +552,12 @@ QList<TReportDesignerForm::TSelectionRef> TReportDesignerForm::SelectedRefs() co
 
 void TReportDesignerForm::SelectRefs(const QList<TSelectionRef>& iRefs)
 {
-    fBuilding = true;
+    const QScopedValueRollback building(fBuilding, true);
     fScene->clearSelection();
     for (TDesignerItem* item : fItems)
         for (const TSelectionRef& ref : iRefs)
             if (item->Part() == ref.Band && item->Index() == ref.Index)
                 item->setSelected(true);
-    fBuilding = false;
 }
 
 bool TReportDesignerForm::SelectElement(const QString& iName)
@@ -623,9 +623,10 @@ void TReportDesignerForm::DeleteSelection()
     const QList<TSelectionRef> refs = SelectedRefs();
     if (refs.isEmpty())
         return;
-    fBuilding = true;
-    fScene->clearSelection();
-    fBuilding = false;
+    {
+        const QScopedValueRollback building(fBuilding, true);
+        fScene->clearSelection();
+    }
     fDocument->DeleteElements(refs);
     ShowProperties();
 }
@@ -655,7 +656,7 @@ void TReportDesignerForm::ChoosePicture()
 
 void TReportDesignerForm::ShowProperties()
 {
-    fShowingProperties = true;
+    const QScopedValueRollback showing(fShowingProperties, true);
     TRVXReportElement* element = SelectedElement();
     const QList<TSelectionRef> refs = SelectedRefs();
     const TRVXElementKind kind = element ? element->Kind : TRVXElementKind::Label;
@@ -722,7 +723,6 @@ void TReportDesignerForm::ShowProperties()
     cbxFit->setEnabled(element && HasFit(kind));
     findChild<QPushButton*>(QStringLiteral("btnPicture"))->setEnabled(element && kind == TRVXElementKind::Image);
     spnBandHeight->setEnabled(part >= 0);
-    fShowingProperties = false;
 }
 
 void TReportDesignerForm::PropertyEdited()
