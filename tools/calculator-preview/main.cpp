@@ -11,13 +11,12 @@
 // those views.
 
 #include "analysis/RVXAccTransaction.h"
-#include "analysis/RVXAnalysisRegistry.h"
 #include "calculator/frShopwise.h"
 #include "desktop/RVXDialogs.h"
-#include "desktop/RVXQtDialogs.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 
+#include "RVXPreviewStart.h"
 #include "RVXWindowShot.h"
 
 #include <QAbstractSpinBox>
@@ -63,12 +62,7 @@ void BuildWorkedExample(TRVXAccommodationList& ioList)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Shopwise"));
-    // A machine without a regional setting (the "C" locale) has no currency symbol; show British forms.
-    if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    InstallDesktopDialogs();
-    RegisterAnalysisClasses();
+    StartPreviewTool();
 
     QString file;
     QString screenshot;

@@ -4,13 +4,13 @@
 //   report-preview FILE [--zoom actual|width|page] [--designer] [--screenshot PNG]
 
 #include "analysis/RVXAccTransaction.h"
-#include "analysis/RVXAnalysisRegistry.h"
 #include "data/dmSWC.h"
-#include "desktop/RVXQtDialogs.h"
 #include "objects/RVXError.h"
 #include "objects/RVXObjectLoader.h"
 #include "reports/fmReportDesigner.h"
 #include "reports/frStandaloneCalcReport.h"
+
+#include "RVXPreviewStart.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -45,11 +45,7 @@ void ScreenshotLater(QApplication& ioApp, QWidget& iWindow, const QString& iFile
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Shopwise"));
-    if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    InstallDesktopDialogs();
-    RegisterAnalysisClasses();
+    StartPreviewTool();
 
     QString file, zoom, screenshot;
     bool designer = false;

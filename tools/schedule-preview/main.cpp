@@ -10,14 +10,13 @@
 // the window as the window manager framed it.
 
 #include "analysis/RVXAccommodation.h"
-#include "analysis/RVXAnalysisRegistry.h"
-#include "desktop/RVXQtDialogs.h"
 #include "objects/RVXDateTime.h"
 #include "objects/RVXObjectSaver.h"
 #include "schedule/RVXScheduleExport.h"
 #include "schedule/RVXScheduleTableModel.h"
 #include "schedule/fmEvidenceSchedule.h"
 
+#include "RVXPreviewStart.h"
 #include "RVXWindowShot.h"
 
 #include <QApplication>
@@ -99,11 +98,7 @@ bool SaveShot(TEvidenceScheduleForm& iForm, int iTab, const QString& iFile)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Shopwise"));
-    if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    InstallDesktopDialogs();
-    RegisterAnalysisClasses();
+    StartPreviewTool();
 
     QStringList folders;
     QString table;
