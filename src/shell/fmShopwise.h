@@ -200,7 +200,7 @@ private:
     void actBackToRecordExecute();
     void actXLSExecute();
     void actEmailReportExecute();
-    void actTetheringExecute();
+    void actSendToPhoneExecute();
     void actEvidenceScheduleExecute();
     void ScheduleOpenAnalysis(const QString& iFile);
     void ReportNeedsDataFileSaved(TZoneAReportFrame* iFrame);
@@ -272,7 +272,7 @@ private:
     QAction* actBackToRecord;
     QAction* actXLS;
     QAction* actEmailReport;
-    QAction* actTethering;
+    QAction* actSendToPhone;
     QAction* actEvidenceSchedule;
     QAction* actClose;
     QAction* actExit;

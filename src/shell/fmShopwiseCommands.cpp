@@ -18,7 +18,7 @@
 #include "schedule/fmEvidenceSchedule.h"
 #include "shell/RVXShellSettings.h"
 #include "shell/fmUserGuide.h"
-#include "transfer/fmTetherWindow.h"
+#include "transfer/fmPhoneLinkWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -325,9 +325,9 @@ void TShopwiseQuickCalcForm::actEmailReportExecute()
     RunShowingError([&] { SendMailOrOfferFile(message); });
 }
 
-void TShopwiseQuickCalcForm::actTetheringExecute()
+void TShopwiseQuickCalcForm::actSendToPhoneExecute()
 {
-    TTetheringForm form(this);
+    TPhoneLinkForm form(this);
     form.SetIniFileName(IniFileName());
     form.SetAccList(fAccList);
     form.SetFileList(fRecentFiles.Paths());

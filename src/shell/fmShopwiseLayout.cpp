@@ -127,9 +127,9 @@ void TShopwiseQuickCalcForm::CreateActions()
     actEmailReport->setIcon(ShellIcon(TShellIcon::Email));
     // "Transfer to tablet" is the tool-bar button's hint; it is held by the command because a button takes
     // its command's hint again whenever the command changes (enabled, disabled).
-    actTethering = MakeAction("actTethering", QStringLiteral("Send To Phone"), QStringLiteral("Transfer to tablet"), {},
-                              &F::actTetheringExecute);
-    actTethering->setIcon(ShellIcon(TShellIcon::Phone));
+    actSendToPhone = MakeAction("actSendToPhone", QStringLiteral("Send To Phone"), QStringLiteral("Transfer to tablet"),
+                                {}, &F::actSendToPhoneExecute);
+    actSendToPhone->setIcon(ShellIcon(TShellIcon::Phone));
     actEvidenceSchedule =
         MakeAction("actEvidenceSchedule", QStringLiteral("&Evidence Schedule..."),
                    QStringLiteral("Gather analyses side by side and find the tone of their Zone A rates"),
@@ -241,7 +241,7 @@ void TShopwiseQuickCalcForm::CreateTopBar()
     tbMain->addSeparator();
     tbMain->addAction(actEmailReport);
     tbMain->addSeparator();
-    tbMain->addAction(actTethering);
+    tbMain->addAction(actSendToPhone);
     tbMain->addAction(actImportToED);
     const struct
     {
@@ -256,7 +256,7 @@ void TShopwiseQuickCalcForm::CreateTopBar()
                    {actBackToRecord, "btnBackToRecord"},
                    {actXLS, "btnExportToExcel"},
                    {actEmailReport, "btnEmail"},
-                   {actTethering, "btnSendToPhone"},
+                   {actSendToPhone, "btnSendToPhone"},
                    {actImportToED, "btnImportToED"}};
     for (const auto& button : buttons) {
         if (QWidget* widget = tbMain->widgetForAction(button.Action)) {

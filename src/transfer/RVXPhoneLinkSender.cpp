@@ -5,14 +5,14 @@
 TRVXPhoneLinkSender::TRVXPhoneLinkSender(QObject* iParent) : QObject(iParent), fProfile(&fManager)
 {
     fManager.SetGroup(fProfile.Group());
-    connect(&fManager, &TRVXTetheringManager::EndManagersDiscovery, this, &TRVXPhoneLinkSender::OnEndManagersDiscovery);
-    connect(&fManager, &TRVXTetheringManager::EndProfilesDiscovery, this, &TRVXPhoneLinkSender::OnEndProfilesDiscovery);
-    connect(&fManager, &TRVXTetheringManager::Message, this, [this](const QString& iMessage) {
+    connect(&fManager, &TRVXPhoneLinkManager::EndManagersDiscovery, this, &TRVXPhoneLinkSender::OnEndManagersDiscovery);
+    connect(&fManager, &TRVXPhoneLinkManager::EndProfilesDiscovery, this, &TRVXPhoneLinkSender::OnEndProfilesDiscovery);
+    connect(&fManager, &TRVXPhoneLinkManager::Message, this, [this](const QString& iMessage) {
         if (fRunning)
             Note(iMessage);
     });
-    connect(&fProfile, &TRVXTetheringAppProfile::Connected, this, &TRVXPhoneLinkSender::OnConnected);
-    connect(&fProfile, &TRVXTetheringAppProfile::StreamSent, this, &TRVXPhoneLinkSender::OnStreamSent);
+    connect(&fProfile, &TRVXPhoneLinkAppProfile::Connected, this, &TRVXPhoneLinkSender::OnConnected);
+    connect(&fProfile, &TRVXPhoneLinkAppProfile::StreamSent, this, &TRVXPhoneLinkSender::OnStreamSent);
 }
 
 bool TRVXPhoneLinkSender::Send(const QList<TPhoneStreamEntry>& iEntries, const QStringList& iTargets, QString& oError)

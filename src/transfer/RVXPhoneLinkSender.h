@@ -1,8 +1,8 @@
 #pragma once
 
+#include "RVXPhoneLinkAppProfile.h"
+#include "RVXPhoneLinkManager.h"
 #include "RVXPhoneStream.h"
-#include "RVXTetheringAppProfile.h"
-#include "RVXTetheringManager.h"
 
 #include <QObject>
 #include <QSet>
@@ -43,8 +43,8 @@ public:
 
     explicit TRVXPhoneLinkSender(QObject* iParent = nullptr);
 
-    TRVXTetheringManager& Manager() { return fManager; }
-    TRVXTetheringAppProfile& Profile() { return fProfile; }
+    TRVXPhoneLinkManager& Manager() { return fManager; }
+    TRVXPhoneLinkAppProfile& Profile() { return fProfile; }
     void SetCode(const QString& iCode) { fProfile.SetCode(iCode); }
     void SetDeviceChooser(TDeviceChooser iChooser) { fChooser = std::move(iChooser); }
 
@@ -74,8 +74,8 @@ private:
     void UnPairManagerOf(const TRVXRemoteProfile& iProfile);
     void FinishIfDone();
 
-    TRVXTetheringManager fManager;
-    TRVXTetheringAppProfile fProfile;
+    TRVXPhoneLinkManager fManager;
+    TRVXPhoneLinkAppProfile fProfile;
     TDeviceChooser fChooser;
     QList<RVXLink::TId> fChosen; // the managers chosen in this Send
     QList<TPhoneStreamEntry> fEntries;

@@ -12,7 +12,7 @@
 #include "shell/RVXUpdateCheck.h"
 #include "shell/fmUserGuide.h"
 #include "support/RVXModalDriver.h"
-#include "transfer/fmTetherWindow.h"
+#include "transfer/fmPhoneLinkWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -262,7 +262,7 @@ private Q_SLOTS:
                                << "Email File..."
                                << ""
                                << "Email a copy of the current file" << true;
-        QTest::newRow("phone") << "actTethering"
+        QTest::newRow("phone") << "actSendToPhone"
                                << "Send To Phone"
                                << ""
                                << "Transfer to tablet" << true;
@@ -1008,7 +1008,7 @@ private Q_SLOTS:
         bool parentIsForm = false;
         bool handedIn = false;
         TRVXModalDriver driver([&](QWidget* iDialog) {
-            auto* window = qobject_cast<TTetheringForm*>(iDialog);
+            auto* window = qobject_cast<TPhoneLinkForm*>(iDialog);
             if (window) {
                 caption = window->windowTitle();
                 paths = window->FilePaths();
@@ -1026,7 +1026,7 @@ private Q_SLOTS:
             else
                 iDialog->close();
         });
-        Trigger(&form, "actTethering");
+        Trigger(&form, "actSendToPhone");
         QVERIFY(driver.Acted());
         QVERIFY(!driver.TimedOut());
         QCOMPARE(caption, QStringLiteral("RVX Mobile Link"));
@@ -1036,7 +1036,7 @@ private Q_SLOTS:
         QCOMPARE(port, quint16(40555));
         QVERIFY(parentIsForm);
         QVERIFY(handedIn);
-        QVERIFY(form.findChildren<TTetheringForm*>().isEmpty());
+        QVERIFY(form.findChildren<TPhoneLinkForm*>().isEmpty());
     }
 
     void noMailProgramSaysSoAndOffersTheFile_data()

@@ -3,8 +3,8 @@
 
 #include "transfer/RVXLinkCrypto.h"
 #include "transfer/RVXLinkProtocol.h"
+#include "transfer/RVXPhoneLinkManager.h"
 #include "transfer/RVXPhoneStream.h"
-#include "transfer/RVXTetheringManager.h"
 
 #include <QTest>
 

@@ -622,7 +622,7 @@ void TestPhoneLink::aFloodOfAnnouncesIsBounded()
     app.AnnounceCopies = 2000;
     TRVXPhoneLinkSender sender;
     Configure(sender, QStringLiteral("321"));
-    QSignalSpy managers(&sender.Manager(), &TRVXTetheringManager::EndManagersDiscovery);
+    QSignalSpy managers(&sender.Manager(), &TRVXPhoneLinkManager::EndManagersDiscovery);
     const auto result =
         SendAndWait(sender, Examples({QStringLiteral("high-street-shop")}), {TargetOf(app.DiscoveryPort())});
     QCOMPARE(managers.count(), 1);

@@ -10,7 +10,7 @@
 #include "desktop/GetDateMultiLine.h"
 #include "desktop/Getdate.h"
 #include "desktop/fmGetPassword.h"
-#include "transfer/fmTetherWindow.h"
+#include "transfer/fmPhoneLinkWindow.h"
 
 #include "RVXWindowShot.h"
 
@@ -123,20 +123,20 @@ int main(int argc, char** argv)
         program.setPalette(colours);
         program.setGeometry(0, 0, 200, 100);
         program.show();
-        TTetheringForm link(&program);
+        TPhoneLinkForm link(&program);
         QStringList paths;
         for (const char* example : {"high-street-shop", "overall-store", "office-suite"})
             paths.append(QStringLiteral(RVX_EXAMPLES_DIR "/%1.rvxacc").arg(QLatin1String(example)));
         link.SetFileList(paths);
         auto* list = link.findChild<QListWidget*>(QStringLiteral("lstFiles"));
         list->item(1)->setCheckState(Qt::Unchecked);
-        ok &= Capture(&link, out.filePath("tether-window-main.png"));
+        ok &= Capture(&link, out.filePath("phone-link-window-main.png"));
 
         auto* pages = link.findChild<QTabWidget*>(QStringLiteral("pcPages"));
         link.findChild<QRadioButton*>(QStringLiteral("rbSpecificConnection"))->click();
         link.findChild<QLineEdit*>(QStringLiteral("edIPAddress"))->setText(QStringLiteral("192.168.1.23"));
         pages->setCurrentIndex(1);
-        ok &= Capture(&link, out.filePath("tether-window-advanced.png"));
+        ok &= Capture(&link, out.filePath("phone-link-window-advanced.png"));
 
         pages->setCurrentIndex(0);
         const QList<TPhoneStreamEntry> entries{{list->item(0)->text(), paths[0]}, {list->item(2)->text(), paths[2]}};
@@ -155,7 +155,7 @@ int main(int argc, char** argv)
         for (qsizetype i = 0; i < entries.size(); ++i)
             Q_EMIT sender.FileDelivered(entries[i].Text, addresses.value(i), device);
         Q_EMIT sender.Status(QStringLiteral("Sent 2 files to %1.").arg(device));
-        ok &= Capture(&link, out.filePath("tether-window-sent.png"));
+        ok &= Capture(&link, out.filePath("phone-link-window-sent.png"));
     }
     return ok ? 0 : 1;
 }

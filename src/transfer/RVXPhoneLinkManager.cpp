@@ -1,4 +1,4 @@
-#include "RVXTetheringManager.h"
+#include "RVXPhoneLinkManager.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -118,21 +118,21 @@ bool DiscoveryDestinations(const QString& iTarget, quint16 iDefaultPort, QList<T
     return true;
 }
 
-TRVXTetheringManager::TRVXTetheringManager(QObject* iParent) : QObject(iParent), fId(RandomId())
+TRVXPhoneLinkManager::TRVXPhoneLinkManager(QObject* iParent) : QObject(iParent), fId(RandomId())
 {
     fDiscoveryTimer.setSingleShot(true);
-    connect(&fDiscoveryTimer, &QTimer::timeout, this, &TRVXTetheringManager::FinishDiscovery);
-    connect(&fRepeatTimer, &QTimer::timeout, this, &TRVXTetheringManager::SendDiscover);
-    connect(&fUdp, &QUdpSocket::readyRead, this, &TRVXTetheringManager::ReadAnnounces);
+    connect(&fDiscoveryTimer, &QTimer::timeout, this, &TRVXPhoneLinkManager::FinishDiscovery);
+    connect(&fRepeatTimer, &QTimer::timeout, this, &TRVXPhoneLinkManager::SendDiscover);
+    connect(&fUdp, &QUdpSocket::readyRead, this, &TRVXPhoneLinkManager::ReadAnnounces);
 }
 
-TRVXTetheringManager::~TRVXTetheringManager()
+TRVXPhoneLinkManager::~TRVXPhoneLinkManager()
 {
     for (TRVXLinkConnection* connection : std::as_const(fConnections))
         connection->disconnect(this);
 }
 
-bool TRVXTetheringManager::DiscoverManagers(const QStringList& iTargets, QString& oError)
+bool TRVXPhoneLinkManager::DiscoverManagers(const QStringList& iTargets, QString& oError)
 {
     QList<TRVXDiscoveryDestination> destinations;
     for (const QString& target : iTargets.isEmpty() ? QStringList{QString()} : iTargets)
@@ -151,7 +151,7 @@ bool TRVXTetheringManager::DiscoverManagers(const QStringList& iTargets, QString
     return true;
 }
 
-void TRVXTetheringManager::SendDiscover()
+void TRVXPhoneLinkManager::SendDiscover()
 {
     if (++fRepeats >= kDiscoverRepeats)
         fRepeatTimer.stop();
@@ -160,7 +160,7 @@ void TRVXTetheringManager::SendDiscover()
         fUdp.writeDatagram(datagram, destination.Address, destination.Port);
 }
 
-void TRVXTetheringManager::ReadAnnounces()
+void TRVXPhoneLinkManager::ReadAnnounces()
 {
     // A bounded number per call: a flood must not hold the event loop (the rest wait for the next call).
     for (int taken = 0; taken < 64 && fUdp.hasPendingDatagrams(); ++taken) {
@@ -192,14 +192,14 @@ void TRVXTetheringManager::ReadAnnounces()
     }
 }
 
-void TRVXTetheringManager::FinishDiscovery()
+void TRVXPhoneLinkManager::FinishDiscovery()
 {
     fRepeatTimer.stop();
     fUdp.close(); // nothing is read between discoveries
     Q_EMIT EndManagersDiscovery(fDiscovered);
 }
 
-void TRVXTetheringManager::PairManager(const TRVXRemoteManager& iManager)
+void TRVXPhoneLinkManager::PairManager(const TRVXRemoteManager& iManager)
 {
     const QString key = IdText(iManager.Id);
     if (iManager.Id == fId || fConnections.contains(key))
@@ -223,7 +223,7 @@ void TRVXTetheringManager::PairManager(const TRVXRemoteManager& iManager)
     });
 }
 
-void TRVXTetheringManager::PairingDone(const QString& iKey)
+void TRVXPhoneLinkManager::PairingDone(const QString& iKey)
 {
     if (!fPendingPairs.remove(iKey) || !fPendingPairs.isEmpty())
         return;
@@ -244,7 +244,7 @@ void TRVXTetheringManager::PairingDone(const QString& iKey)
     Q_EMIT EndProfilesDiscovery(profiles);
 }
 
-void TRVXTetheringManager::UnPairManager(const TRVXRemoteManager& iManager)
+void TRVXPhoneLinkManager::UnPairManager(const TRVXRemoteManager& iManager)
 {
     const QString key = IdText(iManager.Id);
     fPendingPairs.remove(key);
@@ -258,7 +258,7 @@ void TRVXTetheringManager::UnPairManager(const TRVXRemoteManager& iManager)
         fPaired.end());
 }
 
-TRVXLinkConnection* TRVXTetheringManager::ConnectionOf(const TId& iManager) const
+TRVXLinkConnection* TRVXPhoneLinkManager::ConnectionOf(const TId& iManager) const
 {
     return fConnections.value(IdText(iManager), nullptr);
 }

@@ -27,12 +27,12 @@ class QTimer;
 class QToolButton;
 class TRVXAccommodationList;
 
-class TTetheringForm : public QDialog
+class TPhoneLinkForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TTetheringForm(QWidget* iParent = nullptr);
+    explicit TPhoneLinkForm(QWidget* iParent = nullptr);
 
     // The analysis open in the main window (kept; the files sent are those ticked in the list).
     void SetAccList(TRVXAccommodationList* iAccList) { fAccList = iAccList; }

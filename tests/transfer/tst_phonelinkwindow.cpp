@@ -11,7 +11,7 @@
 #include "support/RVXShownWidgets.h"
 #include "support/RVXUserInput.h"
 #include "transfer/RVXMobileLinkReceiver.h"
-#include "transfer/fmTetherWindow.h"
+#include "transfer/fmPhoneLinkWindow.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -100,7 +100,7 @@ struct TApp
 
 } // namespace
 
-class TTetherWindowTest : public QObject
+class TPhoneLinkWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -111,14 +111,14 @@ private:
 
     // Chooses the specific connection and types the target into the IP Address editor, as a user does.
     // Clicks the tab of that page, as a user does to reach it.
-    static void ShowTab(TTetheringForm& ioForm, int iIndex)
+    static void ShowTab(TPhoneLinkForm& ioForm, int iIndex)
     {
         QTabBar* tabs = FindNamed<QTabWidget>(&ioForm, "pcPages")->tabBar();
         ClickAt(tabs, tabs->tabRect(iIndex).center());
     }
 
     // The address of the app on the Advanced Settings page, then back to the main page.
-    static void TypeTarget(TTetheringForm& ioForm, const QString& iTarget)
+    static void TypeTarget(TPhoneLinkForm& ioForm, const QString& iTarget)
     {
         ShowTab(ioForm, 1);
         ClickOn(FindNamed<QRadioButton>(&ioForm, "rbSpecificConnection"));
@@ -127,7 +127,7 @@ private:
     }
 
     // The device's address and the app's port typed into their own boxes on the Advanced Settings page.
-    static void TypeAddressAndPort(TTetheringForm& ioForm, const QString& iAddress, int iPort)
+    static void TypeAddressAndPort(TPhoneLinkForm& ioForm, const QString& iAddress, int iPort)
     {
         ShowTab(ioForm, 1);
         ClickOn(FindNamed<QRadioButton>(&ioForm, "rbSpecificConnection"));
@@ -137,7 +137,7 @@ private:
     }
 
     // Takes the tick off the first entry and puts it back: Send is offered again.
-    static void Retick(TTetheringForm& ioForm)
+    static void Retick(TPhoneLinkForm& ioForm)
     {
         QListWidgetItem* first = FindNamed<QListWidget>(&ioForm, "lstFiles")->item(0);
         first->setCheckState(Qt::Unchecked);
@@ -168,7 +168,7 @@ private Q_SLOTS:
     // What a device on the network says is shown as the text it is, never as markup.
     void aDevicesTextIsShownAsPlainText()
     {
-        TTetheringForm form;
+        TPhoneLinkForm form;
         const QString text =
             QStringLiteral("The device at 10.0.0.9:5000 declined: <b style=\"font-size:40px\">Sent</b>");
         Q_EMIT form.Sender().Status(text);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QSet<QChar> digitsSeen;
         QSet<QString> codes;
         for (int i = 0; i < 100; ++i) {
-            TTetheringForm form;
+            TPhoneLinkForm form;
             const QString code = form.Code();
             QCOMPARE(code.size(), 3);
             for (QChar digit : code) {
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, enabled);
         QFETCH(bool, allTicked);
-        TTetheringForm form;
+        TPhoneLinkForm form;
         auto* send = FindNamed<QPushButton>(&form, "btnSend");
         auto* list = FindNamed<QListWidget>(&form, "lstFiles");
         QVERIFY(!send->isEnabled());
@@ -286,7 +286,7 @@ private Q_SLOTS:
             WriteFile(chosen.filePath(name), "");
         const QString searched = cancelled ? settingsFolder : chosen.path();
 
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         auto* list = FindNamed<QListWidget>(&form, "lstFiles");
         auto* send = FindNamed<QPushButton>(&form, "btnSend");
@@ -324,7 +324,7 @@ private Q_SLOTS:
     // The editors are for the specific choice only; what was typed last is where discovery goes.
     void theConnectionChoiceSetsTheTarget()
     {
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         ShowTab(form, 1);
         auto* ip = FindNamed<QLineEdit>(&form, "edIPAddress");
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString ini = folder.filePath("Shopwise.ini");
         WriteFile(ini, settings);
-        TTetheringForm form;
+        TPhoneLinkForm form;
         form.SetIniFileName(ini);
         QCOMPARE(int(form.DiscoveryPort()), port);
         QVERIFY(ShowActive(form, QSize(600, 720)));
@@ -396,7 +396,7 @@ private Q_SLOTS:
         const QString ini = folder.filePath("Shopwise.ini");
         WriteFile(ini, "[Mail]\nCommand=\n");
         {
-            TTetheringForm form;
+            TPhoneLinkForm form;
             form.SetIniFileName(ini);
             QVERIFY(ShowActive(form, QSize(600, 720)));
             ShowTab(form, 1);
@@ -426,7 +426,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Mail/Command").toString(), QString());
 
-        TTetheringForm again;
+        TPhoneLinkForm again;
         again.SetIniFileName(ini);
         QVERIFY(ShowActive(again, QSize(600, 720)));
         ShowTab(again, 1);
@@ -441,7 +441,7 @@ private Q_SLOTS:
         // Back to the default connection: that is what the next window starts with.
         ClickOn(FindNamed<QRadioButton>(&again, "rbDefaultConnection"));
         again.reject();
-        TTetheringForm third;
+        TPhoneLinkForm third;
         third.SetIniFileName(ini);
         QCOMPARE(third.DiscoveryTarget(), QString());
         QVERIFY(FindNamed<QRadioButton>(&third, "rbDefaultConnection")->isChecked());
@@ -456,7 +456,7 @@ private Q_SLOTS:
         const QString original = Example("office-suite");
         QVERIFY(QFile::link(original, folder.filePath("link.rvxacc")));
         const QString relative = QDir::current().relativeFilePath(original);
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetFileList({original, relative, QStringLiteral(RVX_EXAMPLES_DIR "/../examples/office-suite.rvxacc"),
                           folder.filePath("link.rvxacc"), Example("high-street-shop"), original});
@@ -470,7 +470,7 @@ private Q_SLOTS:
     // every line it sent and says how it went.
     void sendsTheTickedFilesToTheApp()
     {
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         TApp app(FindNamed<QLabel>(&form, "lblCode")->text());
         QVERIFY(app.Start());
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const QString garbage = folder.filePath("Corner Shop.rvxacc");
         WriteFile(garbage, "This is a shopping list, not an analysis.\r\nMilk\r\nBread\r\n");
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         TApp app(form.Code());
         QVERIFY(app.Start());
@@ -550,7 +550,7 @@ private Q_SLOTS:
     // A target the link cannot use is refused before anything is sent; the ticks offer Send again.
     void aTargetThatIsNoAddressIsRefused()
     {
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetFileList({Example("high-street-shop")});
         TypeTarget(form, "my phone");
@@ -570,7 +570,7 @@ private Q_SLOTS:
     {
         QTemporaryDir settings;
         const QString ini = settings.filePath(QStringLiteral("Shopwise.ini"));
-        TTetheringForm form;
+        TPhoneLinkForm form;
         form.SetIniFileName(ini);
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetDiscoveryTime(300);
@@ -604,7 +604,7 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 3);
 
         // The count is kept beside the settings file: a window opened again is refused too.
-        TTetheringForm again;
+        TPhoneLinkForm again;
         again.SetIniFileName(ini);
         QVERIFY(ShowActive(again, QSize(600, 720)));
         again.SetFileList({Example("office-suite")});
@@ -617,7 +617,7 @@ private Q_SLOTS:
     // nothing, says why and sends nothing until it is ticked again.
     void anUntickedDeviceIsNotAskedForTheCode()
     {
-        TTetheringForm form;
+        TPhoneLinkForm form;
         QVERIFY(ShowActive(form, QSize(600, 720)));
         form.SetDiscoveryTime(300);
         form.SetFileList({Example("office-suite")});
@@ -666,5 +666,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TTetherWindowTest)
-#include "tst_tetherwindow.moc"
+QTEST_MAIN(TPhoneLinkWindowTest)
+#include "tst_phonelinkwindow.moc"

@@ -1,4 +1,4 @@
-#include "transfer/fmTetherWindow.h"
+#include "transfer/fmPhoneLinkWindow.h"
 
 #include "desktop/RVXDesktop.h"
 #include "desktop/RVXDialogs.h"
@@ -44,10 +44,10 @@ QString DrawCode()
 
 } // namespace
 
-TTetheringForm::TTetheringForm(QWidget* iParent)
+TPhoneLinkForm::TPhoneLinkForm(QWidget* iParent)
     : QDialog(iParent), fCode(DrawCode()), fDiscoveryPort(RVXLink::kDefaultDiscoveryPort)
 {
-    setObjectName(QStringLiteral("TetheringForm"));
+    setObjectName(QStringLiteral("fmPhoneLinkWindow"));
     setWindowTitle(tr("RVX Mobile Link"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -72,16 +72,16 @@ TTetheringForm::TTetheringForm(QWidget* iParent)
     fSender.Manager().SetDiscoveryPort(fDiscoveryPort);
     fRefusalTimer = new QTimer(this);
     fRefusalTimer->setSingleShot(true);
-    connect(fRefusalTimer, &QTimer::timeout, this, &TTetheringForm::RefusalEnded);
-    connect(&fSender, &TRVXPhoneLinkSender::Status, this, &TTetheringForm::ShowProgress);
-    connect(&fSender, &TRVXPhoneLinkSender::FileDelivered, this, &TTetheringForm::FileDelivered);
+    connect(fRefusalTimer, &QTimer::timeout, this, &TPhoneLinkForm::RefusalEnded);
+    connect(&fSender, &TRVXPhoneLinkSender::Status, this, &TPhoneLinkForm::ShowProgress);
+    connect(&fSender, &TRVXPhoneLinkSender::FileDelivered, this, &TPhoneLinkForm::FileDelivered);
     // The end of a send is taken from the event loop, not from inside the socket's handler that ends it,
     // since it may open a message.
-    connect(&fSender, &TRVXPhoneLinkSender::Finished, this, &TTetheringForm::SendFinished, Qt::QueuedConnection);
+    connect(&fSender, &TRVXPhoneLinkSender::Finished, this, &TPhoneLinkForm::SendFinished, Qt::QueuedConnection);
     resize(minimumSizeHint().expandedTo(QSize(560, 600)));
 }
 
-QWidget* TTetheringForm::CreateMainPage()
+QWidget* TPhoneLinkForm::CreateMainPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsMain"));
@@ -175,14 +175,14 @@ QWidget* TTetheringForm::CreateMainPage()
         chkSelectAll->setChecked(lstFiles->count() > 0 && TickedCount() == lstFiles->count());
         TicksChanged();
     });
-    connect(chkSelectAll, &QCheckBox::toggled, this, &TTetheringForm::chkSelectAllToggled);
-    connect(btnChooseFolder, &QToolButton::clicked, this, &TTetheringForm::btnChooseFolderClick);
-    connect(btnSend, &QPushButton::clicked, this, &TTetheringForm::btnSendClick);
+    connect(chkSelectAll, &QCheckBox::toggled, this, &TPhoneLinkForm::chkSelectAllToggled);
+    connect(btnChooseFolder, &QToolButton::clicked, this, &TPhoneLinkForm::btnChooseFolderClick);
+    connect(btnSend, &QPushButton::clicked, this, &TPhoneLinkForm::btnSendClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     return page;
 }
 
-QWidget* TTetheringForm::CreateAdvancedPage()
+QWidget* TPhoneLinkForm::CreateAdvancedPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("tsAdvanced"));
@@ -251,7 +251,7 @@ QWidget* TTetheringForm::CreateAdvancedPage()
     return page;
 }
 
-void TTetheringForm::SetFileList(const QStringList& iPaths)
+void TPhoneLinkForm::SetFileList(const QStringList& iPaths)
 {
     {
         const QSignalBlocker quiet(lstFiles);
@@ -278,7 +278,7 @@ void TTetheringForm::SetFileList(const QStringList& iPaths)
     btnSend->setEnabled(!fSender.IsRunning() && !fSender.Profile().Locked());
 }
 
-QStringList TTetheringForm::FilePaths() const
+QStringList TPhoneLinkForm::FilePaths() const
 {
     QStringList paths;
     for (int i = 0; i < lstFiles->count(); ++i)
@@ -286,7 +286,7 @@ QStringList TTetheringForm::FilePaths() const
     return paths;
 }
 
-void TTetheringForm::SetIniFileName(const QString& iFileName)
+void TPhoneLinkForm::SetIniFileName(const QString& iFileName)
 {
     fIniFileName = iFileName;
     fLedger.SetFileName(iFileName.isEmpty() ? QString() : TRVXWrongCodeLedger::FileBeside(iFileName));
@@ -313,7 +313,7 @@ void TTetheringForm::SetIniFileName(const QString& iFileName)
     ConnectionChoiceChanged();
 }
 
-void TTetheringForm::SaveConnectionSettings() const
+void TPhoneLinkForm::SaveConnectionSettings() const
 {
     if (fIniFileName.isEmpty())
         return;
@@ -326,13 +326,13 @@ void TTetheringForm::SaveConnectionSettings() const
     TRVXProgramSettings(fIniFileName).SetPhoneLink(link);
 }
 
-void TTetheringForm::done(int iResult)
+void TPhoneLinkForm::done(int iResult)
 {
     SaveConnectionSettings();
     QDialog::done(iResult);
 }
 
-void TTetheringForm::SetDiscoveryPort(quint16 iPort)
+void TPhoneLinkForm::SetDiscoveryPort(quint16 iPort)
 {
     fDiscoveryPort = iPort;
     fSender.Manager().SetDiscoveryPort(iPort);
@@ -340,12 +340,12 @@ void TTetheringForm::SetDiscoveryPort(quint16 iPort)
     edPort->setValue(iPort);
 }
 
-void TTetheringForm::SetDiscoveryTime(int iMs)
+void TPhoneLinkForm::SetDiscoveryTime(int iMs)
 {
     fSender.Manager().SetDiscoveryTime(iMs);
 }
 
-int TTetheringForm::TickedCount() const
+int TPhoneLinkForm::TickedCount() const
 {
     int ticked = 0;
     for (int i = 0; i < lstFiles->count(); ++i)
@@ -354,24 +354,24 @@ int TTetheringForm::TickedCount() const
     return ticked;
 }
 
-void TTetheringForm::ShowSendCaption()
+void TPhoneLinkForm::ShowSendCaption()
 {
     const int ticked = TickedCount();
     btnSend->setText(tr("Send %1 file%2").arg(ticked).arg(ticked == 1 ? QString() : QStringLiteral("s")));
 }
 
-void TTetheringForm::TicksChanged()
+void TPhoneLinkForm::TicksChanged()
 {
     ShowSendCaption();
     UpdateSendButton();
 }
 
-void TTetheringForm::UpdateSendButton()
+void TPhoneLinkForm::UpdateSendButton()
 {
     btnSend->setEnabled(TickedCount() > 0 && !fSender.IsRunning() && !fSender.Profile().Locked());
 }
 
-void TTetheringForm::chkSelectAllToggled(bool iChecked)
+void TPhoneLinkForm::chkSelectAllToggled(bool iChecked)
 {
     {
         const QSignalBlocker quiet(lstFiles);
@@ -381,7 +381,7 @@ void TTetheringForm::chkSelectAllToggled(bool iChecked)
     TicksChanged();
 }
 
-void TTetheringForm::btnChooseFolderClick()
+void TPhoneLinkForm::btnChooseFolderClick()
 {
     const QString startFolder = GetDocumentsFolder(dfSettings, kProduct, true);
     const QString chosen = Dialogs().ChooseFolder(tr("Select Directory"), startFolder, tr("Select"));
@@ -407,7 +407,7 @@ void TTetheringForm::btnChooseFolderClick()
     chkSelectAll->setChecked(false);
 }
 
-void TTetheringForm::ConnectionChoiceChanged()
+void TPhoneLinkForm::ConnectionChoiceChanged()
 {
     const bool specific = rbSpecificConnection->isChecked();
     edIPAddress->setEnabled(specific);
@@ -416,13 +416,13 @@ void TTetheringForm::ConnectionChoiceChanged()
     fTarget = specific && fLastTargetEditor ? fLastTargetEditor->text().trimmed() : QString();
 }
 
-void TTetheringForm::TargetEdited(QLineEdit* iEditor)
+void TPhoneLinkForm::TargetEdited(QLineEdit* iEditor)
 {
     fLastTargetEditor = iEditor;
     fTarget = iEditor->text().trimmed();
 }
 
-void TTetheringForm::btnSendClick()
+void TPhoneLinkForm::btnSendClick()
 {
     btnSend->setEnabled(false);
     SaveConnectionSettings();
@@ -452,24 +452,24 @@ void TTetheringForm::btnSendClick()
                                    : tr("Looking for the app at %1...").arg(fTarget));
 }
 
-void TTetheringForm::Echo(const QString& iLine)
+void TPhoneLinkForm::Echo(const QString& iLine)
 {
     memSent->appendPlainText(iLine);
 }
 
-void TTetheringForm::ShowProgress(const QString& iMessage)
+void TPhoneLinkForm::ShowProgress(const QString& iMessage)
 {
     lblStatus->setText(iMessage);
     Echo(iMessage);
 }
 
-void TTetheringForm::FileDelivered(const QString& iEntryText, const QString& iAddress, const QString& iDevice)
+void TPhoneLinkForm::FileDelivered(const QString& iEntryText, const QString& iAddress, const QString& iDevice)
 {
     const QString file = iAddress.isEmpty() ? iEntryText : tr("%1 (%2)").arg(iEntryText, iAddress);
     Echo(iDevice.isEmpty() ? tr("Delivered %1.").arg(file) : tr("Delivered %1 to %2.").arg(file, iDevice));
 }
 
-void TTetheringForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
+void TPhoneLinkForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
 {
     UpdateSendButton();
     if (iResult.Chosen == 0 && !iResult.Answered.isEmpty())
@@ -481,7 +481,7 @@ void TTetheringForm::SendFinished(const TRVXPhoneLinkSender::TResult& iResult)
     WatchRefusal();
 }
 
-QList<TRVXRemoteManager> TTetheringForm::ChooseDevices(const QList<TRVXRemoteManager>& iAnswered)
+QList<TRVXRemoteManager> TPhoneLinkForm::ChooseDevices(const QList<TRVXRemoteManager>& iAnswered)
 {
     // When no device answered the list stays as the user left it, ticks and unticks alike.
     if (iAnswered.isEmpty())
@@ -506,7 +506,7 @@ QList<TRVXRemoteManager> TTetheringForm::ChooseDevices(const QList<TRVXRemoteMan
     return chosen;
 }
 
-void TTetheringForm::WatchRefusal()
+void TPhoneLinkForm::WatchRefusal()
 {
     const qint64 seconds = fLedger.SecondsRefused();
     if (seconds <= 0)
@@ -516,7 +516,7 @@ void TTetheringForm::WatchRefusal()
     UpdateSendButton();
 }
 
-void TTetheringForm::RefusalEnded()
+void TPhoneLinkForm::RefusalEnded()
 {
     if (fLedger.Refusing()) { // another window or run refused again meanwhile
         WatchRefusal();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RVXTetheringManager.h"
+#include "RVXPhoneLinkManager.h"
 #include "RVXWrongCodeLedger.h"
 
 #include <QList>
@@ -10,16 +10,17 @@
 // on screen, and sends them streams. Wrong codes are counted in a ledger every window and command-line
 // send of the user shares: after three it connects to nothing until the ledger's back-off has passed, so
 // a guesser gets three tries of the 729 codes (digits 0 to 8) a minute at first, then ever fewer.
-class TRVXTetheringAppProfile : public QObject
+class TRVXPhoneLinkAppProfile : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int kMaxWrongCodes = TRVXWrongCodeLedger::kMaxWrongCodes;
 
-    explicit TRVXTetheringAppProfile(TRVXTetheringManager* iManager, QObject* iParent = nullptr);
+    explicit TRVXPhoneLinkAppProfile(TRVXPhoneLinkManager* iManager, QObject* iParent = nullptr);
 
     const RVXLink::TId& Identifier() const { return fId; }
+    // The name the app's protocol gives a profile, sent as it is.
     QString Text() const { return QStringLiteral("TetheringAppProfile"); }
     QString Group() const { return QStringLiteral("EDRemoteClient"); }
     void SetCode(const QString& iCode) { fCode = iCode; }
@@ -46,7 +47,7 @@ private:
     void StartWaitingConnects();
     void Watch(TRVXLinkConnection* iConnection);
 
-    TRVXTetheringManager* fManager;
+    TRVXPhoneLinkManager* fManager;
     RVXLink::TId fId;
     QString fCode;
     TRVXWrongCodeLedger fOwnLedger;

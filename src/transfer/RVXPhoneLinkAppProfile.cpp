@@ -1,21 +1,21 @@
-#include "RVXTetheringAppProfile.h"
+#include "RVXPhoneLinkAppProfile.h"
 
 #include <QTimer>
 
 using namespace RVXLink;
 
-TRVXTetheringAppProfile::TRVXTetheringAppProfile(TRVXTetheringManager* iManager, QObject* iParent)
+TRVXPhoneLinkAppProfile::TRVXPhoneLinkAppProfile(TRVXPhoneLinkManager* iManager, QObject* iParent)
     : QObject(iParent), fManager(iManager), fId(RandomId())
 {
 }
 
-void TRVXTetheringAppProfile::Connect(const TRVXRemoteProfile& iProfile)
+void TRVXPhoneLinkAppProfile::Connect(const TRVXRemoteProfile& iProfile)
 {
     fWaiting.append(iProfile);
     StartWaitingConnects();
 }
 
-void TRVXTetheringAppProfile::StartWaitingConnects()
+void TRVXPhoneLinkAppProfile::StartWaitingConnects()
 {
     // The ledger read once (it may be a file shared with other programs); nothing here changes it.
     const int triesLeft = fLedger->TriesLeft();
@@ -44,7 +44,7 @@ void TRVXTetheringAppProfile::StartWaitingConnects()
     }
 }
 
-void TRVXTetheringAppProfile::Watch(TRVXLinkConnection* iConnection)
+void TRVXPhoneLinkAppProfile::Watch(TRVXLinkConnection* iConnection)
 {
     if (fWatched.contains(iConnection))
         return;
@@ -70,11 +70,11 @@ void TRVXTetheringAppProfile::Watch(TRVXLinkConnection* iConnection)
         fSending.remove(iConnection);
         // A freed place lets a waiting connection start.
         if (freed)
-            QTimer::singleShot(0, this, &TRVXTetheringAppProfile::StartWaitingConnects);
+            QTimer::singleShot(0, this, &TRVXPhoneLinkAppProfile::StartWaitingConnects);
     });
 }
 
-void TRVXTetheringAppProfile::SendStream(const TRVXRemoteProfile& iProfile, const QString& iResourceName,
+void TRVXPhoneLinkAppProfile::SendStream(const TRVXRemoteProfile& iProfile, const QString& iResourceName,
                                          const QByteArray& iContent)
 {
     TRVXLinkConnection* connection = fManager->ConnectionOf(iProfile.ManagerId);

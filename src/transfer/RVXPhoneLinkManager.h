@@ -45,17 +45,18 @@ struct TRVXDiscoveryDestination
 bool DiscoveryDestinations(const QString& iTarget, quint16 iDefaultPort, QList<TRVXDiscoveryDestination>& oList,
                            QString& oError);
 
-// The desktop's tethering manager: finds the apps' managers on the local network, pairs with them and
+// The desktop's phone-link manager: finds the apps' managers on the local network, pairs with them and
 // learns their profiles. Only profiles of the group it serves are reported.
-class TRVXTetheringManager : public QObject
+class TRVXPhoneLinkManager : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TRVXTetheringManager(QObject* iParent = nullptr);
-    ~TRVXTetheringManager() override;
+    explicit TRVXPhoneLinkManager(QObject* iParent = nullptr);
+    ~TRVXPhoneLinkManager() override;
 
     const RVXLink::TId& Identifier() const { return fId; }
+    // The name the app's protocol gives a manager, sent as it is.
     QString Text() const { return QStringLiteral("TetheringManager"); }
     void SetGroup(const QString& iGroup) { fGroup = iGroup; }
     void SetDiscoveryPort(quint16 iPort) { fDiscoveryPort = iPort; }
