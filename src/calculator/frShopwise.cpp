@@ -3,7 +3,6 @@
 
 #include "analytics/RVXAreaUnits.h"
 #include "analytics/RVXNetEffectiveRent.h"
-#include "analytics/RVXSensitivity.h"
 #include "analytics/RVXShopChecks.h"
 #include "calculator/RVXAccomScrollBox.h"
 #include "calculator/RVXNumberEditors.h"
@@ -14,7 +13,9 @@
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
 #include "calculator/frFitOutExplain.h"
+#include "calculator/frLargeShopNotice.h"
 #include "calculator/frOtherIncome.h"
+#include "calculator/frSensitivityStrip.h"
 #include "calculator/frSpecifications.h"
 #include "calculator/frZone.h"
 #include "desktop/RVXDialogs.h"
@@ -32,10 +33,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -149,7 +148,7 @@ void TShopwiseFrame::SetAccList(TRVXAccommodationList* iAccList)
         fAccList->SetOnAccommodationTypeChanged(nullptr);
     }
     fAccList = iAccList;
-    fLargeShopClosed = false;
+    fLargeShopNotice->Reopen();
     if (fAccList) {
         fAccList->SetOnDataChanged([this](TRVXObject* Sender) { AccListDataChanged(Sender); });
         fAccList->SetOnAccommodationTypeChanged([this](TRVXObject* Sender) { AccommodationTypeChanged(Sender); });
@@ -1017,10 +1016,10 @@ void TShopwiseFrame::ShowTotals()
     fSections[secOtherAdjustments].Box->Refresh();
     fSections[secAncillary].Box->Refresh();
     fSections[secZones].Box->Refresh();
-    ShowLargeShopNotice();
+    fLargeShopNotice->ShowFor(fAccList);
     ShowDiscountedNetEffectiveRent();
     if (chkSensitivity->isChecked())
-        fSensitivityTimer->start();
+        fSensitivityStrip->FollowSoon();
     ShowOtherUnitsTotals();
 }
 
@@ -1059,64 +1058,10 @@ void TShopwiseFrame::ShowOtherUnitsTotals()
                                           FormatCurrencyStyle(rate, 2), FormatCurrencyStyle(otherRate, 2)));
 }
 
-QString TShopwiseFrame::SensitivityCaption(const QString& iChange, const TRVXAccommodationList& iAnalysis)
-{
-    const auto months = [](double iMonths) {
-        return QStringLiteral("%1 %2").arg(QLocale().toString(iMonths, 'g', 6),
-                                           iMonths == 1 ? QStringLiteral("month") : QStringLiteral("months"));
-    };
-    const double rentFree = iAnalysis.RentFreePeriodInMonths();
-    const int period = iAnalysis.AmortisationPeriodInMonths();
-    if (iChange == u"RentFree-1")
-        return QStringLiteral("Rent free ") + months(std::max(0.0, rentFree - 1));
-    if (iChange == u"RentFree+1")
-        return QStringLiteral("Rent free ") + months(rentFree + 1);
-    if (iChange == u"Amortisation-12")
-        return QStringLiteral("Amortised over ") + months(std::max(0, period - 12));
-    if (iChange == u"Amortisation+12")
-        return QStringLiteral("Amortised over ") + months(period + 12);
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("Remainder16"), QStringLiteral("Remainder at A/16")},
-        {QStringLiteral("Remainder8"), QStringLiteral("Remainder at A/8")},
-        {QStringLiteral("ItzaRoundingOn"), QStringLiteral("ITZA rounded")},
-        {QStringLiteral("ItzaRoundingOff"), QStringLiteral("ITZA not rounded")}};
-    return captions.value(iChange, iChange);
-}
-
 void TShopwiseFrame::ShowSensitivity()
 {
     const TKeepSectionsEnd keep(scrMain, pnlClient);
-    fSensitivityTimer->stop();
-    const bool shown = fAccList && chkSensitivity->isChecked();
-    pnlSensitivity->setVisible(shown);
-    if (!shown)
-        return;
-    QStringList texts;
-    if (fAccList->TargetRentForDeductions().ToDouble() == 0 || fAccList->RateLinkedWeightedArea() <= 0) {
-        texts << QStringLiteral("Enter a Rent Say and areas to see how the rate moves.");
-    } else {
-        try {
-            for (const TRVXSensitivityRow& row : SensitivityRows(*fAccList))
-                texts << QStringLiteral("%1: %2").arg(SensitivityCaption(row.Change, *fAccList),
-                                                      FormatCurrencyStyle(row.ZoneARate, 2));
-        } catch (const std::exception& error) {
-            texts = QStringList{ErrorText(error)};
-        }
-    }
-    const int columns = 3;
-    while (fSensitivityLabels.size() < texts.size()) {
-        const int index = static_cast<int>(fSensitivityLabels.size());
-        QLabel* label = MakeLabel(pnlSensitivity, QString(), nullptr);
-        label->setObjectName(QStringLiteral("lblSensitivity%1").arg(index));
-        fSensitivityGrid->addWidget(label, index / columns, index % columns);
-        fSensitivityLabels.append(label);
-    }
-    for (qsizetype i = 0; i < fSensitivityLabels.size(); ++i) {
-        fSensitivityLabels.at(i)->setText(texts.value(i));
-        fSensitivityLabels.at(i)->setVisible(i < texts.size());
-    }
-    lblSensitivityTitle->setText(fDisplayType == accZoned ? QStringLiteral("Zone A rate if:")
-                                                          : QStringLiteral("Rate if:"));
+    fSensitivityStrip->ShowFor(chkSensitivity->isChecked() ? fAccList : nullptr, fDisplayType == accZoned);
 }
 
 void TShopwiseFrame::AddRowsAsTheButtonDoes(TRowSection iSection, int iCount)
@@ -1227,14 +1172,6 @@ void TShopwiseFrame::ShowDiscountedNetEffectiveRent()
     lblDiscountedZoneARate->setText(fDisplayType == accZoned ? QStringLiteral("Zone A Rate it implies")
                                                              : QStringLiteral("Overall Rate it implies"));
     edDiscountedZoneARate->ShowText(FormatCurrencyStyle(ZoneARateForNetEffectiveRent(*fAccList, rent), 2));
-}
-
-void TShopwiseFrame::ShowLargeShopNotice()
-{
-    const QString reason = fAccList && !fLargeShopClosed ? LargeShopReason(*fAccList) : QString();
-    if (!reason.isEmpty())
-        lblLargeShop->setText(reason);
-    pnlLargeShop->setVisible(!reason.isEmpty());
 }
 
 void TShopwiseFrame::RunCalculateBehaviour()

@@ -33,11 +33,13 @@ class TAccomDataFrame;
 class TAdjustmentFrame;
 class TAncillaryFrame;
 class TBasicAccFrame;
+class TLargeShopNotice;
 class TOtherIncomeFrame;
 class TRVXAccomScrollBox;
 class TRVXCurrencyEdit;
 class TRVXDisplayBox;
 class TRVXSpinEdit;
+class TSensitivityStrip;
 class TSpecificationsFrame;
 class TZoneFrame;
 
@@ -159,9 +161,6 @@ public:
     // The rent the copy command gives for a displayed total and a step: truncate(T / s + 0.49) x s.
     static double CopiedRentSay(double iDisplayedTotal, double iStep);
     bool FlashingZoneARate() const;
-    // How the sensitivity strip names a change of SensitivityRows made to the analysis, by the value it
-    // tries ("Rent free 5 months", "Amortised over 48 months").
-    static QString SensitivityCaption(const QString& iChange, const TRVXAccommodationList& iAnalysis);
 
 protected:
     bool eventFilter(QObject* iWatched, QEvent* iEvent) override;
@@ -211,8 +210,6 @@ private:
     void CreateAdditionalDetails();
     void CreateSummary();
     void CreateTotalsBar();
-    void CreateLargeShopNotice();
-    void CreateSensitivityStrip();
     TCalcSection& MakeSection(TSectionIndex iIndex, const char* iPanelName, const char* iBoxName, int iMinHeight);
     void AddHeads(TCalcSection& ioSection, const QList<int>& iWidths, const QStringList& iHeads);
     void AddButtons(TCalcSection& ioSection, QToolButton* iAdd, QToolButton* iRemove);
@@ -278,8 +275,6 @@ private:
     void HeaderDoubleClick(TSectionIndex iIndex);
     void RefreshCopyTotalVisibility();
     void ShowAdditionalDetails();
-    // The notice suggesting the overall model, unless closed for this analysis.
-    void ShowLargeShopNotice();
     // The net effective rent discounted at the user's rate, with the Zone A rate it implies, while there
     // are incentives.
     void ShowDiscountedNetEffectiveRent();
@@ -389,10 +384,7 @@ private:
     QString fIniFileName;
     double fDiscountRatePercent = 7;
     // The large-shop notice above the sections.
-    QFrame* pnlLargeShop;
-    QLabel* lblLargeShop;
-    QToolButton* btnCloseLargeShop;
-    bool fLargeShopClosed = false; // for the analysis shown; a newly attached one shows it again
+    TLargeShopNotice* fLargeShopNotice;
     // Totals bar.
     QFrame* pnlTotals;
     TRVXDisplayBox* edTotalCalcRent;
@@ -407,13 +399,7 @@ private:
     QCheckBox* chkBothUnits;
     QLabel* lblOtherUnitsTotals;
     // The sensitivity strip under the totals.
-    QFrame* pnlSensitivity;
-    QLabel* lblSensitivityTitle;
-    QGridLayout* fSensitivityGrid;
-    QList<QLabel*> fSensitivityLabels;
-    // Re-solving the rate six times takes a while on a large analysis: the strip follows the totals once
-    // the typing pauses, not at every keystroke.
-    QTimer* fSensitivityTimer;
+    TSensitivityStrip* fSensitivityStrip;
 
     // Actions and menus.
     QAction* actAddZone;

@@ -13,7 +13,9 @@
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
 #include "calculator/frFitOutExplain.h"
+#include "calculator/frLargeShopNotice.h"
 #include "calculator/frOtherIncome.h"
+#include "calculator/frSensitivityStrip.h"
 #include "calculator/frSpecifications.h"
 #include "calculator/frZone.h"
 #include "desktop/RVXDialogs.h"
@@ -128,8 +130,8 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     clientLayout->addWidget(scrMain, 1);
 
     CreateActions();
-    CreateLargeShopNotice();
-    clientLayout->insertWidget(0, pnlLargeShop);
+    fLargeShopNotice = new TLargeShopNotice(pnlClient);
+    clientLayout->insertWidget(0, fLargeShopNotice);
     CreateSections();
     // Tab follows the screen: the order is worked out again, once, after rows come, go or move.
     fTabOrderTimer = new QTimer(this);
@@ -152,8 +154,9 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     fHolderLayout->addStretch(1);
     CreateTotalsBar();
     clientLayout->addWidget(pnlTotals);
-    CreateSensitivityStrip();
-    clientLayout->addWidget(pnlSensitivity);
+    fSensitivityStrip = new TSensitivityStrip(pnlClient);
+    connect(fSensitivityStrip, &TSensitivityStrip::Due, this, &TShopwiseFrame::ShowSensitivity);
+    clientLayout->addWidget(fSensitivityStrip);
 
     // One application-wide filter: wheel turns anywhere over the frame scroll the sections (never a
     // spin box's value), header double-clicks fold sections, buttons take the hover colour.
@@ -866,32 +869,6 @@ void TShopwiseFrame::CreateSummary()
     connect(btnFitOutHelp, &QToolButton::clicked, this, &TShopwiseFrame::btnFitOutHelpClick);
 }
 
-void TShopwiseFrame::CreateLargeShopNotice()
-{
-    pnlLargeShop = new QFrame(pnlClient);
-    pnlLargeShop->setObjectName(QStringLiteral("pnlLargeShop"));
-    pnlLargeShop->setFrameShape(QFrame::StyledPanel);
-    pnlLargeShop->setAutoFillBackground(true);
-    QPalette palette = pnlLargeShop->palette();
-    palette.setColor(QPalette::Window, QColor(255, 248, 214));
-    palette.setColor(QPalette::WindowText, QColor(90, 70, 0));
-    pnlLargeShop->setPalette(palette);
-    auto* layout = new QHBoxLayout(pnlLargeShop);
-    layout->setContentsMargins(8, 2, 2, 2);
-    lblLargeShop = MakeLabel(pnlLargeShop, QString(), "lblLargeShop");
-    lblLargeShop->setWordWrap(true);
-    btnCloseLargeShop = MakeButton("btnCloseLargeShop", QStringLiteral("\u00d7"), QStringLiteral("Hide this notice"));
-    btnCloseLargeShop->setParent(pnlLargeShop);
-    btnCloseLargeShop->setAutoRaise(true);
-    layout->addWidget(lblLargeShop, 1);
-    layout->addWidget(btnCloseLargeShop);
-    pnlLargeShop->hide();
-    connect(btnCloseLargeShop, &QToolButton::clicked, this, [this] {
-        fLargeShopClosed = true;
-        pnlLargeShop->hide();
-    });
-}
-
 void TShopwiseFrame::CreateTotalsBar()
 {
     pnlTotals = new QFrame(pnlClient);
@@ -990,29 +967,4 @@ void TShopwiseFrame::CreateTotalsBar()
     connect(btnViewNotes, &QToolButton::clicked, this, &TShopwiseFrame::btnViewNotesClick);
     connect(chkSensitivity, &QCheckBox::toggled, this, &TShopwiseFrame::ShowSensitivity);
     connect(chkBothUnits, &QCheckBox::toggled, this, &TShopwiseFrame::ApplyBothUnits);
-}
-
-void TShopwiseFrame::CreateSensitivityStrip()
-{
-    pnlSensitivity = new QFrame(pnlClient);
-    pnlSensitivity->setObjectName(QStringLiteral("pnlSensitivity"));
-    pnlSensitivity->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(pnlSensitivity);
-    layout->setContentsMargins(8, 3, 8, 3);
-    layout->setSpacing(12);
-    lblSensitivityTitle = MakeLabel(pnlSensitivity, QStringLiteral("Zone A rate if:"), "lblSensitivityTitle");
-    QFont bold = lblSensitivityTitle->font();
-    bold.setBold(true);
-    lblSensitivityTitle->setFont(bold);
-    layout->addWidget(lblSensitivityTitle, 0, Qt::AlignTop);
-    fSensitivityGrid = new QGridLayout;
-    fSensitivityGrid->setHorizontalSpacing(18);
-    fSensitivityGrid->setVerticalSpacing(1);
-    layout->addLayout(fSensitivityGrid, 1);
-    pnlSensitivity->hide();
-    fSensitivityTimer = new QTimer(this);
-    fSensitivityTimer->setObjectName(QStringLiteral("tmrSensitivity"));
-    fSensitivityTimer->setSingleShot(true);
-    fSensitivityTimer->setInterval(kSensitivityDelay);
-    connect(fSensitivityTimer, &QTimer::timeout, this, &TShopwiseFrame::ShowSensitivity);
 }
