@@ -12,7 +12,7 @@
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
-#include "calculator/frFitOutExplain.h"
+#include "calculator/frIncentives.h"
 #include "calculator/frLargeShopNotice.h"
 #include "calculator/frOtherIncome.h"
 #include "calculator/frSensitivityStrip.h"
@@ -131,11 +131,6 @@ void SetLabelColour(QLabel* ioLabel, const QColor& iColour)
     ioLabel->setPalette(palette);
 }
 
-QString Money(double iValue)
-{
-    return FormatCurrencyStyle(iValue, 0);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -207,14 +202,8 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
         }
         fTabOrderTimer->start(); // held back while the rows were built
 
-        edRentFree->SetValue(list.RentFreePeriodInMonths());
-        edFitOutMonths->SetValue(list.FitOutPeriodInMonths());
-        edCapitalContribution->SetValue(list.CapitalContributionCurrency());
-        edFitOutAllowance->SetValue(list.FitOutAllowanceCurrency());
-        chkFitOutExplicit->setChecked(list.FitOutPeriodExplicit());
-        EnableFitOutControls(list.FitOutPeriodExplicit());
+        fIncentives->ShowIncentives(list);
         edRentSay->SetValue(list.ERVSay());
-        edAmortisePeriod->SetValue(list.AmortisationPeriodInMonths());
         chkManualITZA->setChecked(list.ManualITZA());
         edITZA->setReadOnly(!list.ManualITZA());
         if (list.ManualITZA())
@@ -259,22 +248,14 @@ void TShopwiseFrame::ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListT
     edZoneARate->SetValue(0);
     lblZoneANoDeduct->hide();
     UpdateZoneAValueLabel();
-    edRentFree->SetValue(0);
-    edCapitalContribution->SetValue(0);
-    edFitOutAllowance->SetValue(0);
-    edAmortisePeriod->SetValue(60);
+    fIncentives->Clear();
     edRentSay->SetValue(0);
     RVXCalcColours::SetTextColour(btnGetZoneA, RVXCalcColours::WindowTextColour());
     RVXCalcColours::SetTextColour(edRentSay, RVXCalcColours::WindowTextColour());
     const QString noMoney = Money(0);
-    for (TRVXDisplayBox* box :
-         {edTotalCalcRent, edNetEffectiveRent, edRFValue, edFitOutMonthsValue, edFitOutValue, edCapContribValue})
+    for (TRVXDisplayBox* box : {edTotalCalcRent})
         box->ShowText(noMoney);
     chkManualITZA->setChecked(false);
-    for (QWidget* widget : std::as_const(fDiscountedRentWidgets))
-        widget->hide();
-    lblDiscountedZoneARate->hide();
-    edDiscountedZoneARate->hide();
     memNotes->clear();
     for (TRVXDisplayBox* box : {edGIA, edTotalGFRent, edITZA, edTotalGFAdj, edTotalAncillaryArea, edTotalAncillaryRent,
                                 edBasicAccTotalArea, edBasicAccTotalRent, edOtherIncomeTotal, edTotalAncAdj})
@@ -411,7 +392,7 @@ void TShopwiseFrame::SetPanelTops()
     for (const TCalcSection& section : fSections)
         order.append(section.Panel);
     order.append(pnlAdditionalDetailsForOverall);
-    order.append(pnlSummary);
+    order.append(fIncentives);
     for (QWidget* panel : std::as_const(order))
         fHolderLayout->removeWidget(panel);
     for (int i = 0; i < order.size(); ++i)
@@ -986,23 +967,13 @@ void TShopwiseFrame::ShowTotals()
     const double total = list.GetTotalERVDeductionsAndAdjustments();
     edTotalGFRent->ShowText(Money(list.GetGFERV()));
     edTotalCalcRent->ShowText(Money(total));
-    edNetEffectiveRent->ShowText(Money(list.GetTotalERVAndAdjustments()));
+    fIncentives->ShowFigures(list);
     edTotalGFAdj->ShowText(Money(list.GetGFAdjustmentsTotal()));
     edTotalAncillaryRent->ShowText(Money(list.GetAncillaryERV()));
     edTotalAncAdj->ShowText(Money(list.GetAncillaryAdjustmentsTotal()));
     edOtherIncomeTotal->ShowText(Money(list.GetOtherIncomeTotal()));
     edBasicAccTotalRent->ShowText(Money(list.GetBasicAccommodationTotalERV()));
     edBasicAccTotalArea->ShowText(FormatNumberStyle(list.GetBasicAccommodationTotalArea(), 0));
-
-    if (list.ERVSay() != 0) {
-        edRFValue->ShowText(Money(list.GetValueOfRentFreeDeductionFromRent(list.ERVSay())));
-        edFitOutMonthsValue->ShowText(Money(list.GetValueOfFitOutRentFreeDeductionFromRent(list.ERVSay())));
-    } else {
-        edRFValue->ShowText(Money(0));
-        edFitOutMonthsValue->ShowText(Money(0));
-    }
-    edFitOutValue->ShowText(Money(list.GetValueOfFitOutAllowance()));
-    edCapContribValue->ShowText(Money(list.GetValueOfCapitalContribution()));
 
     if (total > 0) {
         // Within half a percent the Rent Say counts as agreeing with the total: the rate needs no recalculation.
@@ -1121,57 +1092,19 @@ void TShopwiseFrame::RepaintEditors()
 
 void TShopwiseFrame::SetIniFileName(const QString& iFileName)
 {
-    fIniFileName = iFileName;
-    fDiscountRatePercent = DiscountRatePercentFromSetting(TRVXProgramSettings(iFileName).DiscountRateText());
-    edDiscountRate->setText(QLocale().toString(fDiscountRatePercent, 'g', 6));
+    fIncentives->SetIniFileName(iFileName);
     if (fAccList)
         ShowDiscountedNetEffectiveRent();
 }
 
-void TShopwiseFrame::edDiscountRateEditingFinished()
+double TShopwiseFrame::DiscountRatePercent() const
 {
-    const QString shown = QLocale().toString(fDiscountRatePercent, 'g', 6);
-    if (edDiscountRate->text() == shown)
-        return;
-    double percent = 0;
-    QString error;
-    // Written the user's way ("7,5" in some countries) or the plain way.
-    QString typed = edDiscountRate->text().trimmed();
-    if (typed.endsWith(u'%'))
-        typed.chop(1);
-    bool ok = false;
-    const double local = QLocale().toDouble(typed.trimmed(), &ok);
-    if (ok)
-        typed = QString::number(local, 'g', 17);
-    if (!ParseDiscountRatePercent(typed.isEmpty() ? edDiscountRate->text() : typed, percent, error)) {
-        edDiscountRate->setText(shown); // the previous rate stays
-        Dialogs().ShowError(error);
-        return;
-    }
-    fDiscountRatePercent = percent;
-    edDiscountRate->setText(QLocale().toString(percent, 'g', 6));
-    if (!fIniFileName.isEmpty())
-        TRVXProgramSettings(fIniFileName).SetDiscountRatePercent(percent);
-    if (fAccList)
-        ShowDiscountedNetEffectiveRent();
+    return fIncentives->DiscountRatePercent();
 }
 
 void TShopwiseFrame::ShowDiscountedNetEffectiveRent()
 {
-    const bool shown = fAccList && fAccList->AreThereIncentives();
-    for (QWidget* widget : std::as_const(fDiscountedRentWidgets))
-        widget->setVisible(shown);
-    // Offices and industrial units have no single rate for the rent to imply.
-    const bool rateShown = shown && fAccList->RateLinkedWeightedArea() > 0;
-    lblDiscountedZoneARate->setVisible(rateShown);
-    edDiscountedZoneARate->setVisible(rateShown);
-    if (!shown)
-        return;
-    const double rent = DiscountedNetEffectiveRent(*fAccList, fDiscountRatePercent / 100);
-    edDiscountedNER->ShowText(Money(rent));
-    lblDiscountedZoneARate->setText(fDisplayType == accZoned ? QStringLiteral("Zone A Rate it implies")
-                                                             : QStringLiteral("Overall Rate it implies"));
-    edDiscountedZoneARate->ShowText(FormatCurrencyStyle(ZoneARateForNetEffectiveRent(*fAccList, rent), 2));
+    fIncentives->ShowDiscountedNetEffectiveRent(fAccList, fDisplayType == accZoned);
 }
 
 void TShopwiseFrame::RunCalculateBehaviour()
@@ -1226,13 +1159,7 @@ void TShopwiseFrame::UpdateAccList()
             list.SetRoundITZAValue(actRoundITZA->isChecked());
             list.SetZoneARate(edZoneARate->Value());
             list.SetERVSay(edRentSay->Value());
-            list.SetCapitalContributionCurrency(edCapitalContribution->Value());
-            list.SetFitOutPeriodExplicit(chkFitOutExplicit->isChecked());
-            if (chkFitOutExplicit->isChecked())
-                list.SetFitOutPeriodInMonths(edFitOutMonths->Value());
-            list.SetFitOutAllowanceCurrency(edFitOutAllowance->Value());
-            list.SetRentFreePeriodInMonths(edRentFree->Value());
-            list.SetAmortisationPeriodInMonths(static_cast<int>(edAmortisePeriod->Value()));
+            fIncentives->WriteIncentives(list);
             list.SetTargetRentForDeductions(TRVXCurrency::FromDouble(edRentSay->Value()));
             list.SetParkingSpaces(static_cast<int>(edParkingSpaces->Value()));
             list.SetParkingNotes(memParkingNotes->toPlainText());
@@ -1278,38 +1205,12 @@ void TShopwiseFrame::edITZAChange()
         UpdateAccList();
 }
 
-void TShopwiseFrame::chkFitOutExplicitClick()
-{
-    UpdateAccList();
-    EnableFitOutControls(chkFitOutExplicit->isChecked());
-}
-
-void TShopwiseFrame::EnableFitOutControls(bool iEnable)
-{
-    lblFitOutMonths->setEnabled(iEnable);
-    edFitOutMonths->setEnabled(iEnable);
-    lblFitOutAllowance->setEnabled(iEnable);
-    edFitOutAllowance->setEnabled(iEnable);
-    if (!iEnable)
-        edFitOutMonths->SetValue(3); // the usual period, shown as guidance; the analysis keeps its own
-}
-
-void TShopwiseFrame::SetAmortisationYears(int iYears)
-{
-    edAmortisePeriod->SetValue(iYears * 12);
-}
-
 void TShopwiseFrame::btnViewNotesClick()
 {
     QString result;
     TNotesViewerForm::DisplayNotesViewerNonDB(memNotes->toPlainText(), result);
     if (result != memNotes->toPlainText())
         memNotes->setPlainText(result);
-}
-
-void TShopwiseFrame::btnFitOutHelpClick()
-{
-    TExplainFitOutForm::ShowExplanation();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,7 @@ class TAccomDataFrame;
 class TAdjustmentFrame;
 class TAncillaryFrame;
 class TBasicAccFrame;
+class TIncentivesPanel;
 class TLargeShopNotice;
 class TOtherIncomeFrame;
 class TRVXAccomScrollBox;
@@ -124,7 +125,7 @@ public:
     // effective rent is read from it, and a rate the user sets is written back ([Calculator] DiscountRate,
     // in percent; 7 when missing or not a rate).
     void SetIniFileName(const QString& iFileName);
-    double DiscountRatePercent() const { return fDiscountRatePercent; }
+    double DiscountRatePercent() const;
 
     // --- what the main window does on the calculator, as the user's own clicks do it ---
     // The sections whose rows a caller adds.
@@ -267,18 +268,13 @@ private:
     void IncentiveChange();
     void chkManualITZAClick();
     void edITZAChange();
-    void chkFitOutExplicitClick();
-    void EnableFitOutControls(bool iEnable);
-    void SetAmortisationYears(int iYears);
     void btnViewNotesClick();
-    void btnFitOutHelpClick();
     void HeaderDoubleClick(TSectionIndex iIndex);
     void RefreshCopyTotalVisibility();
     void ShowAdditionalDetails();
     // The net effective rent discounted at the user's rate, with the Zone A rate it implies, while there
     // are incentives.
     void ShowDiscountedNetEffectiveRent();
-    void edDiscountRateEditingFinished();
     // The Zone A rate re-solved with one assumption changed at a time, while the strip is ticked.
     void ShowSensitivity();
     // The "both units" view: the rows' and the totals' figures in the other unit too.
@@ -361,28 +357,7 @@ private:
     QGroupBox* rgReviewClause;
     QButtonGroup* fReviewClauseButtons;
     // Incentives and amortisation.
-    QFrame* pnlSummary;
-    TRVXDisplayBox* edNetEffectiveRent;
-    QLabel* lblFitOutMonths;
-    QLabel* lblFitOutAllowance;
-    TRVXSpinEdit* edRentFree;
-    TRVXSpinEdit* edFitOutMonths;
-    TRVXSpinEdit* edFitOutAllowance;
-    TRVXSpinEdit* edCapitalContribution;
-    TRVXDisplayBox* edRFValue;
-    TRVXDisplayBox* edFitOutMonthsValue;
-    TRVXDisplayBox* edFitOutValue;
-    TRVXDisplayBox* edCapContribValue;
-    QCheckBox* chkFitOutExplicit;
-    QToolButton* btnFitOutHelp;
-    TRVXSpinEdit* edAmortisePeriod;
-    QList<QWidget*> fDiscountedRentWidgets; // shown only while there are incentives
-    QLineEdit* edDiscountRate;
-    TRVXDisplayBox* edDiscountedNER;
-    TRVXDisplayBox* edDiscountedZoneARate;
-    QLabel* lblDiscountedZoneARate;
-    QString fIniFileName;
-    double fDiscountRatePercent = 7;
+    TIncentivesPanel* fIncentives;
     // The large-shop notice above the sections.
     TLargeShopNotice* fLargeShopNotice;
     // Totals bar.

@@ -12,7 +12,7 @@
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
-#include "calculator/frFitOutExplain.h"
+#include "calculator/frIncentives.h"
 #include "calculator/frLargeShopNotice.h"
 #include "calculator/frOtherIncome.h"
 #include "calculator/frSensitivityStrip.h"
@@ -167,7 +167,6 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     chkAncAdj->setChecked(false);
     chkOtherIncome->setChecked(false);
     pnlAdditionalDetailsForOverall->hide();
-    EnableFitOutControls(false);
     SetCalculateBehaviour(cbDefault);
     {
         const QScopedValueRollback updating(FUpdatingFrame, true);
@@ -180,9 +179,6 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
 TShopwiseFrame::~TShopwiseFrame()
 {
     qApp->removeEventFilter(this);
-    // Closing the window takes the focus from the discount rate's box, whose "editing finished" must not
-    // reach a frame that is being destroyed.
-    edDiscountRate->disconnect(this);
     if (fAccList) {
         fAccList->SetOnDataChanged(nullptr);
         fAccList->SetOnAccommodationTypeChanged(nullptr);
@@ -720,153 +716,14 @@ void TShopwiseFrame::CreateAdditionalDetails()
 
 void TShopwiseFrame::CreateSummary()
 {
-    pnlSummary = new QFrame(pnlSectionHolder);
-    pnlSummary->setObjectName(QStringLiteral("pnlSummary"));
-    auto* outer = new QVBoxLayout(pnlSummary);
-    outer->setContentsMargins(0, 0, 0, 6);
-    outer->setSpacing(4);
-    auto* line = new QFrame(pnlSummary);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(line);
-
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);
-    grid->setHorizontalSpacing(kCellSpacing);
-    grid->setVerticalSpacing(3);
-    outer->addLayout(grid);
-
-    const auto spin = [this](const char* iName, double iMinimum, double iMaximum, double iStep,
-                             const QString& iFormat) {
-        auto* editor = new TRVXSpinEdit(pnlSummary);
-        editor->setObjectName(QLatin1String(iName));
-        editor->SetRange(iMinimum, iMaximum);
-        editor->SetIncrements(iStep, iStep * 10);
-        editor->SetDisplayFormat(iFormat);
-        editor->setFixedWidth(kEditorWidth);
-        connect(editor, &TRVXSpinEdit::ValueChanged, this, &TShopwiseFrame::IncentiveChange);
-        return editor;
-    };
-    const auto label = [this](const QString& iText, const char* iName = nullptr) {
-        QLabel* text = MakeLabel(pnlSummary, iText, iName);
-        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return text;
-    };
-
-    auto* lblIncentives = MakeLabel(pnlSummary, QStringLiteral("Incentives:"), "lblIncentives");
-    QFont bold = lblIncentives->font();
-    bold.setBold(true);
-    lblIncentives->setFont(bold);
-    chkFitOutExplicit = new QCheckBox(QStringLiteral("Explicit fit out period"), pnlSummary);
-    chkFitOutExplicit->setObjectName(QStringLiteral("chkFitOutExplicit"));
-    btnFitOutHelp =
-        MakeButton("btnFitOutHelp", QStringLiteral("?"), QStringLiteral("Guidance on Fit Out and Rent Free periods"));
-    btnFitOutHelp->setParent(pnlSummary);
-    btnFitOutHelp->setFixedWidth(28);
-
-    edNetEffectiveRent = MakeTotalBox(pnlSummary, "edNetEffectiveRent");
-    edRentFree = spin("edRentFree", -240, 240, 1, QStringLiteral("0.##"));
-    edFitOutMonths = spin("edFitOutMonths", -240, 240, 1, QStringLiteral("0.##"));
-    edFitOutAllowance =
-        spin("edFitOutAllowance", -TRVXCurrencyEdit::kLimit, TRVXCurrencyEdit::kLimit, 250, QStringLiteral("#,##0.##"));
-    edCapitalContribution = spin("edCapitalContribution", -TRVXCurrencyEdit::kLimit, TRVXCurrencyEdit::kLimit, 250,
-                                 QStringLiteral("#,##0.##"));
-    edRFValue = MakeTotalBox(pnlSummary, "edRFValue");
-    edFitOutMonthsValue = MakeTotalBox(pnlSummary, "edFitOutMonthsValue");
-    edFitOutValue = MakeTotalBox(pnlSummary, "edFitOutValue");
-    edCapContribValue = MakeTotalBox(pnlSummary, "edCapContribValue");
-
-    QLabel* rentFreeLabel = label(QStringLiteral("Re&nt Free / Months"));
-    rentFreeLabel->setBuddy(edRentFree);
-    lblFitOutMonths = label(QStringLiteral("Fit Out / Months"), "lblFitOutMonths");
-    lblFitOutAllowance = label(QStringLiteral("Fit Out / £"), "lblFitOutAllowance");
-
-    grid->addWidget(lblIncentives, 0, 0);
-    grid->addWidget(chkFitOutExplicit, 1, 0);
-    auto* help = new QHBoxLayout;
-    help->addWidget(btnFitOutHelp);
-    help->addStretch(1);
-    grid->addLayout(help, 2, 0);
-    grid->addWidget(label(QStringLiteral("Net Effective Rent")), 0, 2);
-    grid->addWidget(edNetEffectiveRent, 0, 4);
-    grid->addWidget(rentFreeLabel, 1, 2);
-    grid->addWidget(edRentFree, 1, 3);
-    grid->addWidget(edRFValue, 1, 4);
-    grid->addWidget(lblFitOutMonths, 2, 2);
-    grid->addWidget(edFitOutMonths, 2, 3);
-    grid->addWidget(edFitOutMonthsValue, 2, 4);
-    grid->addWidget(lblFitOutAllowance, 3, 2);
-    grid->addWidget(edFitOutAllowance, 3, 3);
-    grid->addWidget(edFitOutValue, 3, 4);
-    grid->addWidget(label(QStringLiteral("Capital Contribution / £")), 4, 2);
-    grid->addWidget(edCapitalContribution, 4, 3);
-    grid->addWidget(edCapContribValue, 4, 4);
-
-    // The net effective rent discounted at the user's rate, and the Zone A rate it implies.
-    edDiscountRate = new QLineEdit(pnlSummary);
-    edDiscountRate->setObjectName(QStringLiteral("edDiscountRate"));
-    edDiscountRate->setFixedWidth(kEditorWidth);
-    edDiscountRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edDiscountRate->setToolTip(QStringLiteral("The annual discount rate, in percent (0 to 100)"));
-    edDiscountedNER = MakeTotalBox(pnlSummary, "edDiscountedNER");
-    edDiscountedZoneARate = MakeTotalBox(pnlSummary, "edDiscountedZoneARate");
-    QLabel* discountLabel = label(QStringLiteral("Discounted NER at"), "lblDiscountedNER");
-    discountLabel->setBuddy(edDiscountRate);
-    // The rate's unit follows its box, within the column of the editors above.
-    auto* discountRate = new QWidget(pnlSummary);
-    discountRate->setObjectName(QStringLiteral("pnlDiscountRate"));
-    auto* discountRow = new QHBoxLayout(discountRate);
-    discountRow->setContentsMargins(0, 0, 0, 0);
-    discountRow->setSpacing(4);
-    QLabel* percentLabel = MakeLabel(discountRate, QStringLiteral("% p.a."), "lblDiscountRateUnit");
-    edDiscountRate->setParent(discountRate);
-    edDiscountRate->setFixedWidth(kEditorWidth - percentLabel->sizeHint().width() - discountRow->spacing());
-    discountRow->addWidget(edDiscountRate);
-    discountRow->addWidget(percentLabel);
-    discountRate->setFixedWidth(kEditorWidth);
-    lblDiscountedZoneARate = label(QStringLiteral("Zone A Rate it implies"), "lblDiscountedZoneARate");
-    grid->addWidget(discountLabel, 5, 2);
-    grid->addWidget(discountRate, 5, 3);
-    grid->addWidget(edDiscountedNER, 5, 4);
-    grid->addWidget(lblDiscountedZoneARate, 6, 2);
-    grid->addWidget(edDiscountedZoneARate, 6, 4);
-    fDiscountedRentWidgets = {discountLabel, discountRate, edDiscountedNER};
-    grid->setColumnStretch(1, 1);
-
-    auto* amortise = new QHBoxLayout;
-    amortise->setContentsMargins(kMarginLeft + 4, 4, kMarginRight, 0);
-    amortise->setSpacing(kCellSpacing);
-    QLabel* amortiseLabel = MakeLabel(pnlSummary, QStringLiteral("Amorti&se incentives over"), "lblAmortise");
-    edAmortisePeriod = spin("edAmortisePeriod", 0, 1200, 1, QStringLiteral("0"));
-    edAmortisePeriod->SetWholeNumbers(true);
-    edAmortisePeriod->setFixedWidth(70);
-    amortiseLabel->setBuddy(edAmortisePeriod);
-    amortise->addStretch(1);
-    amortise->addWidget(amortiseLabel);
-    amortise->addWidget(edAmortisePeriod);
-    amortise->addWidget(MakeLabel(pnlSummary, QStringLiteral("months"), "lblMonths"));
-    const struct
-    {
-        const char* Name;
-        const char* Caption;
-        int Years;
-    } years[] = {{"btn3y", "&3y", 3}, {"btn5y", "&5y", 5}, {"btn10y", "10y", 10}, {"btn15y", "15y", 15}};
-    for (const auto& item : years) {
-        QToolButton* button = MakeButton(
-            item.Name, QString::fromLatin1(item.Caption),
-            QStringLiteral("Set amortisation period to %1 years (%2 months)").arg(item.Years).arg(item.Years * 12));
-        button->setParent(pnlSummary);
-        button->setFixedWidth(40);
-        const int count = item.Years;
-        connect(button, &QToolButton::clicked, this, [this, count] { SetAmortisationYears(count); });
-        amortise->addWidget(button);
-    }
-    outer->addLayout(amortise);
-    fHolderLayout->addWidget(pnlSummary);
-
-    connect(chkFitOutExplicit, &QCheckBox::clicked, this, &TShopwiseFrame::chkFitOutExplicitClick);
-    connect(edDiscountRate, &QLineEdit::editingFinished, this, &TShopwiseFrame::edDiscountRateEditingFinished);
-    connect(btnFitOutHelp, &QToolButton::clicked, this, &TShopwiseFrame::btnFitOutHelpClick);
+    fIncentives = new TIncentivesPanel(pnlSectionHolder);
+    fHolderLayout->addWidget(fIncentives);
+    connect(fIncentives, &TIncentivesPanel::IncentiveEdited, this, &TShopwiseFrame::IncentiveChange);
+    connect(fIncentives, &TIncentivesPanel::ExplicitFitOutEdited, this, &TShopwiseFrame::UpdateAccList);
+    connect(fIncentives, &TIncentivesPanel::DiscountRateChanged, this, [this] {
+        if (fAccList)
+            ShowDiscountedNetEffectiveRent();
+    });
 }
 
 void TShopwiseFrame::CreateTotalsBar()

@@ -33,4 +33,10 @@ inline QColor HoverColour(const QPalette& iPalette)
                   mix(face.blue(), highlight.blue()));
 }
 
+// A sum of money as the calculator's totals show it: pounds, no pence.
+inline QString Money(double iValue)
+{
+    return FormatCurrencyStyle(iValue, 0);
+}
+
 } // namespace RVXCalcLayout
