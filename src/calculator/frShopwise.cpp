@@ -9,6 +9,7 @@
 #include "calculator/RVXOtherUnits.h"
 #include "calculator/fmNotesViewer.h"
 #include "calculator/fmZoneFromDimensions.h"
+#include "calculator/frAdditionalDetails.h"
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
@@ -210,7 +211,7 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
             edITZA->ShowText(FormatNumberStyle(list.ManualITZAFigure(), 1));
         memNotes->setPlainText(list.Notes());
         edZoneARate->SetValue(list.ZoneARate());
-        ShowAdditionalDetails();
+        fAdditionalDetails->ShowDetails(list);
         RefreshCopyTotalVisibility();
     }
 
@@ -225,18 +226,6 @@ void TShopwiseFrame::BuildDisplayAfterLoading()
     UpdateZoneAValueLabel();
     pnlClient->show();
     RefreshPanelHeights();
-}
-
-void TShopwiseFrame::ShowAdditionalDetails()
-{
-    if (!fAccList)
-        return;
-    edParkingSpaces->SetValue(fAccList->ParkingSpaces());
-    memParkingNotes->setPlainText(fAccList->ParkingNotes());
-    const int floor = fAccList->FloorType() == aftNetInt ? 0 : fAccList->FloorType() == aftGrossInt ? 1 : 2;
-    fFloorTypeButtons->button(floor)->setChecked(true);
-    const int review = fAccList->ReviewClause() == arcShell ? 0 : fAccList->ReviewClause() == arcFitted ? 1 : 2;
-    fReviewClauseButtons->button(review)->setChecked(true);
 }
 
 void TShopwiseFrame::ResetCalculator(bool iDeleteAccomObjects, bool iSetAccListToNil)
@@ -304,7 +293,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
     scrMain->hide();
     fDisplayType = iType;
     fOthersFolded = false;
-    pnlAdditionalDetailsForOverall->hide();
+    fAdditionalDetails->hide();
     SetSectionShown(secBasicAcc, false);
     SetSectionShown(secSpecifications, false);
     TCalcSection& ancillary = fSections[secAncillary];
@@ -327,9 +316,7 @@ void TShopwiseFrame::SetDisplayType(TRVXAccommodationType iType)
             SetSectionShown(shown, true);
         SetSectionShown(secZones, false);
         SetSectionShown(secGFAdjustments, false);
-        pnlAdditionalDetailsForOverall->show();
-        rgFloorType->setVisible(iType == accGeneric);
-        rgReviewClause->setVisible(iType == accGeneric);
+        fAdditionalDetails->ShowForOverallModel(iType);
         lblZoneARate->setText(QStringLiteral("Overall Ra&te"));
         MoveRateBox(ancillary);
         chkAncillary->hide();
@@ -391,7 +378,7 @@ void TShopwiseFrame::SetPanelTops()
     QList<QWidget*> order;
     for (const TCalcSection& section : fSections)
         order.append(section.Panel);
-    order.append(pnlAdditionalDetailsForOverall);
+    order.append(fAdditionalDetails);
     order.append(fIncentives);
     for (QWidget* panel : std::as_const(order))
         fHolderLayout->removeWidget(panel);
@@ -1161,12 +1148,7 @@ void TShopwiseFrame::UpdateAccList()
             list.SetERVSay(edRentSay->Value());
             fIncentives->WriteIncentives(list);
             list.SetTargetRentForDeductions(TRVXCurrency::FromDouble(edRentSay->Value()));
-            list.SetParkingSpaces(static_cast<int>(edParkingSpaces->Value()));
-            list.SetParkingNotes(memParkingNotes->toPlainText());
-            const int floor = fFloorTypeButtons->checkedId();
-            list.SetFloorType(floor == 0 ? aftNetInt : floor == 1 ? aftGrossInt : aftGrossExt);
-            const int review = fReviewClauseButtons->checkedId();
-            list.SetReviewClause(review == 0 ? arcShell : review == 1 ? arcFitted : arcUnknown);
+            fAdditionalDetails->WriteDetails(list);
         });
     }
     if (std::exchange(fChangedWhileWriting, false))

@@ -30,6 +30,7 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TAccomDataFrame;
+class TAdditionalDetailsPanel;
 class TAdjustmentFrame;
 class TAncillaryFrame;
 class TBasicAccFrame;
@@ -208,7 +209,6 @@ private:
     void CreateOtherIncomeSection();
     void CreateSpecificationsSection();
     void CreateOtherAdjustmentsSection();
-    void CreateAdditionalDetails();
     void CreateSummary();
     void CreateTotalsBar();
     TCalcSection& MakeSection(TSectionIndex iIndex, const char* iPanelName, const char* iBoxName, int iMinHeight);
@@ -271,7 +271,6 @@ private:
     void btnViewNotesClick();
     void HeaderDoubleClick(TSectionIndex iIndex);
     void RefreshCopyTotalVisibility();
-    void ShowAdditionalDetails();
     // The net effective rent discounted at the user's rate, with the Zone A rate it implies, while there
     // are incentives.
     void ShowDiscountedNetEffectiveRent();
@@ -349,13 +348,7 @@ private:
     QToolButton* btnAddAncAdj;
     QToolButton* btnRemoveAncAdj;
     // Additional details.
-    QFrame* pnlAdditionalDetailsForOverall;
-    TRVXSpinEdit* edParkingSpaces;
-    QPlainTextEdit* memParkingNotes;
-    QGroupBox* rgFloorType;
-    QButtonGroup* fFloorTypeButtons;
-    QGroupBox* rgReviewClause;
-    QButtonGroup* fReviewClauseButtons;
+    TAdditionalDetailsPanel* fAdditionalDetails;
     // Incentives and amortisation.
     TIncentivesPanel* fIncentives;
     // The large-shop notice above the sections.

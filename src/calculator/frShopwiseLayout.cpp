@@ -9,6 +9,7 @@
 #include "calculator/RVXNumberEditors.h"
 #include "calculator/RVXOtherUnits.h"
 #include "calculator/fmNotesViewer.h"
+#include "calculator/frAdditionalDetails.h"
 #include "calculator/frAdjustment.h"
 #include "calculator/frAncillary.h"
 #include "calculator/frBasicAcc.h"
@@ -149,7 +150,9 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
         connect(fSections[i].Box, &TRVXAccomScrollBox::FramesChanged, fTabOrderTimer, qOverload<>(&QTimer::start));
     }
     fTabOrderTimer->start();
-    CreateAdditionalDetails();
+    fAdditionalDetails = new TAdditionalDetailsPanel(pnlSectionHolder);
+    fHolderLayout->addWidget(fAdditionalDetails);
+    connect(fAdditionalDetails, &TAdditionalDetailsPanel::DetailEdited, this, &TShopwiseFrame::FrameValueChange);
     CreateSummary();
     fHolderLayout->addStretch(1);
     CreateTotalsBar();
@@ -166,7 +169,7 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
     chkAncillary->setChecked(false);
     chkAncAdj->setChecked(false);
     chkOtherIncome->setChecked(false);
-    pnlAdditionalDetailsForOverall->hide();
+    fAdditionalDetails->hide();
     SetCalculateBehaviour(cbDefault);
     {
         const QScopedValueRollback updating(FUpdatingFrame, true);
@@ -641,77 +644,6 @@ void TShopwiseFrame::CreateOtherAdjustmentsSection()
     s.FooterCells->addWidget(MakeLabel(s.Footer, QStringLiteral("Total Adjustment")));
     s.FooterCells->addWidget(edTotalAncAdj);
     connect(chkAncAdj, &QCheckBox::toggled, this, &TShopwiseFrame::chkAncAdjClick);
-}
-
-void TShopwiseFrame::CreateAdditionalDetails()
-{
-    pnlAdditionalDetailsForOverall = new QFrame(pnlSectionHolder);
-    pnlAdditionalDetailsForOverall->setObjectName(QStringLiteral("pnlAdditionalDetailsForOverall"));
-    pnlAdditionalDetailsForOverall->setFrameShape(QFrame::NoFrame);
-    auto* outer = new QVBoxLayout(pnlAdditionalDetailsForOverall);
-    outer->setContentsMargins(0, 0, 0, 6);
-    outer->setSpacing(4);
-    auto* line = new QFrame(pnlAdditionalDetailsForOverall);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(line);
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);
-    layout->setSpacing(12);
-    outer->addLayout(layout);
-
-    auto* parking = new QGridLayout;
-    parking->setHorizontalSpacing(6);
-    parking->setVerticalSpacing(4);
-    edParkingSpaces = new TRVXSpinEdit(pnlAdditionalDetailsForOverall);
-    edParkingSpaces->setObjectName(QStringLiteral("edParkingSpaces"));
-    edParkingSpaces->SetWholeNumbers(true);
-    edParkingSpaces->SetRange(0, 100000);
-    edParkingSpaces->setFixedWidth(80);
-    memParkingNotes = new QPlainTextEdit(pnlAdditionalDetailsForOverall);
-    memParkingNotes->setObjectName(QStringLiteral("memParkingNotes"));
-    memParkingNotes->setFixedHeight(52);
-    memParkingNotes->setTabChangesFocus(true);
-    QLabel* spacesLabel = MakeLabel(pnlAdditionalDetailsForOverall, QStringLiteral("Parking Spaces"));
-    spacesLabel->setBuddy(edParkingSpaces);
-    QLabel* notesLabel = MakeLabel(pnlAdditionalDetailsForOverall, QStringLiteral("Parking Notes"));
-    notesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    parking->addWidget(spacesLabel, 0, 0);
-    parking->addWidget(edParkingSpaces, 0, 1, Qt::AlignLeft);
-    parking->addWidget(notesLabel, 1, 0, Qt::AlignTop);
-    parking->addWidget(memParkingNotes, 1, 1);
-    layout->addLayout(parking, 1);
-
-    const auto radioGroup = [this](const char* iName, const QString& iTitle, const QStringList& iItems,
-                                   QButtonGroup*& oButtons) {
-        auto* group = new QGroupBox(iTitle, pnlAdditionalDetailsForOverall);
-        group->setObjectName(QLatin1String(iName));
-        auto* groupLayout = new QVBoxLayout(group);
-        groupLayout->setContentsMargins(8, 4, 8, 4);
-        groupLayout->setSpacing(0);
-        oButtons = new QButtonGroup(group);
-        for (int i = 0; i < iItems.size(); ++i) {
-            auto* radio = new QRadioButton(iItems.at(i), group);
-            radio->setObjectName(QLatin1String(iName) + QString::number(i));
-            oButtons->addButton(radio, i);
-            groupLayout->addWidget(radio);
-        }
-        oButtons->button(0)->setChecked(true);
-        connect(oButtons, &QButtonGroup::idClicked, this, &TShopwiseFrame::FrameValueChange);
-        return group;
-    };
-    rgFloorType = radioGroup("rgFloorType", QStringLiteral("Floor Type"),
-                             {QStringLiteral("Net Int"), QStringLiteral("Gross Int"), QStringLiteral("Gross Ext")},
-                             fFloorTypeButtons);
-    rgReviewClause = radioGroup("rgReviewClause", QStringLiteral("Review Clause"),
-                                {QStringLiteral("Shell"), QStringLiteral("Fitted"), QStringLiteral("Unknown")},
-                                fReviewClauseButtons);
-    layout->addWidget(rgFloorType);
-    layout->addWidget(rgReviewClause);
-    fHolderLayout->addWidget(pnlAdditionalDetailsForOverall);
-
-    connect(edParkingSpaces, &TRVXSpinEdit::ValueChanged, this, &TShopwiseFrame::FrameValueChange);
-    connect(memParkingNotes, &QPlainTextEdit::textChanged, this, &TShopwiseFrame::FrameValueChange);
 }
 
 void TShopwiseFrame::CreateSummary()
