@@ -203,8 +203,11 @@ TIncentivesPanel::TIncentivesPanel(QWidget* iParent) : QFrame(iParent)
 
 TIncentivesPanel::~TIncentivesPanel()
 {
-    // Closing the window takes the focus from the discount rate's box, whose "editing finished" must not
-    // reach a panel that is being destroyed.
+    StopEditing();
+}
+
+void TIncentivesPanel::StopEditing()
+{
     edDiscountRate->disconnect(this);
 }
 

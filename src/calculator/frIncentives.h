@@ -37,6 +37,9 @@ public:
     // incentives; iZoned names the rate Zone A.
     void ShowDiscountedNetEffectiveRent(const TRVXAccommodationList* iList, bool iZoned);
 
+    // The window is closing: a discount rate still being typed is dropped, not taken.
+    void StopEditing();
+
     // The program's settings file, whose discount rate the panel shows and keeps ("" for none).
     void SetIniFileName(const QString& iFileName);
     double DiscountRatePercent() const { return fDiscountRatePercent; }

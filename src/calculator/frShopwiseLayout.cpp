@@ -182,6 +182,11 @@ TShopwiseFrame::TShopwiseFrame(QWidget* iOwner) : QFrame(iOwner), fFlashTimer(ne
 TShopwiseFrame::~TShopwiseFrame()
 {
     qApp->removeEventFilter(this);
+    // Closing the window takes the focus from the panels' boxes: what they signal as the window goes (the
+    // discount rate's "editing finished") must reach neither them nor a frame that is being destroyed.
+    fIncentives->StopEditing();
+    for (QObject* panel : std::initializer_list<QObject*>{fIncentives, fAdditionalDetails, fSensitivityStrip})
+        panel->disconnect(this);
     if (fAccList) {
         fAccList->SetOnDataChanged(nullptr);
         fAccList->SetOnAccommodationTypeChanged(nullptr);

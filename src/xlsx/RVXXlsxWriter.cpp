@@ -2,6 +2,7 @@
 
 #include "xlsx/RVXXlsxPackage.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -25,11 +26,15 @@ QString XmlText(const QString& iText)
     return clean;
 }
 
-// A sheet's name as a reference writes it: quoted unless it is letters, digits and underscores.
+// A sheet's name as a reference writes it: quoted unless it is letters, digits and underscores that start
+// with a letter and cannot be read as a cell ("A1", "R1C1").
 QString SheetReference(const QString& iName)
 {
-    const bool plain = !iName.isEmpty() && std::all_of(iName.begin(), iName.end(),
-                                                       [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    static const QRegularExpression rowColumn(QStringLiteral("^[Rr][0-9]*[Cc][0-9]*$"));
+    const bool plain =
+        !iName.isEmpty() && (iName.front().isLetter() || iName.front() == u'_') &&
+        std::all_of(iName.begin(), iName.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; }) &&
+        !TRVXCellRef::Parse(iName).IsValid() && !rowColumn.match(iName).hasMatch();
     if (plain)
         return iName;
     QString quoted = iName;
@@ -111,8 +116,9 @@ void WriteCell(QXmlStreamWriter& ioXml, const TRVXXlsxCell& iCell)
         ioXml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
         ioXml.writeStartElement(QStringLiteral("is"));
         ioXml.writeStartElement(QStringLiteral("t"));
-        // Blanks at either end, and line breaks, are kept only where the text says so.
-        if (clean != clean.trimmed() || clean.contains(u'\n'))
+        // Blanks at either end, runs of them, tabs and line breaks are kept only where the text says so.
+        if (clean != clean.trimmed() || clean.contains(u'\n') || clean.contains(u'\r') || clean.contains(u'\t') ||
+            clean.contains(QStringLiteral("  ")))
             ioXml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
         ioXml.writeCharacters(clean);
         ioXml.writeEndElement();

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <memory>
+
 namespace {
 
 // A zoned analysis of three zones (400 A/1, 400 A/2, 400 A/4 = ITZA 700) at £50 Zone A.
@@ -405,6 +407,28 @@ private Q_SLOTS:
         QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Calculator/DiscountRate").toDouble(), 8.0);
         TypeOver(FindNamed<QWidget>(&frame, "edRentFree"), "9"); // the figures follow the incentives
         expectFigures(0.08);
+    }
+
+    // A rate still being typed when the window closes is dropped, as closing drops any unfinished edit: the
+    // settings file keeps the rate it had, and the box's last "editing finished" reaches no frame.
+    void aRateStillBeingTypedWhenTheWindowClosesIsDropped()
+    {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Shopwise.ini");
+        QSettings(ini, QSettings::IniFormat).setValue("Calculator/DiscountRate", 5);
+        TRVXAccommodationList list;
+        BuildThreeZones(list);
+        list.SetRentFreePeriodInMonths(6);
+        auto frame = std::make_unique<TShopwiseFrame>();
+        frame->SetIniFileName(ini);
+        frame->SetAccList(&list);
+        QVERIFY(ShowActive(*frame));
+        auto* rate = FindNamed<QLineEdit>(frame.get(), "edDiscountRate");
+        QVERIFY(rate->isVisible());
+        TypeOver(rate, "9");
+        QVERIFY(rate->hasFocus());
+        frame.reset();
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value("Calculator/DiscountRate").toDouble(), 5.0);
     }
 
     // The rate's "% p.a." follows its box; the rate the discounted rent implies is named after the model's

@@ -330,6 +330,8 @@ private Q_SLOTS:
             specs << QStringLiteral("%1 ft").arg(30 + i);
         const QStringList files = WriteAnalyses(folder, specs);
         TRVXScheduleLoader loader;
+        if (loader.ReadingThreads() < 2)
+            QSKIP("the first file is held while the others are read: that needs two reading threads");
         // Opened wide whatever happens (before the loader goes, as it waits for its readers).
         const auto gate = std::make_shared<QSemaphore>();
         const auto openGate = qScopeGuard([gate, count = files.size()] { gate->release(count); });

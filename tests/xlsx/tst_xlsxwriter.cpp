@@ -65,7 +65,8 @@ TRVXXlsxWorkbook PriceList()
                    Cell("C1", 46083.0, workbook.StyleIndex(date)),
                    Cell("A2", QStringLiteral("<#items.Name>")),
                    Cell("B2", QStringLiteral("<#items.Amount>"), workbook.StyleIndex(money)),
-                   Cell("A5", QStringLiteral("  Note:\x01 first line\nsecond & <last>"), workbook.StyleIndex(wrapped))};
+                   Cell("A5", QStringLiteral("  Note:\x01 first line\nsecond & <last>"), workbook.StyleIndex(wrapped)),
+                   Cell("A6", QStringLiteral("Unit\t4  (rear)"))};
     TRVXXlsxCell total = Cell("B4", {}, workbook.StyleIndex(money));
     total.Formula = QStringLiteral("SUM(B2:B3)");
     sheet.Cells.append(total);
@@ -111,9 +112,10 @@ private Q_SLOTS:
         // Blanks and line breaks kept, markup carried as text, a control character XML cannot carry left out.
         QCOMPARE(cell("A5").value("value").toString(), QStringLiteral("  Note: first line\nsecond & <last>"));
         QVERIFY(cell("A5").value("wrap").toBool());
+        QCOMPARE(cell("A6").value("value").toString(), QStringLiteral("Unit\t4  (rear)"));
         QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A2"));
         QCOMPARE(sheet.value("rowHeights").toObject().value("5").toDouble(), 45.0);
-        QCOMPARE(sheet.value("dimension").toString(), QStringLiteral("A1:C5"));
+        QCOMPARE(sheet.value("dimension").toString(), QStringLiteral("A1:C6"));
         const QJsonObject print = sheet.value("print").toObject();
         QCOMPARE(print.value("orientation").toString(), QStringLiteral("landscape"));
         QCOMPARE(print.value("fitToWidth").toInt(), 1);
@@ -123,6 +125,36 @@ private Q_SLOTS:
         QCOMPARE(dump.value("names").toObject().value("__items__").toString(),
                  QStringLiteral("'Tom''s prices'!$A$2:$B$2"));
         QVERIFY(dump.value("sheets").toObject().contains("Sheet2"));
+    }
+
+    // A sheet's name in a workbook name is quoted wherever it could be read as something else.
+    void sheetNamesAreQuotedWhereTheyMustBe_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("plain") << "Sheet1"
+                               << "Sheet1!$1:$1";
+        QTest::newRow("a blank and an apostrophe") << "Tom's prices"
+                                                   << "'Tom''s prices'!$1:$1";
+        QTest::newRow("a number") << "2024"
+                                  << "'2024'!$1:$1";
+        QTest::newRow("a cell") << "A1"
+                                << "'A1'!$1:$1";
+        QTest::newRow("a row and column") << "R1C1"
+                                          << "'R1C1'!$1:$1";
+    }
+
+    void sheetNamesAreQuotedWhereTheyMustBe()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reference);
+        TRVXXlsxWorkbook workbook;
+        TRVXXlsxSheet sheet;
+        sheet.Name = name;
+        workbook.Sheets = {sheet};
+        workbook.PrintTitleFirst = workbook.PrintTitleLast = 1;
+        const QString xml = QString::fromUtf8(XlsxWorkbookXml(workbook));
+        QVERIFY2(xml.contains(u'>' + reference.toHtmlEscaped() + u'<'), qPrintable(xml));
     }
 
     // What the writer makes, the template engine fills: the band repeats, the total's formula follows it.
