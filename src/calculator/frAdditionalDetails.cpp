@@ -18,13 +18,7 @@ TAdditionalDetailsPanel::TAdditionalDetailsPanel(QWidget* iParent) : QFrame(iPar
 {
     setObjectName(QStringLiteral("pnlAdditionalDetailsForOverall"));
     setFrameShape(QFrame::NoFrame);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 6);
-    outer->setSpacing(4);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(line);
+    QVBoxLayout* outer = MakeRuledPanelLayout(this);
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);
     layout->setSpacing(12);
@@ -42,9 +36,9 @@ TAdditionalDetailsPanel::TAdditionalDetailsPanel(QWidget* iParent) : QFrame(iPar
     memParkingNotes->setObjectName(QStringLiteral("memParkingNotes"));
     memParkingNotes->setFixedHeight(52);
     memParkingNotes->setTabChangesFocus(true);
-    QLabel* spacesLabel = new QLabel(QStringLiteral("Parking Spaces"), this);
+    QLabel* spacesLabel = MakeLabel(this, QStringLiteral("Parking Spaces"));
     spacesLabel->setBuddy(edParkingSpaces);
-    QLabel* notesLabel = new QLabel(QStringLiteral("Parking Notes"), this);
+    QLabel* notesLabel = MakeLabel(this, QStringLiteral("Parking Notes"));
     notesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     parking->addWidget(spacesLabel, 0, 0);
     parking->addWidget(edParkingSpaces, 0, 1, Qt::AlignLeft);

@@ -19,47 +19,10 @@
 
 using namespace RVXCalcLayout;
 
-namespace {
-
-QLabel* MakeLabel(QWidget* iParent, const QString& iText, const char* iName = nullptr)
-{
-    auto* label = new QLabel(iText, iParent);
-    if (iName)
-        label->setObjectName(QLatin1String(iName));
-    return label;
-}
-
-QToolButton* MakeButton(QWidget* iParent, const char* iName, const QString& iCaption, const QString& iHint)
-{
-    auto* button = new QToolButton(iParent);
-    button->setObjectName(QLatin1String(iName));
-    button->setText(iCaption);
-    button->setToolTip(iHint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumHeight(24);
-    return button;
-}
-
-TRVXDisplayBox* MakeTotalBox(QWidget* iParent, const char* iName)
-{
-    auto* box = new TRVXDisplayBox(iParent);
-    box->setObjectName(QLatin1String(iName));
-    box->setFixedWidth(kValueWidth);
-    return box;
-}
-
-} // namespace
-
 TIncentivesPanel::TIncentivesPanel(QWidget* iParent) : QFrame(iParent)
 {
     setObjectName(QStringLiteral("pnlSummary"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 6);
-    outer->setSpacing(4);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    outer->addWidget(line);
+    QVBoxLayout* outer = MakeRuledPanelLayout(this);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(kMarginLeft + 4, 2, kMarginRight, 0);

@@ -1,11 +1,14 @@
 #include "calculator/frLargeShopNotice.h"
 
 #include "analytics/RVXShopChecks.h"
+#include "calculator/frShopwiseLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QToolButton>
+
+using namespace RVXCalcLayout;
 
 TLargeShopNotice::TLargeShopNotice(QWidget* iParent) : QFrame(iParent)
 {
@@ -18,15 +21,10 @@ TLargeShopNotice::TLargeShopNotice(QWidget* iParent) : QFrame(iParent)
     setPalette(colours);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 2, 2);
-    lblLargeShop = new QLabel(this);
-    lblLargeShop->setObjectName(QStringLiteral("lblLargeShop"));
+    lblLargeShop = MakeLabel(this, QString(), "lblLargeShop");
     lblLargeShop->setWordWrap(true);
-    btnCloseLargeShop = new QToolButton(this);
-    btnCloseLargeShop->setObjectName(QStringLiteral("btnCloseLargeShop"));
-    btnCloseLargeShop->setText(QStringLiteral("\u00d7"));
-    btnCloseLargeShop->setToolTip(QStringLiteral("Hide this notice"));
-    btnCloseLargeShop->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnCloseLargeShop->setMinimumHeight(24);
+    btnCloseLargeShop =
+        MakeButton(this, "btnCloseLargeShop", QStringLiteral("\u00d7"), QStringLiteral("Hide this notice"));
     btnCloseLargeShop->setAutoRaise(true);
     layout->addWidget(lblLargeShop, 1);
     layout->addWidget(btnCloseLargeShop);

@@ -22,8 +22,7 @@ TSensitivityStrip::TSensitivityStrip(QWidget* iParent) : QFrame(iParent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 3, 8, 3);
     layout->setSpacing(12);
-    lblSensitivityTitle = new QLabel(QStringLiteral("Zone A rate if:"), this);
-    lblSensitivityTitle->setObjectName(QStringLiteral("lblSensitivityTitle"));
+    lblSensitivityTitle = RVXCalcLayout::MakeLabel(this, QStringLiteral("Zone A rate if:"), "lblSensitivityTitle");
     QFont bold = lblSensitivityTitle->font();
     bold.setBold(true);
     lblSensitivityTitle->setFont(bold);

@@ -214,9 +214,6 @@ private:
     TCalcSection& MakeSection(TSectionIndex iIndex, const char* iPanelName, const char* iBoxName, int iMinHeight);
     void AddHeads(TCalcSection& ioSection, const QList<int>& iWidths, const QStringList& iHeads);
     void AddButtons(TCalcSection& ioSection, QToolButton* iAdd, QToolButton* iRemove);
-    QToolButton* MakeButton(const char* iName, const QString& iCaption, const QString& iHint = {});
-    TRVXDisplayBox* MakeTotalBox(QWidget* iParent, const char* iName);
-    QLabel* MakeLabel(QWidget* iParent, const QString& iText, const char* iName = nullptr);
 
     void RefreshListSection(TCalcSection& ioSection, bool iExpanded, bool iTickChanged, bool iAddWhenTicked,
                             void (TShopwiseFrame::*iAddRow)());

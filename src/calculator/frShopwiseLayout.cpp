@@ -300,33 +300,6 @@ void TShopwiseFrame::CreateActions()
     connect(actRoundITZA, &QAction::toggled, this, &TShopwiseFrame::FrameValueChange);
 }
 
-QToolButton* TShopwiseFrame::MakeButton(const char* iName, const QString& iCaption, const QString& iHint)
-{
-    auto* button = new QToolButton(this);
-    button->setObjectName(QLatin1String(iName));
-    button->setText(iCaption);
-    button->setToolTip(iHint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumHeight(24);
-    return button;
-}
-
-TRVXDisplayBox* TShopwiseFrame::MakeTotalBox(QWidget* iParent, const char* iName)
-{
-    auto* box = new TRVXDisplayBox(iParent);
-    box->setObjectName(QLatin1String(iName));
-    box->setFixedWidth(kValueWidth);
-    return box;
-}
-
-QLabel* TShopwiseFrame::MakeLabel(QWidget* iParent, const QString& iText, const char* iName)
-{
-    auto* label = new QLabel(iText, iParent);
-    if (iName)
-        label->setObjectName(QLatin1String(iName));
-    return label;
-}
-
 TShopwiseFrame::TCalcSection& TShopwiseFrame::MakeSection(TSectionIndex iIndex, const char* iPanelName,
                                                           const char* iBoxName, int iMinHeight)
 {
@@ -465,11 +438,11 @@ void TShopwiseFrame::CreateZonesSection()
     rateGrid->setColumnStretch(0, 1);
     s.LeftLayout->addWidget(pnlRateBox);
 
-    btnAddZone = MakeButton("btnAddZone", QStringLiteral("Add &Zone"), actAddZone->toolTip());
+    btnAddZone = MakeButton(this, "btnAddZone", QStringLiteral("Add &Zone"), actAddZone->toolTip());
     btnAddZone->setMenu(mnuQuickAdd);
     btnAddZone->setPopupMode(QToolButton::MenuButtonPopup);
     connect(btnAddZone, &QToolButton::clicked, actAddZone, &QAction::trigger);
-    btnRemoveZone = MakeButton("btnRemoveZone", QStringLiteral("Remove Zone"));
+    btnRemoveZone = MakeButton(this, "btnRemoveZone", QStringLiteral("Remove Zone"));
     connect(btnRemoveZone, &QToolButton::clicked, actRemoveZone, &QAction::trigger);
     AddButtons(s, btnAddZone, btnRemoveZone);
 
@@ -508,9 +481,9 @@ void TShopwiseFrame::CreateGFAdjustmentsSection()
     AddHeads(s, TAdjustmentFrame::CellWidths(),
              {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
               QStringLiteral("Rent")});
-    btnAddAdjustment = MakeButton("btnAddAdjustment", QStringLiteral("Add A&djustment"));
+    btnAddAdjustment = MakeButton(this, "btnAddAdjustment", QStringLiteral("Add A&djustment"));
     connect(btnAddAdjustment, &QToolButton::clicked, actAddAdjustment, &QAction::trigger);
-    btnRemoveGFAdj = MakeButton("btnRemoveGFAdj", QStringLiteral("Remove Adj"));
+    btnRemoveGFAdj = MakeButton(this, "btnRemoveGFAdj", QStringLiteral("Remove Adj"));
     connect(btnRemoveGFAdj, &QToolButton::clicked, actRemoveGFAdj, &QAction::trigger);
     AddButtons(s, btnAddAdjustment, btnRemoveGFAdj);
     edTotalGFAdj = MakeTotalBox(s.Footer, "edTotalGFAdj");
@@ -539,9 +512,9 @@ void TShopwiseFrame::CreateAncillarySection()
     AddHeads(s, TAncillaryFrame::CellWidths(),
              {QStringLiteral("Area"), QString(), QStringLiteral("Weighting"), QString(), QStringLiteral("Rate"),
               QStringLiteral("Rent")});
-    btnAddAncillary = MakeButton("btnAddAncillary", QStringLiteral("Add &Area"));
+    btnAddAncillary = MakeButton(this, "btnAddAncillary", QStringLiteral("Add &Area"));
     connect(btnAddAncillary, &QToolButton::clicked, actAddAncllaryArea, &QAction::trigger);
-    btnRemoveAncillary = MakeButton("btnRemoveAncillary", QStringLiteral("Remove Area"));
+    btnRemoveAncillary = MakeButton(this, "btnRemoveAncillary", QStringLiteral("Remove Area"));
     connect(btnRemoveAncillary, &QToolButton::clicked, actRemoveAncillaryArea, &QAction::trigger);
     AddButtons(s, btnAddAncillary, btnRemoveAncillary);
 
@@ -570,9 +543,9 @@ void TShopwiseFrame::CreateBasicAccSection()
     s.Caption = lblBasicAreas;
     s.HeaderCells->addWidget(lblBasicAreas);
     AddHeads(s, TBasicAccFrame::CellWidths(), {QStringLiteral("Area"), QStringLiteral("Rate"), QStringLiteral("Rent")});
-    btnBasicAccAdd = MakeButton("btnBasicAccAdd", QStringLiteral("Add Area"));
+    btnBasicAccAdd = MakeButton(this, "btnBasicAccAdd", QStringLiteral("Add Area"));
     connect(btnBasicAccAdd, &QToolButton::clicked, actAddBasicAcc, &QAction::trigger);
-    btnBasicAccRemove = MakeButton("btnBasicAccRemove", QStringLiteral("Remove Area"));
+    btnBasicAccRemove = MakeButton(this, "btnBasicAccRemove", QStringLiteral("Remove Area"));
     connect(btnBasicAccRemove, &QToolButton::clicked, actRemoveBasicAcc, &QAction::trigger);
     AddButtons(s, btnBasicAccAdd, btnBasicAccRemove);
 
@@ -597,9 +570,9 @@ void TShopwiseFrame::CreateOtherIncomeSection()
     s.Tick = chkOtherIncome;
     s.HeaderCells->addWidget(chkOtherIncome);
     AddHeads(s, TOtherIncomeFrame::CellWidths(), {QStringLiteral("Rent")});
-    btnAddOtherIncome = MakeButton("btnAddOtherIncome", QStringLiteral("Add Income"));
+    btnAddOtherIncome = MakeButton(this, "btnAddOtherIncome", QStringLiteral("Add Income"));
     connect(btnAddOtherIncome, &QToolButton::clicked, actAddOtherIncome, &QAction::trigger);
-    btnRemoveOtherIncome = MakeButton("btnRemoveOtherIncome", QStringLiteral("Remove Income"));
+    btnRemoveOtherIncome = MakeButton(this, "btnRemoveOtherIncome", QStringLiteral("Remove Income"));
     connect(btnRemoveOtherIncome, &QToolButton::clicked, actRemoveOtherIncome, &QAction::trigger);
     AddButtons(s, btnAddOtherIncome, btnRemoveOtherIncome);
     edOtherIncomeTotal = MakeTotalBox(s.Footer, "edOtherIncomeTotal");
@@ -619,9 +592,9 @@ void TShopwiseFrame::CreateSpecificationsSection()
     s.Tick = chkSpecification;
     s.HeaderCells->addWidget(chkSpecification);
     AddHeads(s, TSpecificationsFrame::CellWidths(), {QStringLiteral("Description")});
-    btnAddSpec = MakeButton("btnAddSpec", QStringLiteral("Add"));
+    btnAddSpec = MakeButton(this, "btnAddSpec", QStringLiteral("Add"));
     connect(btnAddSpec, &QToolButton::clicked, actAddSpec, &QAction::trigger);
-    btnRemoveSpec = MakeButton("btnRemoveSpec", QStringLiteral("Remove"));
+    btnRemoveSpec = MakeButton(this, "btnRemoveSpec", QStringLiteral("Remove"));
     connect(btnRemoveSpec, &QToolButton::clicked, actRemoveSpec, &QAction::trigger);
     AddButtons(s, btnAddSpec, btnRemoveSpec);
     connect(chkSpecification, &QCheckBox::toggled, this, &TShopwiseFrame::chkSpecificationClick);
@@ -638,9 +611,9 @@ void TShopwiseFrame::CreateOtherAdjustmentsSection()
     AddHeads(s, TAdjustmentFrame::CellWidths(),
              {QStringLiteral("Applies to"), QStringLiteral("Basis"), QStringLiteral("Adjustment"), QString(),
               QStringLiteral("Rent")});
-    btnAddAncAdj = MakeButton("btnAddAncAdj", QStringLiteral("Add Adj&ustment"));
+    btnAddAncAdj = MakeButton(this, "btnAddAncAdj", QStringLiteral("Add Adj&ustment"));
     connect(btnAddAncAdj, &QToolButton::clicked, actAddAncillaryAdj, &QAction::trigger);
-    btnRemoveAncAdj = MakeButton("btnRemoveAncAdj", QStringLiteral("Remove Adj"));
+    btnRemoveAncAdj = MakeButton(this, "btnRemoveAncAdj", QStringLiteral("Remove Adj"));
     connect(btnRemoveAncAdj, &QToolButton::clicked, actRemoveAncillaryAdj, &QAction::trigger);
     AddButtons(s, btnAddAncAdj, btnRemoveAncAdj);
     edTotalAncAdj = MakeTotalBox(s.Footer, "edTotalAncAdj");
@@ -700,13 +673,11 @@ void TShopwiseFrame::CreateTotalsBar()
     rentSayLabel->setFont(bold);
     rentSayLabel->setBuddy(edRentSay);
 
-    btnCopyTotal =
-        MakeButton("btnCopyTotal", QStringLiteral("Copy Total"), QStringLiteral("Copy exact total to Rent Say"));
-    btnCopyTotal->setParent(pnlTotals);
+    btnCopyTotal = MakeButton(pnlTotals, "btnCopyTotal", QStringLiteral("Copy Total"),
+                              QStringLiteral("Copy exact total to Rent Say"));
     btnCopyTotal->setMenu(mnuCopyOptions);
     btnCopyTotal->setPopupMode(QToolButton::MenuButtonPopup);
-    btnGetZoneA = MakeButton("btnGetZoneA", QStringLiteral("Re&calc. Zone A Rate"));
-    btnGetZoneA->setParent(pnlTotals);
+    btnGetZoneA = MakeButton(pnlTotals, "btnGetZoneA", QStringLiteral("Re&calc. Zone A Rate"));
     lblZoneAValue = MakeLabel(pnlTotals, QStringLiteral("£0.00"), "lblZoneAValue");
 
     figures->addWidget(totalLabel, 0, 0);
@@ -744,8 +715,8 @@ void TShopwiseFrame::CreateTotalsBar()
     memNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memNotes->setTabChangesFocus(true);
     memNotes->setFixedHeight(50);
-    btnViewNotes = MakeButton("btnViewNotes", QStringLiteral("..."), QStringLiteral("View notes in full screen"));
-    btnViewNotes->setParent(pnlTotals);
+    btnViewNotes =
+        MakeButton(pnlTotals, "btnViewNotes", QStringLiteral("..."), QStringLiteral("View notes in full screen"));
     btnViewNotes->setFixedWidth(28);
     notes->addWidget(MakeLabel(pnlTotals, QStringLiteral("Analysis Notes"), "lblNotes"), 0, 0, 1, 2);
     notes->addWidget(memNotes, 1, 0);
@@ -761,4 +732,44 @@ void TShopwiseFrame::CreateTotalsBar()
     connect(btnViewNotes, &QToolButton::clicked, this, &TShopwiseFrame::btnViewNotesClick);
     connect(chkSensitivity, &QCheckBox::toggled, this, &TShopwiseFrame::ShowSensitivity);
     connect(chkBothUnits, &QCheckBox::toggled, this, &TShopwiseFrame::ApplyBothUnits);
+}
+
+QLabel* RVXCalcLayout::MakeLabel(QWidget* iParent, const QString& iText, const char* iName)
+{
+    auto* label = new QLabel(iText, iParent);
+    if (iName)
+        label->setObjectName(QLatin1String(iName));
+    return label;
+}
+
+QToolButton* RVXCalcLayout::MakeButton(QWidget* iParent, const char* iName, const QString& iCaption,
+                                       const QString& iHint)
+{
+    auto* button = new QToolButton(iParent);
+    button->setObjectName(QLatin1String(iName));
+    button->setText(iCaption);
+    button->setToolTip(iHint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumHeight(24);
+    return button;
+}
+
+TRVXDisplayBox* RVXCalcLayout::MakeTotalBox(QWidget* iParent, const char* iName)
+{
+    auto* box = new TRVXDisplayBox(iParent);
+    box->setObjectName(QLatin1String(iName));
+    box->setFixedWidth(kValueWidth);
+    return box;
+}
+
+QVBoxLayout* RVXCalcLayout::MakeRuledPanelLayout(QFrame* ioPanel)
+{
+    auto* outer = new QVBoxLayout(ioPanel);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->setSpacing(4);
+    auto* line = new QFrame(ioPanel);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+    return outer;
 }

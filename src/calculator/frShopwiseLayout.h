@@ -8,6 +8,12 @@
 
 #include <QPalette>
 
+class QFrame;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class TRVXDisplayBox;
+
 namespace RVXCalcLayout {
 
 using namespace RVXRowGeometry;
@@ -32,6 +38,13 @@ inline QColor HoverColour(const QPalette& iPalette)
     return QColor(mix(face.red(), highlight.red()), mix(face.green(), highlight.green()),
                   mix(face.blue(), highlight.blue()));
 }
+
+// The calculator's labels, text buttons and total boxes (a value column wide), named for the tests.
+QLabel* MakeLabel(QWidget* iParent, const QString& iText, const char* iName = nullptr);
+QToolButton* MakeButton(QWidget* iParent, const char* iName, const QString& iCaption, const QString& iHint = {});
+TRVXDisplayBox* MakeTotalBox(QWidget* iParent, const char* iName);
+// The layout of a panel under the sections: a sunken rule across its top, then what the caller adds.
+QVBoxLayout* MakeRuledPanelLayout(QFrame* ioPanel);
 
 // A sum of money as the calculator's totals show it: pounds, no pence.
 inline QString Money(double iValue)
